@@ -1,0 +1,298 @@
+-- MQ724 suite database, PostgreSQL form.
+--
+-- Conventions of this file:
+--   * every table carries RNo as a serial column (read back with SELECT lastval())
+--   * identifiers are unquoted, so the server keeps them in lower case
+--   * dates are timestamp(0), amounts numeric(19,4), quantities numeric(18,4).
+--     The money type is not used: the driver hands it back as formatted text.
+--   * texts default to the empty string, UpdDate stays NULL until the first change
+--   * code types, codes and parameter names compare without regard to letter case
+--     (collation nocase below), as on the office database servers the suite also
+--     runs on. Pattern matching (LIKE) is not available on those three columns.
+-- Every statement may be run again on an existing database.
+
+CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+
+-- Suppliers (the 33 columns the supplier window knows).
+CREATE TABLE IF NOT EXISTS SUPP (
+    RNo         serial PRIMARY KEY,
+    SuppNo      varchar(30)   DEFAULT '',
+    SuppSName   varchar(100)  DEFAULT '',
+    SuppName    varchar(200)  DEFAULT '',
+    SuppType    varchar(20)   DEFAULT '',
+    Tel         varchar(60)   DEFAULT '',
+    Fax         varchar(60)   DEFAULT '',
+    Mobil       varchar(60)   DEFAULT '',
+    ProdDscp    text          DEFAULT '',
+    BNo         varchar(10)   DEFAULT '',
+    FacTel      varchar(60)   DEFAULT '',
+    FacFax      varchar(60)   DEFAULT '',
+    Zip         varchar(10)   DEFAULT '',
+    AddrL1      varchar(100)  DEFAULT '',
+    AddrL2      varchar(200)  DEFAULT '',
+    AreaID      varchar(20)   DEFAULT '',
+    PayType     varchar(100)  DEFAULT '',
+    PayCount    numeric(19,4) NULL,
+    PayTermCode varchar(20)   DEFAULT '',
+    TaxRate     varchar(20)   DEFAULT '',
+    IsMat       varchar(10)   DEFAULT '',
+    IsSc        varchar(10)   DEFAULT '',
+    Principal   varchar(60)   DEFAULT '',
+    Contact     varchar(60)   DEFAULT '',
+    ContactExt  varchar(20)   DEFAULT '',
+    ContactSex  varchar(10)   DEFAULT '',
+    EMail       varchar(200)  DEFAULT '',
+    MiscInfo    text          DEFAULT '',
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SUPP_SuppNo ON SUPP (SuppNo);
+CREATE INDEX IF NOT EXISTS idx_SUPP_SuppType ON SUPP (SuppType);
+CREATE INDEX IF NOT EXISTS idx_SUPP_AreaID ON SUPP (AreaID);
+
+-- Bank accounts a supplier is paid to.
+CREATE TABLE IF NOT EXISTS SBank (
+    RNo         serial PRIMARY KEY,
+    SuppNo      varchar(30)   DEFAULT '',
+    OpenDate    timestamp(0)  NULL,
+    BankKey     varchar(20)   DEFAULT '',
+    BankName    varchar(100)  DEFAULT '',
+    BankNo      varchar(40)   DEFAULT '',
+    AccName     varchar(200)  DEFAULT '',
+    HChange     numeric(19,4) DEFAULT 0,
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SBank_SuppNo ON SBank (SuppNo);
+
+-- Remittances to suppliers, one row per transfer.
+-- PayDate is kept as typed text, HChange and Extra as text as well.
+CREATE TABLE IF NOT EXISTS SBank_I (
+    RNo         serial PRIMARY KEY,
+    PayDate     varchar(20)   DEFAULT '',
+    DeptNo      varchar(20)   DEFAULT '',
+    SuppNo      varchar(30)   DEFAULT '',
+    TTDate      timestamp(0)  NULL,
+    BankNO      varchar(20)   DEFAULT '',
+    BankName    varchar(100)  DEFAULT '',
+    TBankNo     varchar(40)   DEFAULT '',
+    TBankName   varchar(100)  DEFAULT '',
+    SBankKey    varchar(20)   DEFAULT '',
+    SBankName   varchar(100)  DEFAULT '',
+    SBankNo     varchar(40)   DEFAULT '',
+    SuppName    varchar(200)  DEFAULT '',
+    TCash       numeric(19,4) DEFAULT 0,
+    HChange     varchar(20)   DEFAULT '',
+    Extra       varchar(100)  DEFAULT '',
+    RCash       numeric(19,4) DEFAULT 0,
+    SlipNo      varchar(20)   DEFAULT '',
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SBank_I_SuppNo ON SBank_I (SuppNo);
+
+-- Banks, keyed by the three-digit bank code.
+CREATE TABLE IF NOT EXISTS BANKCODE (
+    RNo         serial PRIMARY KEY,
+    BankNO      varchar(20)   DEFAULT '',
+    BankName    varchar(100)  DEFAULT '',
+    BankSName   varchar(50)   DEFAULT '',
+    ADDR        varchar(200)  DEFAULT '',
+    TEL         varchar(60)   DEFAULT '',
+    CONTACT     varchar(60)   DEFAULT '',
+    Remark      text          DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_BANKCODE_BankNO ON BANKCODE (BankNO);
+
+-- Shared code table (supplier types, areas, payment terms and methods, tax rates ...).
+CREATE TABLE IF NOT EXISTS xxCODE (
+    RNo         serial PRIMARY KEY,
+    CodeType    varchar(20)   DEFAULT '' COLLATE nocase,
+    Code        varchar(20)   DEFAULT '' COLLATE nocase,
+    Dscp        varchar(100)  DEFAULT '',
+    Remark      text          DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_xxCODE_TypeCode ON xxCODE (CodeType, Code);
+
+-- Application log.
+CREATE TABLE IF NOT EXISTS xxAPLOG (
+    RNo         serial PRIMARY KEY,
+    UserID      varchar(20)   DEFAULT '',
+    LoginWS     varchar(60)   DEFAULT '',
+    ProgID      varchar(30)   DEFAULT '',
+    ActionID    varchar(60)   DEFAULT '',
+    LogMsg      text          DEFAULT '',
+    Remark      text          DEFAULT '',
+    FileDate    timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_xxAPLOG_FileDate ON xxAPLOG (FileDate);
+
+-- Named parameters of the company data (edition, report header, HCT range and sender).
+CREATE TABLE IF NOT EXISTS xxPARAM (
+    RNo         serial PRIMARY KEY,
+    ParamID     varchar(60)   DEFAULT '' COLLATE nocase,
+    ParamValue  text          DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_xxPARAM_ParamID ON xxPARAM (ParamID);
+
+-- Running numbers per code and group.
+CREATE TABLE IF NOT EXISTS xxNO (
+    RNo         serial PRIMARY KEY,
+    NoCode      varchar(20)   DEFAULT '',
+    NoBy        varchar(20)   DEFAULT '',
+    NoNext      integer       DEFAULT 1,
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_xxNO_CodeBy ON xxNO (NoCode, NoBy);
+
+-- Purchase receipts (head).
+CREATE TABLE IF NOT EXISTS SIN (
+    RNo         serial PRIMARY KEY,
+    SinNo       varchar(20)   DEFAULT '',
+    SinDate     timestamp(0)  NULL,
+    SuppNo      varchar(30)   DEFAULT '',
+    DeptNo      varchar(20)   DEFAULT '',
+    InvoiceNo   varchar(20)   DEFAULT '',
+    Amount      numeric(19,4) DEFAULT 0,
+    Tax         numeric(19,4) DEFAULT 0,
+    Total       numeric(19,4) DEFAULT 0,
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SIN_SuppNo ON SIN (SuppNo);
+CREATE INDEX IF NOT EXISTS idx_SIN_SinNo ON SIN (SinNo);
+
+-- Purchase receipt lines.
+CREATE TABLE IF NOT EXISTS SIN_T (
+    RNo         serial PRIMARY KEY,
+    SinNo       varchar(20)   DEFAULT '',
+    SeqNo       integer       DEFAULT 0,
+    SuppNo      varchar(30)   DEFAULT '',
+    ItemNo      varchar(30)   DEFAULT '',
+    ItemName    varchar(200)  DEFAULT '',
+    Unit        varchar(10)   DEFAULT '',
+    Qty         numeric(18,4) DEFAULT 0,
+    Price       numeric(19,4) DEFAULT 0,
+    Amount      numeric(19,4) DEFAULT 0,
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SIN_T_SuppNo ON SIN_T (SuppNo);
+CREATE INDEX IF NOT EXISTS idx_SIN_T_SinNo ON SIN_T (SinNo, SeqNo);
+
+-- Purchase returns.
+CREATE TABLE IF NOT EXISTS SOUT (
+    RNo         serial PRIMARY KEY,
+    SoutNo      varchar(20)   DEFAULT '',
+    SoutDate    timestamp(0)  NULL,
+    SuppNo      varchar(30)   DEFAULT '',
+    SinNo       varchar(20)   DEFAULT '',
+    Amount      numeric(19,4) DEFAULT 0,
+    Tax         numeric(19,4) DEFAULT 0,
+    Total       numeric(19,4) DEFAULT 0,
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SOUT_SuppNo ON SOUT (SuppNo);
+
+-- Monthly supplier account balances.
+CREATE TABLE IF NOT EXISTS Supp_S (
+    RNo         serial PRIMARY KEY,
+    SuppNo      varchar(30)   DEFAULT '',
+    YM          varchar(6)    DEFAULT '',
+    PrevAmt     numeric(19,4) DEFAULT 0,
+    InAmt       numeric(19,4) DEFAULT 0,
+    OutAmt      numeric(19,4) DEFAULT 0,
+    PayAmt      numeric(19,4) DEFAULT 0,
+    BalAmt      numeric(19,4) DEFAULT 0,
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_Supp_S_SuppNo ON Supp_S (SuppNo, YM);
+
+-- Bank deposits and withdrawals.
+CREATE TABLE IF NOT EXISTS BANK_I (
+    RNo         serial PRIMARY KEY,
+    BankNo      varchar(40)   DEFAULT '',
+    TrDate      timestamp(0)  NULL,
+    TrType      varchar(10)   DEFAULT '',
+    SuppNo      varchar(30)   DEFAULT '',
+    CheckNo     varchar(20)   DEFAULT '',
+    Amount      numeric(19,4) DEFAULT 0,
+    SlipNo      varchar(20)   DEFAULT '',
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_BANK_I_SuppNo ON BANK_I (SuppNo);
+
+-- Voucher lines. SubID names the kind of subsidiary ledger (S = supplier),
+-- SubNo holds that kind letter followed by the supplier number.
+CREATE TABLE IF NOT EXISTS SLIP_I (
+    RNo         serial PRIMARY KEY,
+    SlipNo      varchar(20)   DEFAULT '',
+    SlipDate    timestamp(0)  NULL,
+    SeqNo       integer       DEFAULT 0,
+    AccNo       varchar(20)   DEFAULT '',
+    DCFlag      varchar(1)    DEFAULT '',
+    SubID       varchar(2)    DEFAULT '',
+    SubNo       varchar(40)   DEFAULT '',
+    Amount      numeric(19,4) DEFAULT 0,
+    Summary     varchar(200)  DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SLIP_I_Sub ON SLIP_I (SubID, SubNo);
+CREATE INDEX IF NOT EXISTS idx_SLIP_I_SlipNo ON SLIP_I (SlipNo, SeqNo);
+
+-- Supplier quotations.
+CREATE TABLE IF NOT EXISTS SUPP_PO (
+    RNo         serial PRIMARY KEY,
+    PONo        varchar(20)   DEFAULT '',
+    PODate      timestamp(0)  NULL,
+    SUPPNo      varchar(30)   DEFAULT '',
+    ItemNo      varchar(30)   DEFAULT '',
+    ItemName    varchar(200)  DEFAULT '',
+    Unit        varchar(10)   DEFAULT '',
+    Price       numeric(19,4) DEFAULT 0,
+    MinQty      numeric(18,4) DEFAULT 0,
+    ValidDate   timestamp(0)  NULL,
+    Remark      text          DEFAULT '',
+    UserID      varchar(20)   DEFAULT '',
+    UpdUserID   varchar(20)   DEFAULT '',
+    FileDate    timestamp(0)  NULL,
+    UpdDate     timestamp(0)  NULL
+);
+CREATE INDEX IF NOT EXISTS idx_SUPP_PO_SuppNo ON SUPP_PO (SUPPNo);

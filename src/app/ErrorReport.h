@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/Interaction.h"
+
+#include <QString>
+
+// Error reports and text logs. The reports read the error being handled, so
+// call them from inside the catch block of the failing procedure:
+//
+//     } catch (...) {
+//         ReportError(u"InitGlobal"_s);
+//     }
+
+// Error file entry, then the entry in a warning box.
+void ReportError(const QString& name);
+void ReportError(const QString& name, const platform::AppError& error);
+// Error file entry, then a Yes/No question whether to go on.
+platform::MsgAnswer ReportErrorAsk(const QString& name);
+platform::MsgAnswer ReportErrorAsk(const QString& name, const platform::AppError& error);
+// Error file entry only.
+void LogError(const QString& name);
+void LogError(const QString& name, const platform::AppError& error);
+
+// Lines 2-6 of an error file entry.
+QString ErrorEntryMessage(const QString& name, const platform::AppError& error);
+
+// One line "yyyy-MM-dd hh:mm:ss => text" appended to the log (default LogFile).
+void WriteLog(const QString& text, const QString& file = {});
+// Appends text + CR LF.
+void WriteTEXT(const QString& text, const QString& file);
+void ClearBigLog(double limitKB = 100);
+void ClearBigErr(double limitKB = 100);

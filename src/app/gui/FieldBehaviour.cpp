@@ -1,0 +1,243 @@
+#include "app/gui/FieldBehaviour.h"
+
+#include "app/Global.h"
+#include "platform/Os.h"
+#include "platform/PrivateProfile.h"
+#include "platform/UserSettings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setBackground(QWidget* control, const QColor& color)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, color);
+    control->setPalette(palette);
+}
+
+QList<QWidget*> controls(QWidget* window)
+{
+    return window ? window->findChildren<QWidget*>() : QList<QWidget*>();
+}
+
+QRect screenArea(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// Name of a control for captions: element i of an array is "name" + i.
+QString captionKey(const QWidget* control)
+{
+    const QVariant index = control->property("index");
+    return index.isValid() ? control->objectName() + QString::number(index.toInt()) : control->objectName();
+}
+
+} // namespace
+
+bool HasTabStop(const QWidget* control)
+{
+    return control->focusPolicy() & Qt::TabFocus;
+}
+
+void SetBoxLocked(QLineEdit* box, bool locked)
+{
+    box->setReadOnly(locked);
+    setBackground(box, locked ? LockedColor : EditableColor);
+}
+
+bool EnterToTab(QWidget* control, int qtKey)
+{
+    if (!control)
+        return false;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down: key = Qt::Key_Tab; break;
+    case Qt::Key_Up:
+        key = Qt::Key_Backtab;
+        modifiers = Qt::ShiftModifier;
+        break;
+    default: return false;
+    }
+    // The same event a Tab press delivers, so the move equals Tab exactly.
+    QKeyEvent tab(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(control, &tab);
+    return true;
+}
+
+void SelectAllText(QLineEdit* box)
+{
+    if (box)
+        box->setSelection(0, int(box->text().size()));
+}
+
+void LockFields(QWidget* window)
+{
+    for (QWidget* control : controls(window)) {
+        const QString name = control->objectName();
+        if (name.startsWith(u"txt")) {
+            if (auto* box = qobject_cast<QLineEdit*>(control))
+                SetBoxLocked(box, true);
+        } else if (name.startsWith(u"cbo")) {
+            control->setEnabled(false);
+            setBackground(control, LockedColor);
+        } else if (name.startsWith(u"opt") || name.startsWith(u"chk")) {
+            control->setEnabled(false);
+        }
+    }
+}
+
+void SetTxtLockByTabStop(QWidget* window)
+{
+    for (QWidget* control : controls(window)) {
+        if (!control->objectName().startsWith(u"txt"))
+            continue;
+        if (auto* box = qobject_cast<QLineEdit*>(control))
+            SetBoxLocked(box, !HasTabStop(box));
+    }
+}
+
+void UnlockFields(QWidget* window)
+{
+    for (QWidget* control : controls(window)) {
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            if (qobject_cast<QComboBox*>(box->parentWidget()))
+                continue; // the edit field inside a drop-down list
+            SetBoxLocked(box, !HasTabStop(box));
+        } else if (qobject_cast<QComboBox*>(control)) {
+            control->setEnabled(true);
+            setBackground(control, EditableColor);
+        } else if (qobject_cast<QRadioButton*>(control)) {
+            control->setEnabled(true);
+        }
+    }
+}
+
+void ClearFields(QWidget* window)
+{
+    for (QWidget* control : controls(window)) {
+        const QString name = control->objectName();
+        if (name.startsWith(u"txt")) {
+            if (auto* box = qobject_cast<QLineEdit*>(control))
+                box->clear();
+        } else if (name.startsWith(u"cbo")) {
+            if (auto* list = qobject_cast<QComboBox*>(control))
+                list->setCurrentIndex(-1);
+        }
+    }
+}
+
+void FlashField(QWidget* control)
+{
+    if (!control)
+        return;
+    const QPalette original = control->palette();
+    for (int i = 0; i < 2; ++i) {
+        setBackground(control, FlashColor);
+        platform::waitProcessingEvents(200);
+        control->setPalette(original);
+        platform::waitProcessingEvents(200);
+    }
+    control->setFocus();
+}
+
+void CenterForm(QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect area = screenArea(window);
+    const QSize size = window->frameGeometry().size();
+    window->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height() - 375 / TwipsPerPixel) / 2);
+}
+
+void MoveFormLowerRight(QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect area = screenArea(window);
+    const QSize size = window->frameGeometry().size();
+    window->move(area.left() + area.width() - size.width(),
+                 area.top() + area.height() - size.height() - 375 / TwipsPerPixel);
+}
+
+void LoadCaptions(QWidget* window)
+{
+    if (!window)
+        return;
+    const QString file = ProgramFolder() + u"/Caption.txt"_s;
+    if (!QFileInfo(file).isFile())
+        return;
+    const QString section = window->objectName();
+    const QString title = platform::profile::getString(file, section, u"frmCaption"_s, {}, 128);
+    if (!title.isEmpty())
+        window->setWindowTitle(title);
+    for (QWidget* control : controls(window)) {
+        const QString name = control->objectName();
+        if (!(name.startsWith(u"lbl") || name.startsWith(u"cmd") || name.startsWith(u"fra")))
+            continue;
+        const QString caption = platform::profile::getString(file, section, captionKey(control), {}, 128);
+        if (caption.isEmpty())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(caption);
+        else if (auto* frame = qobject_cast<QGroupBox*>(control))
+            frame->setTitle(caption);
+    }
+}
+
+void SaveFormPlace(const QString& app, QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect place = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+    const QString section = window->objectName();
+    platform::SaveSetting(app, section, u"Left"_s, QString::number(place.x() * TwipsPerPixel));
+    platform::SaveSetting(app, section, u"Top"_s, QString::number(place.y() * TwipsPerPixel));
+    platform::SaveSetting(app, section, u"Width"_s, QString::number(place.width() * TwipsPerPixel));
+    platform::SaveSetting(app, section, u"Height"_s, QString::number(place.height() * TwipsPerPixel));
+    const int state = window->isMinimized() ? 1 : window->isMaximized() ? 2 : 0;
+    platform::SaveSetting(app, section, u"WindowState"_s, QString::number(state));
+}
+
+void RestoreFormPlace(const QString& app, QWidget* window)
+{
+    if (!window)
+        return;
+    const Qt::WindowStates noted = window->windowState();
+    if (noted != Qt::WindowNoState)
+        window->setWindowState(Qt::WindowNoState);
+    const QString section = window->objectName();
+    auto read = [&](const QString& key, int current) {
+        bool ok = false;
+        const int twips = platform::GetSetting(app, section, key).toInt(&ok);
+        return ok ? twips / TwipsPerPixel : current;
+    };
+    const QRect place = window->geometry();
+    window->setGeometry(read(u"Left"_s, place.x()), read(u"Top"_s, place.y()), read(u"Width"_s, place.width()),
+                        read(u"Height"_s, place.height()));
+    bool ok = false;
+    const int state = platform::GetSetting(app, section, u"WindowState"_s).toInt(&ok);
+    if (!ok)
+        window->setWindowState(noted);
+    else
+        window->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// Entry-field behaviour shared by every window: Enter and the arrow keys move
+// between fields, fields select their text on focus, and a window's fields
+// lock, unlock and clear together with colours that tell whether they can be
+// typed in. Control kinds are known by their name prefix (txt, cbo, opt, chk,
+// lbl, cmd, fra); a text box without tab stop (focus policy without
+// Qt::TabFocus) is display-only.
+
+inline const QColor EditableColor {255, 255, 192};
+inline const QColor LockedColor {224, 224, 224};
+inline const QColor FlashColor {255, 0, 0};
+
+inline constexpr int TwipsPerPixel = 15;
+
+// Enter/Return and Down act as Tab, Up as Shift+Tab; true when the key moved
+// the focus.
+bool EnterToTab(QWidget* control, int qtKey);
+void SelectAllText(QLineEdit* box);
+void LockFields(QWidget* window);
+void UnlockFields(QWidget* window);
+void SetTxtLockByTabStop(QWidget* window);
+void ClearFields(QWidget* window);
+void FlashField(QWidget* control);
+void CenterForm(QWidget* window);
+void MoveFormLowerRight(QWidget* window);
+void LoadCaptions(QWidget* window);
+void SaveFormPlace(const QString& app, QWidget* window);
+void RestoreFormPlace(const QString& app, QWidget* window);
+
+// Sets a box's background and read-only state in one go.
+void SetBoxLocked(QLineEdit* box, bool locked);
+bool HasTabStop(const QWidget* control);

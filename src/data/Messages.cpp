@@ -1,0 +1,143 @@
+#include "data/Messages.h"
+
+#include "app/ErrorReport.h"
+#include "app/Global.h"
+#include "data/Connection.h"
+#include "platform/Interaction.h"
+#include "util/SqlText.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Catalogue {
+    std::unique_ptr<platform::Connection> gMsgCnn;
+    std::unique_ptr<platform::Command> gMsgCmd;
+    platform::Recordset last; // the record set of the last look-up
+};
+
+Catalogue& catalogue()
+{
+    static Catalogue c;
+    return c;
+}
+
+QString lookUp(const QString& errorName, const QString& msgId, const QString& p1, const QString& p2,
+               const QString& p3)
+{
+    QString result;
+    try {
+        Catalogue& c = catalogue();
+        if (!c.gMsgCmd)
+            platform::raise(91, u"Object variable or With block variable not set"_s);
+        c.last = c.gMsgCmd->run(msgId.left(30));
+        if (c.last.eof())
+            return msgId;
+        result = c.last.text(u"MsgText"_s);
+        // A later placeholder is replaced only when every earlier text is given.
+        if (!p1.isNull()) {
+            result.replace(u"%%1"_s, p1);
+            if (!p2.isNull()) {
+                result.replace(u"%%2"_s, p2);
+                if (!p3.isNull())
+                    result.replace(u"%%3"_s, p3);
+            }
+        }
+    } catch (...) {
+        LogError(errorName);
+        return {};
+    }
+    return result;
+}
+
+} // namespace
+
+bool InitMsgDB()
+{
+    try {
+        QString name = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"ZMMSG"_s);
+        if (name.isEmpty())
+            name = u"ZMMSG.MDB"_s;
+        const QString path = ProgramFolder() + u'/' + name;
+        if (!FileExists(path)) {
+            platform::msgBox(u"Error Open MSGDB"_s + u':' + path, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+            return false;
+        }
+        Catalogue& c = catalogue();
+        c.last = {};
+        c.gMsgCmd.reset();
+        c.gMsgCnn = std::make_unique<platform::Connection>();
+        c.gMsgCnn->setCommandTimeout(5);
+        c.gMsgCnn->open(u"Provider=Microsoft.Jet.OLEDB.4.0;data source="_s + path + u';');
+        c.gMsgCmd = std::make_unique<platform::Command>(*c.gMsgCnn, u"Select * From Msg Where MsgID = ?"_s);
+        return true;
+    } catch (...) {
+        ReportError(u"InitMsgDB"_s);
+        return false;
+    }
+}
+
+void CloseMsgDB()
+{
+    Catalogue& c = catalogue();
+    c.last = {};
+    c.gMsgCmd.reset();
+    c.gMsgCnn.reset();
+}
+
+QString LocalMsg(const QString& msgId, const QString& p1, const QString& p2, const QString& p3)
+{
+    return lookUp(u"LocalMsg"_s, msgId, p1, p2, p3);
+}
+
+QString ZMMSG(const QString& msgId, const QString& p1, const QString& p2, const QString& p3)
+{
+    return lookUp(u"ZMMSG"_s, msgId, p1, p2, p3);
+}
+
+bool getCodeDscp(const QString& codeType, const QString& code, QString* dscp)
+{
+    bool result = false;
+    platform::Recordset rs;
+    try {
+        gSQL = u"Select * "_s + u" from xxCODE "_s;
+        if (gDialect.Kind != u"PG_SQL")
+            gSQL += u" WHERE CodeType = "_s + SqlStrClean(codeType) + u"   AND Code = "_s + SqlStrClean(code);
+        else
+            gSQL += u" WHERE upper(CodeType) = "_s + SqlStrClean(codeType.toUpper()) + u"   AND upper(Code) = "_s
+                + SqlStrClean(code.toUpper());
+        rs = gCnn().openRecordset(gSQL);
+        if (!rs.eof()) {
+            if (dscp)
+                *dscp = rs.text(u"Dscp"_s);
+            result = true;
+        }
+        rs.close();
+    } catch (...) {
+        ReportError(u"getCodeDscp"_s);
+        rs.close();
+    }
+    return result;
+}
+
+void WriteAPLog(const QString& progId, const QString& actionId, const QString& logMsg, const QString& remark)
+{
+    try {
+        const bool withRemark = !remark.isNull();
+        QString sql = u"INSERT INTO xxAPLOG ( "_s + u" UserID, "_s + u" LoginWS, "_s + u" ProgID, "_s
+            + u" ActionID, "_s + u" LogMsg, "_s;
+        if (withRemark)
+            sql += u" Remark, "_s;
+        sql += u" FileDate "_s + u" ) VALUES ( "_s;
+        sql += SqlStr(gUser.UserID) + u", "_s + SqlStr(gUser.Station) + u", "_s + SqlStr(progId) + u", "_s
+            + SqlStr(actionId) + u", "_s + SqlStr(logMsg) + u", "_s;
+        if (withRemark)
+            sql += SqlStr(remark) + u", "_s;
+        sql += gDialect.NowFunc + u") "_s;
+        gCnn().execute(sql);
+    } catch (...) {
+        ReportError(u"WriteAPLog"_s);
+    }
+}

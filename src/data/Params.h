@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Named parameters in xxPARAM and running numbers in xxNO.
+
+// True when the row exists and its value is not empty; *value receives the
+// value whenever the row exists.
+bool getParamValue(const QString& paramId, QString* value);
+bool SetParamValue(const QString& paramId, const QString& value);
+QString ParamValue(const QString& paramId);
+
+// Next running number of code within group. *noText: group + "-001".."-999",
+// then group + "0000"-style from 1000 on.
+bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* noText);
+bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext);
+bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString* noText);
+QString XXNoText(const QString& noBy, long number);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+// SQL script files: statements end with ';' at the end of a line; lines
+// starting with "--" are comments. Used to create and seed databases.
+QStringList SplitSqlScript(const QString& text);
+// Runs every statement of the file in one transaction; on error rolls back,
+// puts the failing statement and the reason into *error and returns false.
+bool RunSqlScript(platform::Connection& connection, const QString& path, QString* error = nullptr);

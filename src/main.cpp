@@ -1,0 +1,26 @@
+#include "platform/Interaction.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "supplier/bmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MQ724"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                           .arg(MQ724_VERSION_MAJOR)
+                                           .arg(MQ724_VERSION_MINOR)
+                                           .arg(MQ724_VERSION_PATCH));
+    InstallFontSubstitutions();
+    platform::WidgetInteraction dialogs;
+    platform::setInteractionHandler(&dialogs);
+
+    Started started = Main();
+    int result = 0;
+    if (started.window && started.window->isVisible() && !platform::programEnded())
+        result = QApplication::exec();
+    started.window.reset();
+    ReleaseAtExit();
+    return result;
+}

@@ -1,0 +1,656 @@
+#include "platform/Database.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+
+Q_DECLARE_OPAQUE_POINTER(sqlite3_stmt*)
+Q_DECLARE_METATYPE(sqlite3_stmt*)
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+constexpr long ErrItemNotFound = 3265;
+
+struct Pair {
+    QString key;
+    QString value;
+};
+
+// Splits "k1=v1;k2=\"v;2\";…" into pairs; quotes protect ';'.
+QList<Pair> splitConnectionText(const QString& text)
+{
+    QList<Pair> pairs;
+    QString part;
+    QChar quote;
+    auto flush = [&] {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0) {
+            QString value = part.mid(eq + 1).trimmed();
+            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+                value = value.mid(1, value.size() - 2);
+            pairs.append({part.left(eq).trimmed(), value});
+        }
+        part.clear();
+    };
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            if (part.contains(u'=') && part.mid(part.indexOf(u'=') + 1).trimmed().isEmpty())
+                quote = c;
+        } else if (c == u';') {
+            flush();
+            continue;
+        }
+        part.append(c);
+    }
+    flush();
+    return pairs;
+}
+
+QString firstValue(const QString& text, std::initializer_list<const char16_t*> keys)
+{
+    for (const char16_t* key : keys) {
+        if (ConnectionText::has(text, QString::fromUtf16(key)))
+            return ConnectionText::value(text, QString::fromUtf16(key));
+    }
+    return {};
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter {0};
+    return u"mq_cnn_%1"_s.arg(++counter);
+}
+
+QString errorText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    const QString code = error.nativeErrorCode();
+    if (!code.isEmpty() && !text.contains(code))
+        text += u" ("_s + code + u')';
+    return text;
+}
+
+DataType typeFromDeclared(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(u"BIGINT"))
+        return DataType::BigInt;
+    if (t.contains(u"INT"))
+        return DataType::Integer;
+    if (t.contains(u"MONEY") || t.contains(u"CURRENCY"))
+        return DataType::Currency;
+    if (t.contains(u"NUMERIC") || t.contains(u"DECIMAL"))
+        return DataType::Numeric;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB"))
+        return DataType::Double;
+    if (t.contains(u"DATETIME") || t.contains(u"TIMESTAMP"))
+        return DataType::DBTimeStamp;
+    if (t.contains(u"DATE"))
+        return DataType::DBDate;
+    if (t.contains(u"TIME"))
+        return DataType::DBTime;
+    if (t.contains(u"BOOL") || t == u"BIT")
+        return DataType::Boolean;
+    if (t.contains(u"BLOB") || t.contains(u"BINARY"))
+        return DataType::LongVarBinary;
+    if (t.contains(u"TEXT") || t.contains(u"CLOB") || t.contains(u"MEMO"))
+        return DataType::LongVarWChar;
+    return DataType::VarWChar;
+}
+
+DataType typeFromPgOid(int oid)
+{
+    switch (oid) {
+    case 16: return DataType::Boolean;
+    case 20: return DataType::BigInt;
+    case 21: return DataType::SmallInt;
+    case 23: return DataType::Integer;
+    case 700: return DataType::Single;
+    case 701: return DataType::Double;
+    case 790: return DataType::Currency;
+    case 1700: return DataType::Numeric;
+    case 1082: return DataType::DBDate;
+    case 1083: return DataType::DBTime;
+    case 1114:
+    case 1184: return DataType::DBTimeStamp;
+    case 25: return DataType::LongVarWChar;
+    case 1042: return DataType::WChar;
+    default: return DataType::VarWChar;
+    }
+}
+
+DataType typeFromMeta(const QMetaType& type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool: return DataType::Boolean;
+    case QMetaType::Short:
+    case QMetaType::UShort: return DataType::SmallInt;
+    case QMetaType::Int:
+    case QMetaType::UInt: return DataType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return DataType::BigInt;
+    case QMetaType::Float: return DataType::Single;
+    case QMetaType::Double: return DataType::Double;
+    case QMetaType::QDate: return DataType::DBDate;
+    case QMetaType::QTime: return DataType::DBTime;
+    case QMetaType::QDateTime: return DataType::DBTimeStamp;
+    case QMetaType::QByteArray: return DataType::LongVarBinary;
+    default: return DataType::VarWChar;
+    }
+}
+
+// Trims a decimal text to its shortest form: "30.0000" -> "30", "-0.50" -> "-0.5".
+QString trimDecimal(QString text)
+{
+    if (text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == u"-0")
+        text = u"0"_s;
+    return text;
+}
+
+QDateTime parseStoredDate(const QString& text)
+{
+    static const QRegularExpression re(
+        uR"(^\s*(\d{4})[/-](\d{1,2})[/-](\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?)?\s*$)"_s);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+SqlTrace g_trace;
+
+void trace(const QString& sql)
+{
+    if (g_trace)
+        g_trace(sql);
+}
+
+} // namespace
+
+void setSqlTrace(SqlTrace trace)
+{
+    g_trace = std::move(trace);
+}
+
+bool isTextType(DataType type)
+{
+    switch (type) {
+    case DataType::Char:
+    case DataType::WChar:
+    case DataType::VarChar:
+    case DataType::LongVarChar:
+    case DataType::VarWChar:
+    case DataType::LongVarWChar: return true;
+    default: return false;
+    }
+}
+
+bool isDateType(DataType type)
+{
+    return type == DataType::Date || type == DataType::DBDate || type == DataType::DBTimeStamp;
+}
+
+QString ConnectionText::value(const QString& text, const QString& key)
+{
+    const QList<Pair> pairs = splitConnectionText(text);
+    for (const Pair& p : pairs) {
+        if (p.key.compare(key, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return {};
+}
+
+bool ConnectionText::has(const QString& text, const QString& key)
+{
+    const QList<Pair> pairs = splitConnectionText(text);
+    return std::any_of(pairs.begin(), pairs.end(),
+                       [&](const Pair& p) { return p.key.compare(key, Qt::CaseInsensitive) == 0; });
+}
+
+QString maskPassword(const QString& connectionText)
+{
+    // Any key that ends in "Password" or is "PWD" (Jet OLEDB:Database Password,
+    // Password, PWD); the value runs to the next ';' or the end.
+    static const QRegularExpression re(uR"(((?:^|;)\s*(?:[^;=]*password|pwd)\s*=)[^;]*)"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString masked = connectionText;
+    masked.replace(re, u"\\1****"_s);
+    return masked;
+}
+
+QString variantText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(u"yyyy/MM/dd"_s);
+        return dt.toString(u"yyyy/MM/dd HH:mm:ss"_s);
+    }
+    case QMetaType::QDate: return value.toDate().toString(u"yyyy/MM/dd"_s);
+    case QMetaType::QTime: return value.toTime().toString(u"HH:mm:ss"_s);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && std::fabs(d) < 1e15)
+            return trimDecimal(QString::number(d, 'f', 10 - std::min(9, int(std::log10(std::fabs(d) + 1)))));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::Bool: return value.toBool() ? u"True"_s : u"False"_s;
+    default: return value.toString();
+    }
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset(QSqlQuery&& query, Backend backend)
+    : m_query(std::make_unique<QSqlQuery>(std::move(query)))
+    , m_backend(backend)
+    , m_open(true)
+{
+    m_eof = !m_query->next();
+    describeFields();
+}
+
+void Recordset::describeFields()
+{
+    const QSqlRecord record = m_query->record();
+    sqlite3_stmt* stmt = nullptr;
+    if (m_backend == Backend::SQLite) {
+        const QVariant handle = m_query->result()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+            stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    }
+    m_fields.clear();
+    m_fields.reserve(size_t(record.count()));
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        FieldInfo info {field.name(), DataType::VarWChar};
+        switch (m_backend) {
+        case Backend::SQLite: {
+            const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+            if (declared)
+                info.type = typeFromDeclared(QString::fromUtf8(declared));
+            else if (!m_eof && !m_query->value(i).isNull())
+                info.type = typeFromMeta(m_query->value(i).metaType());
+            break;
+        }
+        case Backend::PostgreSQL: info.type = typeFromPgOid(field.typeID()); break;
+        case Backend::Odbc:
+        case Backend::None: info.type = typeFromMeta(field.metaType()); break;
+        }
+        m_fields.push_back(info);
+    }
+}
+
+void Recordset::moveNext()
+{
+    if (!m_open)
+        raise(3704, u"Operation is not allowed when the object is closed."_s);
+    if (m_eof)
+        raise(3021, u"Either BOF or EOF is True, or the current record has been deleted."_s);
+    m_eof = !m_query->next();
+}
+
+void Recordset::close()
+{
+    if (m_query)
+        m_query->finish();
+    m_query.reset();
+    m_open = false;
+    m_eof = true;
+}
+
+QString Recordset::fieldName(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+    return m_fields[size_t(index)].name;
+}
+
+DataType Recordset::fieldType(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+    return m_fields[size_t(index)].type;
+}
+
+int Recordset::indexOf(const QString& name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (!m_open)
+        raise(3704, u"Operation is not allowed when the object is closed."_s);
+    if (index < 0 || index >= fieldCount())
+        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+    if (m_eof)
+        raise(3021, u"Either BOF or EOF is True, or the current record has been deleted."_s);
+    return convert(index, m_query->value(index));
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    const int index = indexOf(name);
+    if (index < 0)
+        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+    return value(index);
+}
+
+QVariant Recordset::convert(int index, const QVariant& raw) const
+{
+    if (raw.isNull())
+        return {};
+    const DataType type = m_fields[size_t(index)].type;
+    if (isDateType(type) || type == DataType::DBTime) {
+        if (raw.metaType().id() == QMetaType::QString) {
+            // SQLite keeps dates as text in the one form the program writes.
+            const QDateTime dt = parseStoredDate(raw.toString());
+            if (!dt.isValid())
+                return raw;
+            return type == DataType::DBDate ? QVariant(dt.date()) : QVariant(dt);
+        }
+        if (raw.metaType().id() == QMetaType::QDateTime) {
+            // The PostgreSQL driver reads a timestamp without zone as UTC; the
+            // stored wall-clock value is what the program wrote and shows.
+            QDateTime dt = raw.toDateTime();
+            if (dt.timeSpec() != Qt::LocalTime)
+                dt = QDateTime(dt.date(), dt.time());
+            return dt;
+        }
+        return raw;
+    }
+    if (type == DataType::Numeric || type == DataType::Currency) {
+        if (raw.metaType().id() == QMetaType::QString)
+            return trimDecimal(raw.toString());
+    }
+    return raw;
+}
+
+// --------------------------------------------------------------- Connection
+
+Connection::Connection()
+    : m_name(nextConnectionName())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return m_backend != Backend::None && database().isOpen();
+}
+
+void Connection::fail(long number, const QString& what, const QString& detail)
+{
+    const AppError error {number, detail.isEmpty() ? what : what + u' ' + detail};
+    m_errors = {error};
+    throw error;
+}
+
+void Connection::open(const QString& connectionText)
+{
+    close();
+    m_errors.clear();
+    const QString provider = ConnectionText::value(connectionText, u"Provider"_s).trimmed();
+    const QString upperProvider = provider.toUpper();
+    const QString dataSource = firstValue(connectionText, {u"Data Source", u"Server", u"Host"});
+
+    QString driver;
+    Backend backend = Backend::None;
+    QString providerName;
+    if (upperProvider.startsWith(u"SQLITE") || upperProvider.startsWith(u"MICROSOFT.JET.OLEDB")) {
+        driver = u"QSQLITE"_s;
+        backend = Backend::SQLite;
+        providerName = u"SQLite"_s;
+    } else if (connectionText.contains(u"PostgreSQL", Qt::CaseInsensitive)) {
+        driver = u"QPSQL"_s;
+        backend = Backend::PostgreSQL;
+        providerName = u"PostgreSQL"_s;
+    } else if (upperProvider.startsWith(u"MSDASQL")) {
+        driver = u"QODBC"_s;
+        backend = Backend::Odbc;
+        providerName = u"MSDASQL"_s;
+    } else if (upperProvider.startsWith(u"SQLOLEDB")) {
+        driver = u"QODBC"_s;
+        backend = Backend::Odbc;
+        providerName = u"SQLOLEDB"_s;
+    } else {
+        fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s,
+             provider.isEmpty() ? QString() : u"(" + provider + u')');
+    }
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s, driver);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
+        switch (backend) {
+        case Backend::SQLite: {
+            // An embedded file must exist already: opening never creates one.
+            const QFileInfo file(dataSource);
+            if (dataSource.isEmpty() || !file.isFile()) {
+                QSqlDatabase::removeDatabase(m_name);
+                fail(ErrDbConnect, u"Could not find file '"_s + dataSource + u"'."_s, {});
+            }
+            db.setDatabaseName(dataSource);
+            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(std::max(1, m_connectTimeout) * 1000));
+            break;
+        }
+        case Backend::PostgreSQL: {
+            db.setHostName(dataSource);
+            const QString port = firstValue(connectionText, {u"Port"});
+            if (!port.isEmpty())
+                db.setPort(port.toInt());
+            db.setDatabaseName(firstValue(connectionText, {u"Initial Catalog", u"Database"}));
+            db.setUserName(firstValue(connectionText, {u"User ID", u"UID", u"User", u"User Name"}));
+            db.setPassword(firstValue(connectionText, {u"Password", u"PWD"}));
+            db.setConnectOptions(u"connect_timeout=%1;application_name=MQ724"_s.arg(std::max(1, m_connectTimeout)));
+            break;
+        }
+        case Backend::Odbc: {
+            QString odbc;
+            if (providerName == u"MSDASQL") {
+                odbc = ConnectionText::value(connectionText, u"Extended Properties"_s);
+                if (odbc.isEmpty()) {
+                    const QList<Pair> pairs = splitConnectionText(connectionText);
+                    for (const Pair& p : pairs) {
+                        if (p.key.compare(u"Provider", Qt::CaseInsensitive) != 0)
+                            odbc += p.key + u'=' + p.value + u';';
+                    }
+                }
+            } else {
+                // SQL Server through FreeTDS; "host,port" or "host\instance".
+                QString host = dataSource;
+                QString port = u"1433"_s;
+                if (host.contains(u',')) {
+                    port = host.section(u',', 1).trimmed();
+                    host = host.section(u',', 0, 0).trimmed();
+                }
+                odbc = u"DRIVER={FreeTDS};SERVER="_s + host + u";PORT=" + port + u";DATABASE="
+                    + firstValue(connectionText, {u"Initial Catalog", u"Database"}) + u";UID="
+                    + firstValue(connectionText, {u"User ID", u"UID"}) + u";PWD="
+                    + firstValue(connectionText, {u"Password", u"PWD"}) + u";TDS_Version=7.3;ClientCharset=UTF-8;";
+            }
+            db.setDatabaseName(odbc);
+            db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=%1"_s.arg(std::max(1, m_connectTimeout)));
+            break;
+        }
+        case Backend::None: break;
+        }
+        if (!db.open()) {
+            const QString detail = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            fail(ErrDbConnect, u"Cannot open the database."_s, detail);
+        }
+    }
+    m_backend = backend;
+    m_provider = providerName;
+    m_connectionText = connectionText;
+
+    if (backend == Backend::SQLite) {
+        // A file that is not a database opens fine; the first read tells.
+        QSqlQuery probe(database());
+        if (!probe.exec(u"SELECT count(*) FROM sqlite_master"_s)) {
+            const QString detail = errorText(probe.lastError());
+            probe = QSqlQuery();
+            close();
+            fail(ErrDbConnect, u"Cannot open the database."_s, detail);
+        }
+    }
+}
+
+void Connection::close()
+{
+    if (m_backend == Backend::None && !QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_backend = Backend::None;
+    m_provider.clear();
+    m_inTransaction = false;
+}
+
+QString Connection::dataSource() const
+{
+    return firstValue(m_connectionText, {u"Data Source", u"Server", u"Host"});
+}
+
+QSqlQuery Connection::newQuery() const
+{
+    if (m_backend == Backend::None)
+        throw AppError {3709, u"The connection cannot be used to perform this operation. It is either closed or invalid in this context."_s};
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return query;
+}
+
+int Connection::execute(const QString& sql)
+{
+    QSqlQuery query = newQuery();
+    trace(sql);
+    if (!query.exec(sql))
+        fail(ErrDbCommand, errorText(query.lastError()), {});
+    const int affected = query.numRowsAffected();
+    return affected < 0 ? 0 : affected;
+}
+
+Recordset Connection::openRecordset(const QString& sql)
+{
+    QSqlQuery query = newQuery();
+    trace(sql);
+    if (!query.exec(sql))
+        fail(ErrDbCommand, errorText(query.lastError()), {});
+    return Recordset(std::move(query), m_backend);
+}
+
+void Connection::beginTrans()
+{
+    if (m_inTransaction)
+        raise(ErrDbCommand, u"Only one transaction can be open on a connection."_s);
+    // SQLite: take the write lock at once, so that two workstations wait for
+    // each other instead of failing half-way through a transaction.
+    if (m_backend == Backend::SQLite)
+        execute(u"BEGIN IMMEDIATE"_s);
+    else if (!database().transaction())
+        fail(ErrDbCommand, errorText(database().lastError()), {});
+    m_inTransaction = true;
+}
+
+void Connection::commitTrans()
+{
+    if (!m_inTransaction)
+        raise(ErrDbCommand, u"No transaction is active."_s);
+    if (m_backend == Backend::SQLite)
+        execute(u"COMMIT"_s);
+    else if (!database().commit())
+        fail(ErrDbCommand, errorText(database().lastError()), {});
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTrans()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (m_backend == Backend::SQLite) {
+        QSqlQuery query = newQuery();
+        query.exec(u"ROLLBACK"_s);
+    } else {
+        database().rollback();
+    }
+}
+
+// ------------------------------------------------------------------ Command
+
+Command::Command(Connection& connection, const QString& sql)
+    : m_connection(connection)
+    , m_sql(sql)
+{
+}
+
+Recordset Command::run(const QString& parameter)
+{
+    // Each run hands its executed query to the record set it returns, so the
+    // statement is prepared again for the next run.
+    QSqlQuery query = m_connection.newQuery();
+    trace(m_sql);
+    if (!query.prepare(m_sql))
+        m_connection.fail(ErrDbCommand, errorText(query.lastError()), {});
+    query.bindValue(0, parameter);
+    if (!query.exec())
+        m_connection.fail(ErrDbCommand, errorText(query.lastError()), {});
+    return Recordset(std::move(query), m_connection.m_backend);
+}
+
+} // namespace platform

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The database layer: connections opened by OLE-DB style connection texts
+// ("Provider=…;Data Source=…;…"), forward-only record sets with the classic
+// field type codes, one prepared command with a text parameter, transactions
+// and affected-row counts. Every failure is raised as a platform::AppError
+// with a negative number.
+namespace platform {
+
+enum class DataType : int {
+    Empty = 0,
+    SmallInt = 2,
+    Integer = 3,
+    Single = 4,
+    Double = 5,
+    Currency = 6,
+    Date = 7,
+    Boolean = 11,
+    BigInt = 20,
+    Char = 129,
+    WChar = 130,
+    Numeric = 131,
+    DBDate = 133,
+    DBTime = 134,
+    DBTimeStamp = 135,
+    VarChar = 200,
+    LongVarChar = 201,
+    VarWChar = 202,
+    LongVarWChar = 203,
+    LongVarBinary = 205,
+};
+
+bool isTextType(DataType type);
+bool isDateType(DataType type);
+
+// Key/value pairs of a connection text; keys compare without regard to case.
+struct ConnectionText {
+    static QString value(const QString& text, const QString& key);
+    static bool has(const QString& text, const QString& key);
+};
+
+// The connection text with every password value replaced by "****", for
+// anything that is shown, logged or written to a file.
+QString maskPassword(const QString& connectionText);
+
+// The default text form of a field value: "" for null, dates as
+// yyyy/MM/dd[ HH:mm:ss], numbers without exponent or trailing zeros.
+QString variantText(const QVariant& value);
+
+enum class Backend { None, SQLite, PostgreSQL, Odbc };
+
+// Sees every statement text sent on any connection, before it runs (tests
+// and diagnostics). Empty: no tracing.
+using SqlTrace = std::function<void(const QString& sql)>;
+void setSqlTrace(SqlTrace trace);
+
+class Connection;
+
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(Recordset&&) noexcept = default;
+    Recordset& operator=(Recordset&&) noexcept = default;
+    Q_DISABLE_COPY(Recordset)
+
+    bool isOpen() const { return m_open; }
+    bool eof() const { return !m_open || m_eof; }
+    void moveNext();
+    void close();
+
+    int fieldCount() const { return int(m_fields.size()); }
+    QString fieldName(int index) const;
+    DataType fieldType(int index) const;
+    int indexOf(const QString& name) const; // -1 when missing
+
+    // Null reads as an invalid QVariant. A name that is not a field raises
+    // error 3265, as the original layer does.
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    QString text(int index) const { return variantText(value(index)); }
+    QString text(const QString& name) const { return variantText(value(name)); }
+
+private:
+    friend class Connection;
+    friend class Command;
+    struct FieldInfo {
+        QString name;
+        DataType type = DataType::Empty;
+    };
+    Recordset(QSqlQuery&& query, Backend backend);
+    void describeFields();
+    QVariant convert(int index, const QVariant& raw) const;
+
+    std::unique_ptr<QSqlQuery> m_query;
+    Backend m_backend = Backend::None;
+    std::vector<FieldInfo> m_fields;
+    bool m_open = false;
+    bool m_eof = true;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Q_DISABLE_COPY_MOVE(Connection)
+
+    void setConnectionTimeout(int seconds) { m_connectTimeout = seconds; }
+    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    int commandTimeout() const { return m_commandTimeout; }
+
+    void open(const QString& connectionText);
+    void close();
+    bool isOpen() const;
+
+    QString provider() const { return m_provider; }
+    QString connectionString() const { return m_connectionText; }
+    QString dataSource() const;
+    Backend backend() const { return m_backend; }
+
+    // Runs a statement; the result is the number of affected rows.
+    int execute(const QString& sql);
+    Recordset openRecordset(const QString& sql);
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans(); // never raises: used on error paths
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The provider's errors of the last failed call.
+    QList<AppError> errors() const { return m_errors; }
+
+    QSqlDatabase database() const;
+
+private:
+    friend class Command;
+    [[noreturn]] void fail(long number, const QString& what, const QString& detail);
+    QSqlQuery newQuery() const;
+
+    QString m_name; // QSqlDatabase connection name, unique per object
+    QString m_connectionText;
+    QString m_provider;
+    Backend m_backend = Backend::None;
+    int m_connectTimeout = 15;
+    int m_commandTimeout = 30;
+    bool m_inTransaction = false;
+    QList<AppError> m_errors;
+};
+
+// One prepared command with a single text parameter.
+class Command {
+public:
+    Command(Connection& connection, const QString& sql);
+    Recordset run(const QString& parameter);
+
+private:
+    Connection& m_connection;
+    QString m_sql;
+};
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/gui/WidgetInteraction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace platform {
+namespace {
+
+ModalHook g_modalHook;
+
+QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case MsgButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon icon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgAnswer answer(int button)
+{
+    switch (button) {
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Abort: return MsgAnswer::Abort;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Ignore: return MsgAnswer::Ignore;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return MsgAnswer::Ok;
+    }
+}
+
+} // namespace
+
+MsgAnswer WidgetInteraction::messageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(icon(request.icon), request.title, request.text, standardButtons(request.buttons),
+                    QApplication::activeWindow());
+    // Message texts use CR LF; the box wants plain line feeds.
+    box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return answer(box.exec());
+}
+
+QString WidgetInteraction::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString WidgetInteraction::fileDialog(const FileDialogRequest& request)
+{
+    const QString start = request.fileName.isEmpty() ? request.directory
+                                                     : request.directory + QLatin1Char('/') + request.fileName;
+    if (request.save)
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter);
+}
+
+void WidgetInteraction::beep()
+{
+    QApplication::beep();
+}
+
+void WidgetInteraction::restoreCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void setModalHook(ModalHook hook)
+{
+    g_modalHook = std::move(hook);
+}
+
+int execModal(QDialog& dialog)
+{
+    if (g_modalHook) {
+        ModalHook hook = g_modalHook;
+        QTimer::singleShot(0, &dialog, [hook, &dialog] { hook(dialog); });
+    }
+    return dialog.exec();
+}
+
+} // namespace platform

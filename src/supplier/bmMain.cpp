@@ -1,0 +1,64 @@
+#include "supplier/bmMain.h"
+
+#include "app/ErrorReport.h"
+#include "app/Global.h"
+#include "app/gui/FieldBehaviour.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "data/Rights.h"
+#include "platform/Interaction.h"
+
+#include <QDir>
+#include <QFont>
+
+using namespace Qt::StringLiterals;
+
+void InstallFontSubstitutions()
+{
+    QFont::insertSubstitution(u"新細明體"_s, u"AR PL UMing TW"_s);
+    QFont::insertSubstitution(u"細明體"_s, u"AR PL UMing TW"_s);
+    QFont::insertSubstitution(u"標楷體"_s, u"AR PL UKai TW"_s);
+    QFont::insertSubstitution(u"PMingLiU"_s, u"AR PL UMing TW"_s);
+    QFont::insertSubstitution(u"DFKai-SB"_s, u"AR PL UKai TW"_s);
+}
+
+Started Main()
+{
+    Started started;
+    try {
+        started.lock = std::make_unique<platform::RunningCopyLock>(ExeName());
+        if (!started.lock->acquired()) {
+            started.lock.reset();
+            platform::endProgram(0);
+            return started;
+        }
+        started.window = std::make_unique<fmMQ724>();
+        QDir::setCurrent(ProgramFolder());
+        InitGlobal(u"ZMPARAM.INI"_s);
+        InitMsgDB();
+        if (!InitGCNT()) {
+            started.window.reset();
+            return started;
+        }
+        QString message;
+        if (!SetRight(ExeName(), &message, started.window.get())) {
+            platform::msgBox(message + u"\r\n"_s + LocalMsg(u"ProgStopRun"_s), platform::MsgButtons::Ok,
+                             platform::MsgIcon::Critical);
+            started.window.reset();
+            platform::endProgram(1);
+            return started;
+        }
+        started.window->ensureLoaded();
+        MoveFormLowerRight(started.window.get());
+        started.window->show();
+    } catch (...) {
+        ReportError(u"sub_Main"_s);
+    }
+    return started;
+}
+
+void ReleaseAtExit()
+{
+    CloseMsgDB();
+    gCnnHolder().reset();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Os.h"
+#include "supplier/fmMQ724.h"
+
+#include <memory>
+
+// What start-up leaves running: the running-copy lock and the supplier
+// window. No window means the program has ended (or never really started).
+struct Started {
+    std::unique_ptr<platform::RunningCopyLock> lock;
+    std::unique_ptr<fmMQ724> window;
+};
+
+// The start-up sequence: one copy per user, settings, catalogue, connection,
+// rights, then the supplier window.
+Started Main();
+
+// Font substitutions for the Windows font names the reports and windows use.
+void InstallFontSubstitutions();
+
+// Releases the connections before the application object goes away.
+void ReleaseAtExit();

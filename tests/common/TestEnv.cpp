@@ -1,0 +1,138 @@
+#include "common/TestEnv.h"
+
+#include "app/Global.h"
+#include "data/Connection.h"
+#include "data/SqlScript.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace testenv {
+
+void isolateUserDirs(const QString& root)
+{
+    QDir().mkpath(root + u"/config"_s);
+    QDir().mkpath(root + u"/runtime"_s);
+    QFile::setPermissions(root + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", (root + u"/config"_s).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (root + u"/runtime"_s).toUtf8());
+}
+
+SuiteTree::SuiteTree()
+{
+    root = temp.path();
+    exe = root + u"/EXE"_s;
+    dat = root + u"/DAT"_s;
+    log = root + u"/LOG"_s;
+    for (const QString& d : {exe, dat, log})
+        QDir().mkpath(d);
+    ProgramIdentity& id = programIdentity();
+    id.folder = exe;
+    id.exeName = u"MQ724"_s;
+    id.modulePath = exe + u"/MQ724"_s;
+    QFile program(id.modulePath);
+    if (program.open(QIODevice::WriteOnly))
+        program.write("#!/bin/sh\n");
+}
+
+QString sqlDir()
+{
+    return QStringLiteral(MQ724_SOURCE_DIR) + u"/db"_s;
+}
+
+QString sqliteText(const QString& file)
+{
+    return u"Provider=SQLite;Data Source="_s + file;
+}
+
+static void runScripts(platform::Connection& cnn, const QString& engine, const QStringList& scripts)
+{
+    for (const QString& script : scripts) {
+        const QString folder = script.startsWith(u"seed/") ? sqlDir() : sqlDir() + u'/' + engine;
+        const QString path = folder + u'/' + script + u".sql"_s;
+        QString error;
+        if (!RunSqlScript(cnn, path, &error))
+            qFatal("%s", qPrintable(error));
+    }
+}
+
+QString createSqliteDatabase(const QString& file, const QStringList& scripts)
+{
+    QFile::remove(file);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot create %s", qPrintable(file));
+    f.close();
+    platform::Connection cnn;
+    cnn.open(sqliteText(file));
+    runScripts(cnn, u"sqlite"_s, scripts);
+    return sqliteText(file);
+}
+
+void buildCatalogue(const QString& file)
+{
+    QFile::remove(file);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot create %s", qPrintable(file));
+    f.close();
+    platform::Connection cnn;
+    cnn.open(sqliteText(file));
+    QString error;
+    if (!RunSqlScript(cnn, sqlDir() + u"/zmmsg.sql"_s, &error))
+        qFatal("%s", qPrintable(error));
+}
+
+QString pgAdminText()
+{
+    return qEnvironmentVariable("MQ724_TEST_PG");
+}
+
+bool ciRun()
+{
+    return qEnvironmentVariable("CI") == u"true";
+}
+
+QString createPgDatabase(const QString& name, const QStringList& scripts)
+{
+    const QString admin = pgAdminText();
+    {
+        platform::Connection cnn;
+        cnn.open(admin);
+        cnn.execute(u"DROP DATABASE IF EXISTS "_s + name + u" WITH (FORCE)"_s);
+        cnn.execute(u"CREATE DATABASE "_s + name + u" ENCODING 'UTF8'"_s);
+    }
+    QString text = admin;
+    const QString catalog = platform::ConnectionText::value(admin, u"Initial Catalog"_s);
+    if (catalog.isEmpty())
+        text += u";Initial Catalog="_s + name;
+    else
+        text.replace(u"Initial Catalog="_s + catalog, u"Initial Catalog="_s + name, Qt::CaseInsensitive);
+    platform::Connection cnn;
+    cnn.open(text);
+    runScripts(cnn, u"postgresql"_s, scripts);
+    return text;
+}
+
+bool openMain(const QString& connectionText)
+{
+    if (!ConnectADO(connectionText, gCnnHolder()))
+        return false;
+    SetDBType(&gCnn());
+    return true;
+}
+
+SqlRecorder::SqlRecorder()
+{
+    platform::setSqlTrace([this](const QString& sql) { statements.append(sql); });
+}
+
+SqlRecorder::~SqlRecorder()
+{
+    platform::setSqlTrace({});
+}
+
+} // namespace testenv
