@@ -161,6 +161,9 @@ void CenterForm(QWidget* window)
 {
     if (!window)
         return;
+    // A maximised or minimised window cannot be moved; it stays as it is.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
     const QRect area = screenArea(window);
     const QSize size = window->frameGeometry().size();
     window->move(area.left() + (area.width() - size.width()) / 2,
@@ -170,6 +173,9 @@ void CenterForm(QWidget* window)
 void MoveFormLowerRight(QWidget* window)
 {
     if (!window)
+        return;
+    // A maximised or minimised window cannot be moved; it stays as it is.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const QRect area = screenArea(window);
     const QSize size = window->frameGeometry().size();
