@@ -1,0 +1,224 @@
+#include "common/TestEnv.h"
+
+#include "platform/Database.h"
+#include "platform/UserSettings.h"
+#include "util/Scrambler.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+using platform::DataType;
+
+// The database layer on both engines: field type codes, values without loss,
+// transactions, affected rows and provider errors.
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sqlite;
+    QString m_pg;
+
+    std::unique_ptr<platform::Connection> open(const QString& backend)
+    {
+        const QString text = backend == u"postgresql" ? m_pg : m_sqlite;
+        if (text.isEmpty())
+            return {};
+        auto cnn = std::make_unique<platform::Connection>();
+        cnn->open(text);
+        return cnn;
+    }
+
+#define OPEN_BACKEND(cnn)                                                                                     \
+    QFETCH(QString, backend);                                                                                 \
+    auto cnn = open(backend);                                                                                 \
+    if (!cnn) {                                                                                               \
+        if (testenv::ciRun())                                                                                 \
+            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                            \
+        QSKIP("MQ724_TEST_PG is not set");                                                                    \
+    }
+
+    static void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << u"sqlite"_s;
+        QTest::newRow("postgresql") << u"postgresql"_s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::isolateUserDirs(m_dir.path());
+        m_sqlite = testenv::createSqliteDatabase(m_dir.path() + u"/suite.db"_s, {u"suite"_s});
+        if (!testenv::pgAdminText().isEmpty())
+            m_pg = testenv::createPgDatabase(u"mq724_database"_s, {u"suite"_s});
+    }
+
+    void fieldTypesAndValues_data() { backendRows(); }
+
+    void fieldTypesAndValues()
+    {
+        OPEN_BACKEND(cnn);
+        cnn->execute(u"DELETE FROM SUPP"_s);
+        cnn->execute(u"INSERT INTO SUPP (SuppNo, SuppName, PayCount, FileDate, UpdDate) VALUES "
+                     "('S1', '洛馬''s', 12345678901234.5678, '2016/07/13 08:05:09', NULL)"_s);
+        platform::Recordset rs = cnn->openRecordset(u"Select RNo, SuppName, PayCount, FileDate, UpdDate From SUPP"_s);
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.fieldCount(), 5);
+        QVERIFY(rs.fieldType(0) == DataType::Integer);
+        QVERIFY(platform::isTextType(rs.fieldType(1)));
+        QVERIFY(rs.fieldType(2) == DataType::Currency || rs.fieldType(2) == DataType::Numeric);
+        QCOMPARE(rs.fieldType(3), DataType::DBTimeStamp);
+        QCOMPARE(rs.text(u"suppname"_s), u"洛馬's"_s); // names ignore case
+        if (backend == u"postgresql") // numeric keeps every digit
+            QCOMPARE(rs.text(u"PayCount"_s), u"12345678901234.5678"_s);
+        QCOMPARE(rs.value(u"FileDate"_s).toDateTime(), QDateTime(QDate(2016, 7, 13), QTime(8, 5, 9)));
+        QCOMPARE(rs.text(u"FileDate"_s), u"2016/07/13 08:05:09"_s);
+        QVERIFY(rs.value(u"UpdDate"_s).isNull());
+        QCOMPARE(rs.text(u"UpdDate"_s), QString());
+        try {
+            rs.value(u"NoSuchField"_s);
+            QFAIL("an unknown field must raise");
+        } catch (const platform::AppError& e) {
+            QCOMPARE(e.number, 3265L);
+        }
+        rs.moveNext();
+        QVERIFY(rs.eof());
+    }
+
+    void numbersInTextForm_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integral double") << QVariant(30.0) << u"30"_s;
+        QTest::newRow("fraction") << QVariant(0.5) << u"0.5"_s;
+        QTest::newRow("negative") << QVariant(-1234.25) << u"-1234.25"_s;
+        QTest::newRow("date only") << QVariant(QDateTime(QDate(2016, 1, 2), QTime(0, 0))) << u"2016/01/02"_s;
+        QTest::newRow("null") << QVariant() << QString();
+    }
+
+    void numbersInTextForm()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(platform::variantText(value), text);
+    }
+
+    void transactions_data() { backendRows(); }
+
+    void transactions()
+    {
+        OPEN_BACKEND(cnn);
+        cnn->execute(u"DELETE FROM xxNO"_s);
+        cnn->beginTrans();
+        cnn->execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('A', '1', 1)"_s);
+        cnn->rollbackTrans();
+        QVERIFY(cnn->openRecordset(u"SELECT * FROM xxNO"_s).eof());
+        cnn->beginTrans();
+        QCOMPARE(cnn->execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('A', '1', 1)"_s), 1);
+        QCOMPARE(cnn->execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('B', '1', 1)"_s), 1);
+        cnn->commitTrans();
+        QCOMPARE(cnn->execute(u"UPDATE xxNO SET NoNext = 5"_s), 2);
+        QCOMPARE(cnn->execute(u"DELETE FROM xxNO WHERE NoCode = 'none'"_s), 0);
+        // The new record number reads back on the same connection.
+        cnn->execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('C', '1', 1)"_s);
+        const QString identity = backend == u"postgresql" ? u" SELECT lastval() AS NewRNo "_s
+                                                            : u" SELECT last_insert_rowid() AS NewRNo "_s;
+        const QString rno = cnn->openRecordset(identity).text(0);
+        QCOMPARE(cnn->openRecordset(u"SELECT NoCode FROM xxNO WHERE RNo = "_s + rno).text(0), u"C"_s);
+    }
+
+    void providerErrors_data() { backendRows(); }
+
+    void providerErrors()
+    {
+        OPEN_BACKEND(cnn);
+        try {
+            cnn->execute(u"INSERT INTO NoSuchTable VALUES (1)"_s);
+            QFAIL("must raise");
+        } catch (const platform::AppError& e) {
+            QCOMPARE(e.number, long(platform::ErrDbCommand));
+            QVERIFY(e.number < 0);
+            QVERIFY(e.description.contains(u"nosuchtable"_s, Qt::CaseInsensitive));
+            QCOMPARE(cnn->errors().size(), 1);
+        }
+        // A failed statement inside a transaction rolls back cleanly.
+        cnn->beginTrans();
+        QVERIFY_THROWS_EXCEPTION(platform::AppError, cnn->execute(u"SELECT * FROM NoSuchTable"_s));
+        cnn->rollbackTrans();
+        QVERIFY(!cnn->openRecordset(u"SELECT count(*) FROM SUPP"_s).eof());
+    }
+
+    void preparedCommand_data() { backendRows(); }
+
+    void preparedCommand()
+    {
+        OPEN_BACKEND(cnn);
+        cnn->execute(u"DELETE FROM xxCODE WHERE CodeType = 'T'"_s);
+        cnn->execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('T', 'a''b', '引號')"_s);
+        platform::Command command(*cnn, u"Select Dscp From xxCODE Where CodeType = 'T' And Code = ?"_s);
+        QCOMPARE(command.run(u"a'b"_s).text(0), u"引號"_s);
+        QVERIFY(command.run(u"' OR '1'='1"_s).eof());
+    }
+
+    void connectionTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << u"Provider=SQLite;Data Source=/a/b.db"_s << u"data source"_s << u"/a/b.db"_s;
+        QTest::newRow("quoted ;") << u"Provider=MSDASQL;Extended Properties=\"DSN=x;UID=y\""_s
+                                  << u"Extended Properties"_s << u"DSN=x;UID=y"_s;
+        QTest::newRow("blanks") << u" Provider = PostgreSQL ; Port = 5433 "_s << u"PORT"_s << u"5433"_s;
+        QTest::newRow("missing") << u"Provider=SQLite"_s << u"Password"_s << QString();
+    }
+
+    void connectionTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(platform::ConnectionText::value(text, key), value);
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<long>("number");
+        QTest::newRow("no provider") << u"Data Source=x"_s << long(platform::ErrDbNoProvider);
+        QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=x"_s << long(platform::ErrDbNoProvider);
+        QTest::newRow("missing file") << u"Provider=SQLite;Data Source=/none/x.db"_s << long(platform::ErrDbConnect);
+        QTest::newRow("jet missing file") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s
+                                          << long(platform::ErrDbConnect);
+    }
+
+    void openFailures()
+    {
+        QFETCH(QString, text);
+        QFETCH(long, number);
+        platform::Connection cnn;
+        try {
+            cnn.open(text);
+            QFAIL("must fail");
+        } catch (const platform::AppError& e) {
+            QCOMPARE(e.number, number);
+        }
+        QVERIFY(!cnn.isOpen());
+        QVERIFY(!QFile::exists(u"/none/x.db"_s));
+    }
+
+    void storeKeepsAnyText()
+    {
+        // Scrambled passwords hold control characters; the store gives them back.
+        const QString scrambled = Encrypt(u"pw\"=;\\ x"_s, u"pw\"=;\\"_s);
+        QVERIFY(scrambled.contains(QChar(0)));
+        platform::SaveSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s, scrambled);
+        QCOMPARE(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s), scrambled);
+        QCOMPARE(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"none"_s, u"dflt"_s), u"dflt"_s);
+        platform::DeleteSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s);
+        QCOMPARE(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
