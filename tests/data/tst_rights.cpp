@@ -182,6 +182,39 @@ private Q_SLOTS:
         QCOMPARE(ui.boxes[0].icon, platform::MsgIcon::Critical);
     }
 
+    void furtherRightChecks()
+    {
+        QVERIFY(testenv::openMain(m_sqlite));
+        setRights(m_sqlite, u"PUR"_s, {u"Y"_s, u"Y"_s, u"N"_s, u"y"_s, u"N"_s, u"Y"_s});
+        gUser.UserID = u"AMY"_s;
+        gUser.GrpID = u"PUR"_s;
+        QVERIFY(ChkRight(u"PUR"_s, u"MQ724"_s));
+        QVERIFY(!ChkRight(u"PUR"_s, u"MQ999"_s));
+        QVERIFY(EXEChkFlag(u"PUR"_s, u"MQ724"_s, m_sqlite, u"a"_s));
+        QVERIFY(!EXEChkFlag(u"PUR"_s, u"MQ724"_s, m_sqlite, u"Q"_s));
+        QVERIFY(EXEChkFlag(u"PUR"_s, u"MQ724"_s, m_sqlite, u"U"_s)); // upper-cased here
+        QVERIFY(EXEChkFlag(u"PUR"_s, u"MQ724"_s, m_sqlite, u"BP"_s)); // reads PFlag
+        QVERIFY(!EXEChkFlag(u"PUR"_s, u"MQ724"_s, m_sqlite, u"Z"_s));
+
+        QWidget menuWindow;
+        auto* allowed = new QObject(&menuWindow);
+        allowed->setObjectName(u"menuSupp"_s);
+        allowed->setProperty("tag", u"C:/ZM/EXE/MQ724.exe"_s);
+        allowed->setProperty("enabled", true);
+        auto* refused = new QObject(&menuWindow);
+        refused->setObjectName(u"menuOther"_s);
+        refused->setProperty("tag", u"MQ999.exe"_s);
+        refused->setProperty("enabled", true);
+        EnableMenu(&menuWindow);
+        QVERIFY(allowed->property("enabled").toBool());
+        QVERIFY(!refused->property("enabled").toBool());
+
+        gUser.UserID = SuperUserID;
+        gUser.GrpID = SuperUserID;
+        QVERIFY(ChkRight(SuperUserID, u"ANY"_s));
+        QVERIFY(EXEChkFlag(SuperUserID, u"ANY"_s, u"Provider=none"_s, u"D"_s));
+    }
+
     void changePassword()
     {
         QVERIFY(testenv::openMain(m_sqlite));
