@@ -311,6 +311,26 @@ private Q_SLOTS:
         QVERIFY(platform::programEnded());
     }
 
+    void developmentHostSkipsProfileAndRights()
+    {
+        // Only a build that names a development host can get here.
+        const QString program = programIdentity().modulePath;
+        programIdentity().modulePath = m_tree->exe + u"/VB6.EXE"_s;
+        programIdentity().devHostName = u"VB6.EXE"_s;
+        platform::profile::writeString(m_tree->paramFile(), u"PARAM"_s, u"GCNT"_s, m_suite);
+        setRights(u"ADMIN"_s, QString()); // would refuse outside the host
+        platform::ScriptedInteraction ui;
+        Started started = Main();
+        programIdentity().devHostName.clear();
+        programIdentity().modulePath = program;
+        platform::profile::writeString(m_tree->paramFile(), u"PARAM"_s, u"GCNT"_s, QString());
+        QVERIFY(started.window);
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(gUser.UserID, u"ZMNOX"_s);
+        QCOMPARE(gCNT, m_suite); // no password clause in the host
+        QCOMPARE(platform::GetSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s), u"ZMSA"_s); // not cleared
+    }
+
     void recordPageTabOrder()
     {
         platform::ScriptedInteraction ui;
