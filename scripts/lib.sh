@@ -1,0 +1,84 @@
+# Shell helpers shared by scripts/test and scripts/demo. Source it; it expects
+# `set -euo pipefail` in the caller.
+
+MQ724_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+MQ724_BUILD_DIR="${MQ724_BUILD_DIR:-$MQ724_ROOT/build}"
+case "$MQ724_BUILD_DIR" in /*) ;; *) MQ724_BUILD_DIR="$PWD/$MQ724_BUILD_DIR" ;; esac
+
+# Everything a fresh Debian 12 machine lacks to build, test and show MQ724.
+MQ724_PACKAGES=(
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+    libqt6printsupport6 libqt6test6 libzint-dev libsqlite3-dev
+    fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk
+    unixodbc-dev tdsodbc odbc-postgresql postgresql
+    cmake ninja-build g++ sqlite3 xvfb xdotool poppler-utils zbar-tools
+)
+
+step() {
+    printf '\n==> %s\n' "$*"
+}
+
+die() {
+    printf 'ERROR: %s\n' "$*" >&2
+    exit 1
+}
+
+# Runs a command as root: directly, or through sudo when that works without
+# a password prompt. Fails when neither is possible.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        sudo -n "$@"
+    else
+        return 1
+    fi
+}
+
+# install_packages PKG... : installs the packages that are not installed yet,
+# with one `apt-get update` first, and only when something is missing.
+install_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
+    if [ "${#missing[@]}" -eq 0 ]; then
+        echo "All $# packages are installed."
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q \
+        || die "apt-get needs root (or password-less sudo); install by hand: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configures (Ninja, Release) and builds the whole project in MQ724_BUILD_DIR.
+build_project() {
+    cmake -S "$MQ724_ROOT" -B "$MQ724_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$MQ724_BUILD_DIR" -j2
+}
+
+# A TCP port on 127.0.0.1 that nothing listens on.
+free_port() {
+    local port
+    for _ in $(seq 1 200); do
+        port=$((20000 + RANDOM % 20000))
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "$port"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# An X display number that no server holds.
+free_display() {
+    local n
+    for n in $(seq 90 199); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}

@@ -1,0 +1,157 @@
+#include "tools/SqlScript.h"
+
+#include "data/SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace zmmenu {
+
+int runSqlFile(platform::Connection& connection, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        platform::raise(platform::ErrFileNotFound, u"Cannot read "_s + path);
+    const QStringList statements = SplitSqlScript(QString::fromUtf8(file.readAll()));
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        try {
+            connection.execute(statements[i]);
+        } catch (const platform::AppError& error) {
+            throw platform::AppError {error.number,
+                u"%1, statement %2: %3\n    %4"_s.arg(QFileInfo(path).fileName())
+                    .arg(i + 1)
+                    .arg(error.description, statements[i].left(200))};
+        }
+    }
+    return int(statements.size());
+}
+
+Schema schemaFromName(const QString& name)
+{
+    if (name == u"suite")
+        return Schema::Suite;
+    if (name == u"menu")
+        return Schema::Menu;
+    if (name == u"zmmsg")
+        return Schema::Zmmsg;
+    platform::raise(platform::ErrInvalidCall, u"Unknown schema '"_s + name + u"' (suite, menu or zmmsg)"_s);
+}
+
+QStringList seedFiles(const QString& sqlDir, Schema schema)
+{
+    QStringList names;
+    switch (schema) {
+    case Schema::Suite:
+        names = {u"codes.sql"_s, u"banks.sql"_s, u"params.sql"_s, u"suppliers.sql"_s, u"history.sql"_s};
+        break;
+    case Schema::Menu:
+        names = {u"menu.sql"_s};
+        break;
+    case Schema::Zmmsg:
+        platform::raise(platform::ErrInvalidCall, u"The message catalogue has no seed data"_s);
+    }
+    QStringList files;
+    for (const QString& name : names) {
+        const QString path = sqlDir + u"/seed/"_s + name;
+        if (!QFileInfo(path).isFile())
+            platform::raise(platform::ErrFileNotFound, u"Seed file missing: "_s + path);
+        files.append(path);
+    }
+    return files;
+}
+
+QString seedGuardTable(Schema schema)
+{
+    return schema == Schema::Menu ? u"ZM_User"_s : u"SUPP"_s;
+}
+
+namespace {
+
+bool isSqliteText(const QString& connectionText)
+{
+    const QString provider
+        = platform::ConnectionText::value(connectionText, u"Provider"_s).trimmed().toUpper();
+    return provider.startsWith(u"SQLITE") || provider.startsWith(u"MICROSOFT.JET.OLEDB");
+}
+
+QString schemaFile(const QString& sqlDir, Schema schema, platform::Backend backend)
+{
+    if (schema == Schema::Zmmsg) {
+        if (backend != platform::Backend::SQLite)
+            platform::raise(platform::ErrInvalidCall, u"The message catalogue is an SQLite file"_s);
+        return sqlDir + u"/zmmsg.sql"_s;
+    }
+    QString engine;
+    switch (backend) {
+    case platform::Backend::SQLite:
+        engine = u"sqlite"_s;
+        break;
+    case platform::Backend::PostgreSQL:
+        engine = u"postgresql"_s;
+        break;
+    default:
+        platform::raise(
+            platform::ErrInvalidCall, u"No schema for this database engine (SQLite or PostgreSQL only)"_s);
+    }
+    return sqlDir + u'/' + engine + (schema == Schema::Suite ? u"/suite.sql"_s : u"/menu.sql"_s);
+}
+
+} // namespace
+
+void createSqliteFileIfMissing(const QString& connectionText)
+{
+    if (!isSqliteText(connectionText))
+        return;
+    const QString path = platform::ConnectionText::value(connectionText, u"Data Source"_s).trimmed();
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    // SQLite takes a file of 0 bytes as an empty database.
+    if (!file.open(QIODevice::WriteOnly))
+        platform::raise(platform::ErrPathNotFound, u"Cannot create "_s + path);
+}
+
+InitDbResult initDatabase(const QString& connectionText, Schema schema, const QString& sqlDir, bool seed)
+{
+    const QStringList seedScripts = seed ? seedFiles(sqlDir, schema) : QStringList();
+    const QString sqlitePath = isSqliteText(connectionText)
+        ? platform::ConnectionText::value(connectionText, u"Data Source"_s).trimmed()
+        : QString();
+    const bool created = !sqlitePath.isEmpty() && !QFileInfo::exists(sqlitePath);
+    createSqliteFileIfMissing(connectionText);
+
+    InitDbResult result;
+    platform::Connection connection;
+    try {
+        connection.open(connectionText);
+        const QString file = schemaFile(sqlDir, schema, connection.backend());
+        connection.beginTrans();
+        result.statements = runSqlFile(connection, file);
+        if (seed && countRows(connection, seedGuardTable(schema)) == 0) {
+            for (const QString& seedFile : seedScripts) {
+                result.statements += runSqlFile(connection, seedFile);
+                result.seeded.append(QFileInfo(seedFile).fileName());
+            }
+        }
+        connection.commitTrans();
+    } catch (...) {
+        connection.rollbackTrans();
+        connection.close();
+        if (created)
+            QFile::remove(sqlitePath);
+        throw;
+    }
+    return result;
+}
+
+int countRows(platform::Connection& connection, const QString& table)
+{
+    platform::Recordset rs = connection.openRecordset(u"SELECT COUNT(*) AS N FROM "_s + table);
+    return rs.eof() ? 0 : rs.value(0).toInt();
+}
+
+} // namespace zmmenu
