@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
                                            .arg(MQ724_VERSION_MINOR)
                                            .arg(MQ724_VERSION_PATCH));
     InstallFontSubstitutions();
+    InstallApplicationFont();
     platform::WidgetInteraction dialogs;
     platform::setInteractionHandler(&dialogs);
 

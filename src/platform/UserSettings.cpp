@@ -1,6 +1,7 @@
 #include "platform/UserSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -25,6 +26,14 @@ QSettings openStore(const QString& file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     return QSettings(file, QSettings::IniFormat);
+}
+
+// The store holds the hand-over and scrambled passwords: its owner alone
+// may read it.
+void closeStore(QSettings& store)
+{
+    store.sync();
+    QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString rootName(RegRoot root)
@@ -63,14 +72,14 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 {
     QSettings store = openStore(userSettingsFile());
     store.setValue(path(app, section, key), value);
-    store.sync();
+    closeStore(store);
 }
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
     QSettings store = openStore(userSettingsFile());
     store.remove(path(app, section, key));
-    store.sync();
+    closeStore(store);
 }
 
 namespace registry {

@@ -9,7 +9,9 @@
 #include "platform/Interaction.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,16 @@ void InstallFontSubstitutions()
     QFont::insertSubstitution(u"標楷體"_s, u"AR PL UKai TW"_s);
     QFont::insertSubstitution(u"PMingLiU"_s, u"AR PL UMing TW"_s);
     QFont::insertSubstitution(u"DFKai-SB"_s, u"AR PL UKai TW"_s);
+}
+
+void InstallApplicationFont()
+{
+    // A screen face for the windows; reports keep the fonts they name.
+    if (QFontDatabase::families().contains(u"Noto Sans CJK TC"_s)) {
+        QFont font(u"Noto Sans CJK TC"_s);
+        font.setPointSizeF(QApplication::font().pointSizeF());
+        QApplication::setFont(font);
+    }
 }
 
 Started Main()

@@ -18,6 +18,7 @@ Started Main();
 
 // Font substitutions for the Windows font names the reports and windows use.
 void InstallFontSubstitutions();
+void InstallApplicationFont();
 
 // Releases the connections before the application object goes away.
 void ReleaseAtExit();

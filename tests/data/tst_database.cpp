@@ -214,6 +214,9 @@ private Q_SLOTS:
         QVERIFY(scrambled.contains(QChar(0)));
         platform::SaveSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s, scrambled);
         QCOMPARE(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s), scrambled);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(platform::userSettingsFile()) & others, QFileDevice::Permissions());
         QCOMPARE(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"none"_s, u"dflt"_s), u"dflt"_s);
         platform::DeleteSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s);
         QCOMPARE(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"K/1"_s), QString());
