@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "data/Connection.h"
+#include "util/SqlText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,104 @@ QStringList SuppCaptions()
 QString SuppFormatString()
 {
     return SuppCaptions().join(u'|');
+}
+
+namespace {
+
+// Columns as the statements name them, in the statements' order.
+struct Piece {
+    SuppCol col;
+    const char16_t* insert;
+    const char16_t* update;
+};
+
+constexpr Piece Pieces[] = {
+    {SuppSuppNo, u" SuppNo, ", u" SuppNo = "},
+    {SuppSuppSName, u" SuppSName, ", u" SuppSName = "},
+    {SuppSuppName, u" SuppName, ", u" SuppName = "},
+    {SuppSuppType, u" SuppType, ", u" SuppType = "},
+    {SuppTel, u" TEL, ", u" TEL = "},
+    {SuppFax, u" Fax, ", u" Fax = "},
+    {SuppMobil, u" Mobil, ", u" Mobil = "},
+    {SuppProdDscp, u" ProdDscp, ", u" ProdDscp = "},
+    {SuppBNo, u" BNo, ", u" BNo = "},
+    {SuppFacTel, u" FacTel, ", u" FacTel = "},
+    {SuppFacFax, u" FacFax, ", u" FacFax = "},
+    {SuppZip, u" Zip, ", u" Zip = "},
+    {SuppAreaID, u" AreaId, ", u" AreaId = "},
+    {SuppAddrL1, u" AddrL1, ", u" AddrL1 = "},
+    {SuppAddrL2, u" AddrL2, ", u" AddrL2 = "},
+    {SuppPayType, u" PayType, ", u" PayType = "},
+    {SuppPayCount, u" PayCount, ", u" PayCount = "},
+    {SuppPayTermCode, u" PayTermCode, ", u" PayTermCode = "},
+    {SuppTaxRate, u" TaxRate, ", u" TaxRate = "},
+    {SuppIsMat, u" IsMat, ", u" IsMat = "},
+    {SuppIsSc, u" IsSc, ", u" IsSc = "},
+    {SuppPrincipal, u" Principal, ", u" Principal = "},
+    {SuppContact, u" Contact, ", u" Contact = "},
+    {SuppContactExt, u" ContactExt, ", u" ContactExt = "},
+    {SuppContactSex, u" ContactSex, ", u" ContactSex = "},
+    {SuppEMail, u" EMail, ", u" EMail = "},
+    {SuppMiscInfo, u" MiscInfo, ", u" MiscInfo = "},
+    {SuppRemark, u" Remark, ", u" Remark = "},
+    {SuppUserID, u" UserID, ", u" UserID = "},
+    {SuppUpdUserID, u" UpdUserID, ", u" UpdUserID = "},
+};
+
+// Texts become trimmed literals; the payment days and record number are
+// written as their leading numeric value.
+QString valueOf(const SuppRecord& record, SuppCol col)
+{
+    return col == SuppPayCount || col == SuppRNo ? SqlNum(record[col]) : SqlStr(record[col]);
+}
+
+} // namespace
+
+QString AddSuppSql(const SuppRecord& record)
+{
+    QString columns;
+    QString values;
+    for (const Piece& piece : Pieces) {
+        columns += QString::fromUtf16(piece.insert);
+        values += valueOf(record, piece.col) + u", "_s;
+    }
+    return u"INSERT INTO SUPP ( "_s + columns + u" FileDate "_s + u" ) VALUES ( "_s + values + gDialect.NowFunc
+        + u") "_s;
+}
+
+QString UpdSuppSql(const SuppRecord& record)
+{
+    QString sql = u"UPDATE SUPP SET "_s;
+    for (const Piece& piece : Pieces)
+        sql += QString::fromUtf16(piece.update) + valueOf(record, piece.col) + u", "_s;
+    sql += u" FileDate =  FileDate "_s + u", "_s + u" UpdDate =  "_s + gDialect.NowFunc + u" WHERE RNo = "_s
+        + valueOf(record, SuppRNo);
+    return sql;
+}
+
+bool ADD_SUPP(SuppRecord& record, platform::Connection& connection)
+{
+    try {
+        connection.execute(AddSuppSql(record));
+        platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
+        const QString rno = rs.eof() ? QString() : rs.text(0);
+        record[SuppRNo] = rno.isEmpty() ? 0LL : rno.toLongLong();
+        return true;
+    } catch (...) {
+        ReportError(u"ADD_SUPP"_s);
+        return false;
+    }
+}
+
+bool UPD_SUPP(const SuppRecord& record, platform::Connection& connection)
+{
+    try {
+        connection.execute(UpdSuppSql(record));
+        return true;
+    } catch (...) {
+        ReportError(u"UPD_SUPP"_s);
+        return false;
+    }
 }
 
 void UpdateDB()
