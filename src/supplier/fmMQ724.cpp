@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/LeaveChecks.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Params.h"
@@ -87,20 +88,6 @@ constexpr BoxSpec RecordBoxes[] = {
 const QStringList UnderlinedLabels = {u"txtAreaID"_s, u"txtSuppType"_s, u"txtPayTermCode"_s, u"txtTaxRate"_s,
                                       u"txtContactSex"_s};
 
-// Enabled state of the commands per mode.
-struct ModeButtons {
-    bool addQuery, updDelPrintBrowse, moves, execCancel;
-};
-
-ModeButtons modeButtons(const QString& mode)
-{
-    if (mode == u"INITMODE")
-        return {true, false, false, false};
-    if (mode == u"BROWSEMODE")
-        return {true, true, true, false};
-    return {false, false, false, true}; // ADDNEWMODE, UPDATEMODE, PRINTCFGMODE
-}
-
 } // namespace
 
 fmMQ724::fmMQ724(QWidget* parent)
@@ -172,6 +159,12 @@ fmMQ724::fmMQ724(QWidget* parent)
     qApp->installEventFilter(this);
 
     connect(m_buttons.value(u"cmdExit"_s), &QPushButton::clicked, this, &fmMQ724::cmdExit_Click);
+    // Buttons that may be pressed without validating the box being left.
+    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); },
+                                    {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s});
+    for (QLineEdit* b : std::as_const(m_boxes))
+        m_leaveChecks->watch(b);
+    connectCommands();
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
 }
 
@@ -461,67 +454,6 @@ void fmMQ724::InitForm()
     }
 }
 
-void fmMQ724::setModeButtons(const QString& mode)
-{
-    const ModeButtons on = modeButtons(mode);
-    for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s})
-        m_buttons.value(name)->setEnabled(on.addQuery);
-    for (const QString& name : {u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s, u"cmdBrowse"_s})
-        m_buttons.value(name)->setEnabled(on.updDelPrintBrowse);
-    for (const QString& name : {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s})
-        m_buttons.value(name)->setEnabled(on.moves);
-    for (const QString& name : {u"cmdExec"_s, u"cmdCancel"_s})
-        m_buttons.value(name)->setEnabled(on.execCancel);
-}
-
-void fmMQ724::setMode(const QString& mode)
-{
-    m_formMode = mode;
-    m_lblMode->setText(LocalMsg(mode));
-    m_elaMsg->setCaption({});
-}
-
-void fmMQ724::SetInitMode()
-{
-    try {
-        show();
-        ClearFields(this);
-        LockFields(this);
-        setMode(u"INITMODE"_s);
-        setModeButtons(u"INITMODE"_s);
-        m_fgList->setRows(1);
-        EnableEdit(false);
-    } catch (...) {
-        ReportError(u"SetInitMode"_s);
-    }
-    m_buttons.value(u"cmdAddNew"_s)->setFocus();
-}
-
-void fmMQ724::EnableEdit(bool flag)
-{
-    try {
-        m_elaMsg->setCaption({});
-        if (!flag) {
-            m_fgList->setEnabled(true);
-            return;
-        }
-        m_fgList->setEnabled(false);
-        m_tabPage->setCurrentIndex(0);
-        QLineEdit* suppNo = m_boxes.value(u"txtSuppNo"_s);
-        if (m_formMode == u"ADDNEWMODE") {
-            m_boxes.value(u"txtUserID"_s)->setText(gUser.UserID);
-        } else {
-            m_boxes.value(u"txtUpdUserId"_s)->setText(gUser.UserID);
-            // Only ZMSA may type a new number here; others renumber on page 2.
-            if (gUser.UserID != u"ZMSA")
-                SetBoxLocked(suppNo, true);
-        }
-        suppNo->setFocus();
-    } catch (...) {
-        ReportError(u"EnableEdit"_s);
-    }
-}
-
 void fmMQ724::clickIfEnabled(const QString& name)
 {
     QPushButton* button = m_buttons.value(name);
@@ -556,17 +488,24 @@ bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
 
 bool fmMQ724::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only the first receiver of a key press counts: an ignored key travels
-    // on to the parent widgets, which must not run the command again.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    // The window sees a key before its controls. Only the first receiver of
+    // a key press counts: an ignored key travels on to the parent widgets,
+    // which must not run the command again.
+    if (event->type() == QEvent::KeyPress) {
         QWidget* focus = QApplication::focusWidget();
-        QWidget* receiver = static_cast<QWidget*>(watched);
-        if (receiver->window() == this && receiver == (focus ? focus : this)) {
+        if (widget == (focus ? focus : this)) {
             const auto* key = static_cast<QKeyEvent*>(event);
             Form_KeyDown(key->key(), key->modifiers());
         }
     }
-    return QWidget::eventFilter(watched, event);
+    if (auto* b = qobject_cast<QLineEdit*>(widget); b && m_boxes.value(b->objectName()) == b)
+        return boxEvent(b, event);
+    return false;
 }
 
 void fmMQ724::cmdExit_Click()

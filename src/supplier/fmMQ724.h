@@ -1,9 +1,12 @@
 #pragma once
 
+#include "supplier/fdSUPP.h"
+
 #include <QHash>
 #include <QString>
 #include <QWidget>
 
+class LeaveChecks;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +16,13 @@ namespace platform {
 class Grid;
 class MessagePanel;
 } // namespace platform
+
+// While set, a click on a column title of the supplier grid marks the column
+// for printing instead of sorting.
+inline bool gvPrintFieldPick = false;
+
+// The record-page box that shows a column of the supplier grid.
+QString SuppBoxName(SuppCol col);
 
 // The supplier window, the program's only main window: a header strip, the
 // command bar on the right, a status strip and three pages (record, list,
@@ -33,9 +43,43 @@ public:
     QString fvSuppSQL() const { return m_fvSuppSQL; }
     QString fvCustApp() const { return m_fvCustApp; }
 
+    // Mode entries.
     void SetInitMode();
+    void SetBrowseMode();
+    void SetADDNEWMODE();
+    void SetUpdateMode();
+    void SetPrintCfgMode();
     void EnableEdit(bool flag);
+
+    // Commands.
+    void cmdAddNew_Click();
+    void cmdUpdate_Click();
+    void cmdBrowse_Click();
+    void cmdExec_Click();
+    void cmdCancel_Click();
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void cmdQuery_Click();
+    void cmdDelete_Click();
+    void cmdUPDSuppNo_Click();
     void cmdExit_Click();
+
+    bool ExecAddNew();
+    bool ExecUpdate();
+    bool ExecDelete();
+    bool ExecQuery();
+    bool ExecLockEdit() { return true; } // no record locks: the later save wins
+    void ExecLockRelease() { }
+    void RefreshFGListRow();
+    void DataDisp();
+    bool DataCheck();
+    SuppRecord RecordFromBoxes() const;
+
+    // The leave check of a box: false refuses the value (the focus stays).
+    bool ValidateBox(QLineEdit* box);
+    QString grid0FilePath() const;
 
     QLineEdit* box(const QString& name) const;
     QPushButton* button(const QString& name) const;
@@ -63,7 +107,20 @@ private:
     void setModeButtons(const QString& mode);
     void setMode(const QString& mode);
     void clickIfEnabled(const QString& name);
+    void connectCommands();
+    // Runs a validating command only when the box being left accepts its value.
+    void onValidatingClick(const QString& name, void (fmMQ724::*handler)());
+    bool leaveCheckPasses();
+    bool boxEvent(QLineEdit* box, QEvent* event);
+    void openPicker(QLineEdit* box, bool doubleClick);
+    void showRow(int row);
+    void fgList_RowColChange();
+    void prepareOtherPage();
+    bool textSuppNo_Old_Validate();
+    void showPanelRecordPosition();
 
+    int m_shownRow = 0;
+    LeaveChecks* m_leaveChecks = nullptr;
     bool m_loaded = false;
     QString m_formMode;
     QString m_fvSuppSQL;

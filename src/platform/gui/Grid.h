@@ -1,89 +1,208 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QStringList>
+#include <QColor>
+#include <QList>
+#include <QString>
 #include <QTableView>
 
 #include <vector>
 
 namespace platform {
 
-// Cells of a Grid: rows of texts plus a small integer mark per row. Row and
-// column numbers count the fixed (header) rows and columns, as the windows
-// address them; the view shows fixed row 0 as its horizontal header.
-class GridModel final : public QAbstractTableModel {
-    Q_OBJECT
+enum class DataType : int; // platform/Database.h
+class GridModel;
 
-public:
-    explicit GridModel(QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    int rows() const { return int(m_rows.size()); }
-    void setRows(int rows);
-    int cols() const { return m_cols; }
-    void setCols(int cols);
-    int fixedRows() const { return m_fixedRows; }
-    void setFixedRows(int rows);
-    QString text(int row, int col) const;
-    void setText(int row, int col, const QString& text);
-    void insertRow(int row, const QStringList& cells);
-    void removeRowAt(int row);
-    int rowData(int row) const;
-    void setRowData(int row, int value);
-    void setAlignment(int col, Qt::Alignment alignment);
-
-private:
-    struct Row {
-        QStringList cells;
-        int mark = 0;
-    };
-    std::vector<Row> m_rows;
-    std::vector<Qt::Alignment> m_alignment;
-    int m_cols = 2;
-    int m_fixedRows = 1;
-};
-
+// The grid control of every list window: a table of text cells whose first
+// FixedRows rows and FixedCols columns are headers. Rows and columns are
+// numbered from 0 with the fixed ones included, as the windows address them;
+// every row number taken or given by the functions below is such a grid row
+// (setRowHeight and setRowHidden hide QTableView's forms of the same name).
+// Fixed row 0 shows as the horizontal header, so the inherited QTableView
+// functions count view rows: grid row - 1 when there are fixed rows. Further
+// fixed rows and the fixed columns show as grey cells that cannot be
+// selected. Widths and heights are in twips.
+//
+// Cell texts are kept compactly (one allocation per row), so a list of a
+// hundred thousand suppliers stays small; the view asks only for the cells
+// it shows. With Redraw off, changes collect into a single model reset that
+// happens when Redraw is switched on again.
 class Grid final : public QTableView {
     Q_OBJECT
 
 public:
+    using QTableView::edit;
+
     explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
 
-    int Rows() const { return m_model->rows(); }
+    // Shape. Fewer rows drop rows from the end; setRows(FixedRows()) removes
+    // every data row. Fewer columns drop the cells beyond.
+    int Rows() const;
     void setRows(int rows);
-    int Cols() const { return m_model->cols(); }
-    void setCols(int cols) { m_model->setCols(cols); }
-    int FixedRows() const { return m_model->fixedRows(); }
-    void setFixedRows(int rows) { m_model->setFixedRows(rows); }
-    // Current cell; Row() is negative when there is no current data row.
-    int Row() const;
-    void setRow(int row);
-    int Col() const;
-    void setCol(int col);
-    QString TextMatrix(int row, int col) const { return m_model->text(row, col); }
-    void setTextMatrix(int row, int col, const QString& text) { m_model->setText(row, col, text); }
-    // Adds a row from a tab-separated text; index -1 appends.
-    void AddItem(const QString& text, int index = -1);
-    void RemoveItem(int row) { m_model->removeRowAt(row); }
-    int RowData(int row) const { return m_model->rowData(row); }
-    void setRowData(int row, int value) { m_model->setRowData(row, value); }
-    void setRedraw(bool on);
-    // Header texts of row 0, columns separated by "|".
-    void setFormatString(const QString& format);
-    int ColWidth(int col) const; // twips
-    void setColWidth(int col, int twips);
-    void setColAlignment(int col, Qt::Alignment alignment) { m_model->setAlignment(col, alignment); }
-    bool ColHidden(int col) const { return isColumnHidden(col); }
-    void setColHidden(int col, bool hidden) { setColumnHidden(col, hidden); }
+    int Cols() const;
+    void setCols(int cols);
+    int FixedRows() const;
+    void setFixedRows(int rows);
+    int FixedCols() const;
+    void setFixedCols(int cols);
 
-    GridModel* gridModel() const { return m_model; }
+    // The current cell. Row() is -1 when no row is current; setRow(0) makes
+    // the title row current (nothing is shown selected then). Setting the
+    // current cell selects its row alone; rowColChanged() follows whenever
+    // the row or column number changes, by code or by the user.
+    int Row() const { return m_row; }
+    void setRow(int row);
+    int Col() const { return m_col; }
+    void setCol(int col);
+    // The other end of the selected range that starts at the current cell.
+    int RowSel() const;
+    void setRowSel(int row);
+    int ColSel() const;
+    void setColSel(int col);
+    // Data rows with a selected cell, in ascending order.
+    QList<int> SelectedRows() const;
+    bool IsSelected(int row) const;
+
+    // Cells. Out-of-range cells read as "" and ignore writes.
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // Adds a row from a tab-separated text: the pieces fill the cells from
+    // column 0 on, pieces beyond the last column are dropped. index -1
+    // appends; otherwise the row is inserted there (never among the fixed
+    // rows) and the rows from there on move down.
+    void AddItem(const QString& text, int index = -1);
+    // Removes a data row; fixed rows stay.
+    void RemoveItem(int row);
+    // The row mark: 9 loaded, 1 added, 2 changed, -1 marked for deletion.
+    int RowData(int row) const;
+    void setRowData(int row, int value);
+    // Empties every cell and drops the cell colours; shape and marks stay.
+    void Clear();
+
+    // Off while many rows change: no repaint and no per-row model signals.
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool on);
+    // Header texts of row 0 in one go, columns separated by "|". A leading
+    // "<", "^" or ">" aligns the column left, centred or right.
+    void setFormatString(const QString& format);
+
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+    Qt::Alignment ColAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment alignment);
+    // Alignment of the column's fixed cells (title included); until set they
+    // follow ColAlignment.
+    Qt::Alignment FixedAlignment(int col) const;
+    void setFixedAlignment(int col, Qt::Alignment alignment);
+    bool ColHidden(int col) const { return isColumnHidden(col); }
+    void setColHidden(int col, bool hidden);
+    // Display format of a numeric column ("#,##0", "0.00", "#,##0.00"):
+    // only what is shown changes, TextMatrix keeps the stored text.
+    QString ColFormat(int col) const;
+    void setColFormat(int col, const QString& format);
+    // A free text per column: the print marks ("RPT") live here.
+    QString ColData(int col) const;
+    void setColData(int col, const QString& data);
+    // The field type a loader found for the column (DataType::Empty before).
+    DataType ColDataType(int col) const;
+    void setColDataType(int col, DataType type);
+
+    // A height below one pixel (1 twip, as the deletion marks use) hides
+    // the row. Row 0 of a grid with fixed rows is the title row.
+    int RowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+    bool RowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+
+    // Colours of the cells row1..row2 x col1..col2 (bounds in any order).
+    // An invalid colour returns the cells to the grid's own colours.
+    QColor CellBackColor(int row, int col) const;
+    void setCellBackColor(int row1, int col1, int row2, int col2, const QColor& color);
+    QColor CellForeColor(int row, int col) const;
+    void setCellForeColor(int row1, int col1, int row2, int col2, const QColor& color);
+    qreal FontSize() const;
+    void setFontSize(qreal points);
+
+    // First data row shown at the top of the scrolling area.
+    int TopRow() const;
+    void setTopRow(int row);
+    // Sizes the columns to the widest of their texts, titles included.
+    void AutoSize(int firstCol, int lastCol);
+    // The first row from firstRow on whose cell in col equals text (or, with
+    // wholeText false, starts with it); -1 when none does.
+    int FindRow(const QString& text, int firstRow, int col, bool wholeText,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // Scrolls so that the cell is visible.
+    void ShowCell(int row, int col);
+
+    // Sorts the data rows by the column's texts, the row marks going along:
+    // empty cells first, then numbers by value, then other texts in
+    // Traditional Chinese order, letter case ignored; equal cells keep their
+    // order. A title click does the same after beforeSort(), unless
+    // QTableView::setSortingEnabled(false) was called; a second click on the
+    // same title reverses the order.
+    void Sort(int col, Qt::SortOrder order = Qt::AscendingOrder);
+
+    // In-place editing of the data cells, started by keyboard or mouse.
+    bool Editable() const { return m_editable; }
+    void setEditable(bool on);
+
+    // Contents and layout (shape, widths, hidden columns and rows, alignments,
+    // formats, column texts and types, row marks, colours, every cell) in a
+    // UTF-8 file of the grid's own form. loadGrid leaves the grid unchanged
+    // and returns false when the file is missing, damaged or cut short.
+    bool saveGrid(const QString& path) const;
+    bool loadGrid(const QString& path);
+
+Q_SIGNALS:
+    void rowColChanged();
+    void cellClicked(int row, int col);
+    // Enter or Return outside an editor; unconnected, the key goes on to the
+    // parent (a dialog's default button).
+    void enterPressed();
+    // Every key before the grid handles it; set *handled to swallow it.
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers, bool* handled);
+    // A title click asks to sort by col; *cancel = true stops it.
+    void beforeSort(int col, bool* cancel);
+    void afterSort(int col);
+    // In-place editing: before an editor opens (*cancel refuses it); when
+    // the typed text is about to be accepted (*cancel keeps the editor open,
+    // *text may be changed); after the text went into the cell.
+    void beforeEdit(int row, int col, bool* cancel);
+    void validateEdit(int row, int col, QString* text, bool* cancel);
+    void afterEdit(int row, int col);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    int headerRows() const;
+    int viewRow(int row) const { return row - headerRows(); }
+    int gridRow(int viewRow) const { return viewRow + headerRows(); }
+    void setCurrentCell(int row, int col, bool toView);
+    void syncViewCurrent();
+    void clampCurrent();
+    void afterReset();
+    void applyRowHeights();
+    void applyRowHeight(int row);
+    void updateDefaultRowHeight();
+    void sortRequested(int col, Qt::SortOrder order);
+
     GridModel* m_model;
+    int m_row = -1;
+    int m_col = 0;
+    bool m_redraw = true;
+    bool m_editable = false;
+    bool m_syncing = false; // the view's current index is being set from m_row/m_col
+    bool m_keepEditor = false; // the last commit was refused
+    bool m_viewHasRowSizes = false; // some row of the view may be hidden or resized
+    int m_sortCol = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::vector<int> m_colWidths; // twips, -1 default; kept while a column is hidden
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace platform {
@@ -96,11 +97,19 @@ void setModalHook(ModalHook hook)
 
 int execModal(QDialog& dialog)
 {
+    // The calling window gets the focus back when the modal window closes,
+    // as an owned window returns it on Windows.
+    const QPointer<QWidget> caller = QApplication::activeWindow();
     if (g_modalHook) {
         ModalHook hook = g_modalHook;
         QTimer::singleShot(0, &dialog, [hook, &dialog] { hook(dialog); });
     }
-    return dialog.exec();
+    const int result = dialog.exec();
+    if (caller && caller != &dialog && caller->isVisible()) {
+        QApplication::setActiveWindow(caller);
+        caller->activateWindow();
+    }
+    return result;
 }
 
 } // namespace platform

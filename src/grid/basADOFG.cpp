@@ -1,0 +1,311 @@
+#include "grid/basADOFG.h"
+
+#include "app/ErrorReport.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "platform/Database.h"
+#include "platform/Interaction.h"
+#include "platform/gui/Grid.h"
+#include "util/DateFormats.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using platform::DataType;
+using platform::Grid;
+using platform::Recordset;
+
+namespace {
+
+constexpr int MarkLoaded = 9;
+constexpr int MarkAdded = 1;
+constexpr int MarkChanged = 2;
+constexpr int MarkDeleted = -1;
+
+enum class CellForm { Default, DisplayDate };
+
+// How LoadFG shows a field, decided once per query. The record stamps keep
+// their time; PostgreSQL hands their names back in lower case.
+CellForm displayForm(DataType type, const QString& name)
+{
+    switch (type) {
+    case DataType::DBTimeStamp:
+    case DataType::Date:
+        if (name.compare(u"FileDate", Qt::CaseInsensitive) == 0 || name.compare(u"UpdDate", Qt::CaseInsensitive) == 0)
+            return CellForm::Default;
+        return CellForm::DisplayDate;
+    case DataType::DBDate: return CellForm::DisplayDate;
+    default: return CellForm::Default;
+    }
+}
+
+std::vector<CellForm> cellForms(const Recordset& rs, bool convertDates)
+{
+    std::vector<CellForm> forms(size_t(rs.fieldCount()), CellForm::Default);
+    if (convertDates) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            forms[size_t(i)] = displayForm(rs.fieldType(i), rs.fieldName(i));
+    }
+    return forms;
+}
+
+// The current record as one AddItem line: every cell text followed by a tab.
+void buildLine(const Recordset& rs, const std::vector<CellForm>& forms, QString* line)
+{
+    line->truncate(0); // keeps the buffer for the next record
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const QVariant value = rs.value(int(i));
+        if (!value.isNull())
+            *line += forms[i] == CellForm::DisplayDate ? DBDateDisp(value) : platform::variantText(value);
+        *line += u'\t';
+    }
+}
+
+void recordTypes(Grid& grid, const Recordset& rs)
+{
+    for (int i = 0; i < rs.fieldCount() && i < grid.Cols(); ++i)
+        grid.setColDataType(i, rs.fieldType(i));
+}
+
+// Appends every record from the current one on; returns how many.
+int appendRecords(Grid& grid, Recordset& rs, bool convertDates)
+{
+    const std::vector<CellForm> forms = cellForms(rs, convertDates);
+    QString line;
+    int count = 0;
+    while (!rs.eof()) {
+        buildLine(rs, forms, &line);
+        grid.AddItem(line);
+        grid.setRowData(grid.Rows() - 1, MarkLoaded);
+        ++count;
+        rs.moveNext();
+    }
+    return count;
+}
+
+bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
+{
+    bool result = false;
+    Recordset rs;
+    try {
+        rs = gCnn().openRecordset(sql);
+        grid.setRedraw(false);
+        grid.setRows(grid.FixedRows());
+        if (!rs.eof()) {
+            grid.setCols(rs.fieldCount());
+            recordTypes(grid, rs);
+            appendRecords(grid, rs, convertDates);
+            result = true;
+        }
+    } catch (...) {
+        ReportError(errorName);
+        result = false;
+    }
+    rs.close();
+    grid.setRedraw(true);
+    if (grid.Rows() >= 2)
+        grid.setRow(1);
+    return result;
+}
+
+bool loadRow(Grid& grid, const QString& sql, const QString& errorName, int* count)
+{
+    if (count)
+        *count = 0;
+    // Only a data row is replaced; a title row never is.
+    if (grid.Row() < grid.FixedRows())
+        return false;
+    bool result = false;
+    Recordset rs;
+    try {
+        rs = gCnn().openRecordset(sql);
+        grid.setRedraw(false);
+        if (!rs.eof()) {
+            const int at = grid.Row();
+            grid.RemoveItem(at);
+            const std::vector<CellForm> forms = cellForms(rs, true);
+            QString line;
+            int next = at;
+            while (!rs.eof()) {
+                buildLine(rs, forms, &line);
+                grid.AddItem(line, next);
+                grid.setRowData(next, MarkLoaded);
+                ++next;
+                if (count)
+                    ++*count;
+                rs.moveNext();
+            }
+            grid.setRow(next - 1);
+            result = true;
+        }
+    } catch (...) {
+        ReportError(errorName);
+        result = false;
+    }
+    rs.close();
+    grid.setRedraw(true);
+    return result;
+}
+
+bool loadRecordset(Grid& grid, Recordset& rs, int* count)
+{
+    grid.setRedraw(false);
+    grid.setFixedRows(1);
+    grid.setRows(1);
+    grid.setCols(rs.fieldCount());
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        grid.setTextMatrix(0, i, rs.fieldName(i));
+    recordTypes(grid, rs);
+    const int loaded = appendRecords(grid, rs, false);
+    if (count)
+        *count = loaded;
+    return loaded > 0;
+}
+
+} // namespace
+
+QString FGCellText(const Recordset& pRST, int field)
+{
+    const QVariant value = pRST.value(field);
+    if (value.isNull())
+        return {};
+    return displayForm(pRST.fieldType(field), pRST.fieldName(field)) == CellForm::DisplayDate
+        ? DBDateDisp(value)
+        : platform::variantText(value);
+}
+
+bool LoadFG(Grid& pFG, const QString& pvSQL)
+{
+    return loadList(pFG, pvSQL, true, u"LoadFG\r\npvSQL:"_s + pvSQL);
+}
+
+bool FGLoad(Grid& pFG, const QString& pvSQL)
+{
+    return loadList(pFG, pvSQL, false, u"FGLoad\r\npvSQL:"_s + pvSQL);
+}
+
+bool LoadFGRow(Grid& pFG, const QString& pvSQL)
+{
+    return loadRow(pFG, pvSQL, u"basADOFG_LoadFGRow"_s, nullptr);
+}
+
+bool FGLoadRow(Grid& pFG, const QString& pvSQL, int* pCount)
+{
+    return loadRow(pFG, pvSQL, u"basADOFG_FGLoadRow"_s, pCount);
+}
+
+bool FGLoadRST(Grid& pFG, Recordset& pRST, int* pCount)
+{
+    if (pCount)
+        *pCount = 0;
+    bool result = false;
+    try {
+        result = loadRecordset(pFG, pRST, pCount);
+    } catch (...) {
+        ReportError(u"FGLoadRST"_s);
+        result = false;
+    }
+    pFG.setRedraw(true);
+    if (pFG.Rows() >= 2)
+        pFG.setRow(1);
+    return result;
+}
+
+bool FGList(Grid& pFG, const QString& pvSQL, int* pCount)
+{
+    if (pCount)
+        *pCount = 0;
+    bool result = false;
+    Recordset rs;
+    try {
+        rs = gCnn().openRecordset(pvSQL);
+        result = loadRecordset(pFG, rs, pCount);
+    } catch (...) {
+        ReportError(u"FGList\r\npvSQL:"_s + pvSQL);
+        result = false;
+    }
+    rs.close();
+    pFG.setRedraw(true);
+    if (pFG.Rows() >= 2)
+        pFG.setRow(1);
+    return result;
+}
+
+bool FGAddItem(Grid& pFG, int pvNoCol)
+{
+    try {
+        int live = 0;
+        for (int row = pFG.FixedRows(); row < pFG.Rows(); ++row) {
+            if (pFG.RowData(row) != MarkDeleted)
+                ++live;
+        }
+        pFG.AddItem(QString());
+        const int row = pFG.Rows() - 1;
+        if (pvNoCol >= 0)
+            pFG.setTextMatrix(row, pvNoCol, QString::number(live + 1));
+        else
+            pFG.setTextMatrix(row, 0, u"-1"_s);
+        pFG.setRowData(row, MarkAdded);
+        pFG.setRow(row);
+        return true;
+    } catch (...) {
+        ReportError(u"FGAddItem"_s);
+        return false;
+    }
+}
+
+bool FGDelItem(Grid& pFG, int pvNoCol)
+{
+    try {
+        const int row = pFG.Row();
+        if (row < pFG.FixedRows() || row >= pFG.Rows())
+            return false;
+        bool deleted = false;
+        bool removed = false;
+        switch (pFG.RowData(row)) {
+        case MarkAdded:
+            pFG.RemoveItem(row);
+            deleted = removed = true;
+            break;
+        case MarkLoaded:
+        case MarkChanged:
+            pFG.setRowData(row, MarkDeleted);
+            pFG.setRowHeight(row, 1);
+            deleted = true;
+            break;
+        case MarkDeleted:
+            platform::msgBox(LocalMsg(u"ErrorFGDelItem"_s), platform::MsgButtons::Ok, platform::MsgIcon::Question);
+            break;
+        default: break;
+        }
+
+        if (pvNoCol >= 0) {
+            int number = 0;
+            for (int r = pFG.FixedRows(); r < pFG.Rows(); ++r) {
+                if (pFG.RowData(r) == MarkDeleted)
+                    continue;
+                const QString text = QString::number(++number);
+                if (pFG.TextMatrix(r, pvNoCol) == text)
+                    continue;
+                pFG.setTextMatrix(r, pvNoCol, text);
+                if (pFG.RowData(r) == MarkLoaded)
+                    pFG.setRowData(r, MarkChanged);
+            }
+        }
+
+        int target = -1;
+        for (int r = removed ? row : row + 1; r < pFG.Rows() && target < 0; ++r) {
+            if (pFG.RowData(r) != MarkDeleted)
+                target = r;
+        }
+        for (int r = row - 1; r >= pFG.FixedRows() && target < 0; --r) {
+            if (pFG.RowData(r) != MarkDeleted)
+                target = r;
+        }
+        pFG.setRow(target < 0 ? 0 : target);
+        return deleted;
+    } catch (...) {
+        ReportError(u"FGDelItem"_s);
+        return false;
+    }
+}

@@ -1,0 +1,515 @@
+// The supplier window's modes, commands and grid events.
+
+#include "app/ErrorReport.h"
+#include "app/Global.h"
+#include "app/gui/FieldBehaviour.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "data/Records.h"
+#include "grid/basADOFG.h"
+#include "grid/basVS.h"
+#include "platform/Interaction.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/MessagePanel.h"
+#include "supplier/fmMQ724.h"
+#include "supplier/fmQuery.h"
+#include "util/Globals.h"
+#include "util/SqlText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sets the wait cursor for the length of a command.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(WaitCursor)
+};
+
+} // namespace
+
+void fmMQ724::connectCommands()
+{
+    // Buttons that may be pressed without validating the box being left.
+    connect(button(u"cmdAddNew"_s), &QPushButton::clicked, this, &fmMQ724::cmdAddNew_Click);
+    connect(button(u"cmdQuery"_s), &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
+    connect(button(u"cmdCancel"_s), &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
+    // Every other button first runs the leave check of the box being left.
+    onValidatingClick(u"cmdUpdate"_s, &fmMQ724::cmdUpdate_Click);
+    onValidatingClick(u"cmdDelete"_s, &fmMQ724::cmdDelete_Click);
+    onValidatingClick(u"cmdBrowse"_s, &fmMQ724::cmdBrowse_Click);
+    onValidatingClick(u"cmdExec"_s, &fmMQ724::cmdExec_Click);
+    onValidatingClick(u"cmdFirst"_s, &fmMQ724::cmdFirst_Click);
+    onValidatingClick(u"cmdPrevious"_s, &fmMQ724::cmdPrevious_Click);
+    onValidatingClick(u"cmdNext"_s, &fmMQ724::cmdNext_Click);
+    onValidatingClick(u"cmdLast"_s, &fmMQ724::cmdLast_Click);
+    onValidatingClick(u"cmdUPDSuppNo"_s, &fmMQ724::cmdUPDSuppNo_Click);
+
+    connect(m_fgList, &platform::Grid::rowColChanged, this, &fmMQ724::fgList_RowColChange);
+    connect(m_fgList, &platform::Grid::doubleClicked, this, [this] {
+        if (button(u"cmdBrowse"_s)->isEnabled())
+            cmdBrowse_Click();
+    });
+    connect(m_fgList, &platform::Grid::enterPressed, this, [this] { cmdBrowse_Click(); });
+    connect(m_fgList, &platform::Grid::beforeSort, this, [](int, bool* cancel) {
+        // While columns are being picked for printing, a title click marks
+        // the column instead of sorting.
+        if (gvPrintFieldPick)
+            *cancel = true;
+    });
+    connect(m_fgList, &platform::Grid::afterSort, this, [this](int) {
+        if (m_fgList->Rows() > 1) {
+            m_fgList->setRow(1);
+            DataDisp();
+        }
+    });
+    connect(m_tabPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 2)
+            prepareOtherPage();
+    });
+}
+
+void fmMQ724::onValidatingClick(const QString& name, void (fmMQ724::*handler)())
+{
+    connect(button(name), &QPushButton::clicked, this, [this, handler] {
+        if (leaveCheckPasses())
+            (this->*handler)();
+    });
+}
+
+// ------------------------------------------------------------------ modes
+
+void fmMQ724::setModeButtons(const QString& mode)
+{
+    const bool init = mode == u"INITMODE";
+    const bool browse = mode == u"BROWSEMODE";
+    for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s})
+        button(name)->setEnabled(init || browse);
+    for (const QString& name : {u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s, u"cmdBrowse"_s, u"cmdFirst"_s,
+                                u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s})
+        button(name)->setEnabled(browse);
+    for (const QString& name : {u"cmdExec"_s, u"cmdCancel"_s})
+        button(name)->setEnabled(!init && !browse);
+}
+
+void fmMQ724::setMode(const QString& mode)
+{
+    m_formMode = mode;
+    m_lblMode->setText(LocalMsg(mode));
+    m_elaMsg->setCaption({});
+}
+
+void fmMQ724::SetInitMode()
+{
+    try {
+        show();
+        ClearFields(this);
+        LockFields(this);
+        setMode(u"INITMODE"_s);
+        setModeButtons(u"INITMODE"_s);
+        m_fgList->setRows(1);
+        EnableEdit(false);
+    } catch (...) {
+        ReportError(u"SetInitMode"_s);
+    }
+    button(u"cmdAddNew"_s)->setFocus();
+}
+
+void fmMQ724::SetBrowseMode()
+{
+    try {
+        m_elaMsg->setCaption({});
+        LockFields(this);
+        setMode(u"BROWSEMODE"_s);
+        setModeButtons(u"BROWSEMODE"_s);
+        EnableEdit(false);
+        m_tabPage->setCurrentIndex(1);
+        m_fgList->setFocus();
+    } catch (...) {
+        ReportError(u"SetBrowseMode"_s);
+    }
+}
+
+void fmMQ724::SetADDNEWMODE()
+{
+    try {
+        ClearFields(this);
+        UnlockFields(this);
+        setMode(u"ADDNEWMODE"_s);
+        setModeButtons(u"ADDNEWMODE"_s);
+        EnableEdit(true);
+    } catch (...) {
+        ReportError(u"SetAddNewMode"_s);
+    }
+}
+
+void fmMQ724::SetUpdateMode()
+{
+    try {
+        m_elaMsg->setCaption({});
+        UnlockFields(this);
+        setMode(u"UPDATEMODE"_s);
+        setModeButtons(u"UPDATEMODE"_s);
+        EnableEdit(true);
+    } catch (...) {
+        ReportError(u"SetUpdateMode"_s);
+    }
+}
+
+QString fmMQ724::grid0FilePath() const
+{
+    return ProgramFolder() + u"/Fg"_s + ExeName() + u".Ptmp"_s;
+}
+
+void fmMQ724::SetPrintCfgMode()
+{
+    try {
+        m_elaMsg->setCaption({});
+        setMode(u"PRINTCFGMODE"_s);
+        if (!m_fgList->saveGrid(grid0FilePath()))
+            platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
+        setModeButtons(u"PRINTCFGMODE"_s);
+        EnableEdit(false);
+    } catch (...) {
+        ReportError(u"SetPrintCfgMode"_s);
+    }
+    button(u"cmdExec"_s)->setFocus();
+}
+
+void fmMQ724::EnableEdit(bool flag)
+{
+    try {
+        m_elaMsg->setCaption({});
+        if (!flag) {
+            m_fgList->setEnabled(true);
+            return;
+        }
+        m_fgList->setEnabled(false);
+        m_tabPage->setCurrentIndex(0);
+        QLineEdit* suppNo = box(u"txtSuppNo"_s);
+        if (m_formMode == u"ADDNEWMODE") {
+            box(u"txtUserID"_s)->setText(gUser.UserID);
+        } else {
+            box(u"txtUpdUserId"_s)->setText(gUser.UserID);
+            // Only ZMSA may type a new number here; others renumber on page 2.
+            if (gUser.UserID != u"ZMSA")
+                SetBoxLocked(suppNo, true);
+        }
+        suppNo->setFocus();
+    } catch (...) {
+        ReportError(u"EnableEdit"_s);
+    }
+}
+
+// --------------------------------------------------------------- commands
+
+void fmMQ724::cmdAddNew_Click()
+{
+    m_elaMsg->setCaption({});
+    SetADDNEWMODE();
+}
+
+void fmMQ724::cmdUpdate_Click()
+{
+    m_elaMsg->setCaption({});
+    if (ExecLockEdit()) {
+        SetUpdateMode();
+        m_tabPage->setCurrentIndex(0);
+    }
+}
+
+void fmMQ724::cmdBrowse_Click()
+{
+    m_elaMsg->setCaption({});
+    if (m_tabPage->currentIndex() == 0) {
+        m_tabPage->setCurrentIndex(1);
+        m_fgList->setFocus();
+    } else {
+        m_tabPage->setCurrentIndex(0);
+        button(u"cmdBrowse"_s)->setFocus();
+    }
+}
+
+void fmMQ724::cmdExec_Click()
+{
+    m_elaMsg->setCaption({});
+    const WaitCursor wait;
+    QPushButton* exec = button(u"cmdExec"_s);
+    exec->setEnabled(false);
+    try {
+        if (m_formMode == u"ADDNEWMODE") {
+            if (ExecAddNew()) {
+                RefreshFGListRow();
+                SetBrowseMode();
+                m_elaMsg->setCaption(LocalMsg(u"ADDED"_s));
+            } else {
+                m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
+                exec->setEnabled(true);
+            }
+        } else if (m_formMode == u"UPDATEMODE") {
+            if (ExecUpdate()) {
+                RefreshFGListRow();
+                ExecLockRelease();
+                SetBrowseMode();
+                m_elaMsg->setCaption(LocalMsg(u"UPDATED"_s));
+            } else {
+                ExecLockRelease();
+                m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
+                exec->setEnabled(true);
+            }
+        } else {
+            exec->setEnabled(true);
+        }
+    } catch (...) {
+        ReportError(u"cmdExec_Click"_s);
+    }
+}
+
+void fmMQ724::cmdCancel_Click()
+{
+    try {
+        m_elaMsg->setCaption({});
+        if (m_formMode == u"ADDNEWMODE") {
+            if (m_fgList->Rows() > 1) {
+                DataDisp();
+                SetBrowseMode();
+            } else {
+                SetInitMode();
+            }
+        } else if (m_formMode == u"UPDATEMODE") {
+            DataDisp(); // the listed values replace the unsaved edits
+            ExecLockRelease();
+            SetBrowseMode();
+        }
+    } catch (...) {
+        ReportError(u"cmdCancel_Click"_s);
+    }
+}
+
+SuppRecord fmMQ724::RecordFromBoxes() const
+{
+    SuppRecord record;
+    for (int col = 0; col < SuppColumnCount; ++col)
+        record.fields[size_t(col)] = box(SuppBoxName(SuppCol(col)))->text();
+    record[SuppRNo] = Val(box(u"txtRNo"_s)->text());
+    return record;
+}
+
+bool fmMQ724::ExecAddNew()
+{
+    bool began = false;
+    try {
+        if (!DataCheck())
+            return false;
+        SuppRecord record = RecordFromBoxes();
+        record[SuppUserID] = gUser.UserID;
+        record[SuppUpdUserID] = QString();
+        gCnn().beginTrans();
+        began = true;
+        if (!ADD_SUPP(record, gCnn())) {
+            gCnn().rollbackTrans();
+            return false;
+        }
+        gCnn().commitTrans();
+        // Shown only once the row is really there.
+        box(u"txtRNo"_s)->setText(record[SuppRNo].toString());
+        return true;
+    } catch (...) {
+        ReportError(u"ExecAddNew"_s);
+        if (began)
+            gCnn().rollbackTrans();
+        return false;
+    }
+}
+
+bool fmMQ724::ExecUpdate()
+{
+    bool began = false;
+    try {
+        if (!DataCheck())
+            return false;
+        SuppRecord record = RecordFromBoxes();
+        record[SuppUserID] = m_fgList->TextMatrix(m_fgList->Row(), SuppUserID); // the creator stays
+        record[SuppUpdUserID] = gUser.UserID;
+        gCnn().beginTrans();
+        began = true;
+        if (!UPD_SUPP(record, gCnn())) {
+            gCnn().rollbackTrans();
+            return false;
+        }
+        gCnn().commitTrans();
+        return true;
+    } catch (...) {
+        ReportError(u"ExecUpdate"_s);
+        if (began)
+            gCnn().rollbackTrans();
+        return false;
+    }
+}
+
+bool fmMQ724::ExecDelete()
+{
+    try {
+        const QString rno = box(u"txtRNo"_s)->text();
+        if (rno.isEmpty())
+            return false;
+        return DelByRNo(u"supp"_s, rno);
+    } catch (...) {
+        ReportError(u"ExecDelete"_s);
+        return false;
+    }
+}
+
+void fmMQ724::showPanelRecordPosition()
+{
+    m_elaMsg->setCaption(u"第"_s + QString::number(m_fgList->Row()) + u'/' + QString::number(m_fgList->Rows() - 1)
+                         + u"筆資料"_s);
+}
+
+void fmMQ724::RefreshFGListRow()
+{
+    try {
+        if (m_formMode == u"ADDNEWMODE") {
+            // The new supplier goes to the end of the list, whatever its order.
+            m_fgList->AddItem(u"0\t\t"_s);
+            m_fgList->setRow(m_fgList->Rows() - 1);
+        }
+        LoadFGRow(*m_fgList, m_fvSuppSQL + u" Where RNo = "_s + SqlNum(box(u"txtRNo"_s)->text()));
+        showPanelRecordPosition();
+    } catch (...) {
+        ReportError(u"RefreshFGListRow"_s);
+    }
+}
+
+// ------------------------------------------------------- record movement
+
+void fmMQ724::showRow(int row)
+{
+    m_fgList->setRow(row);
+    if (m_tabPage->currentIndex() == 1)
+        m_fgList->setFocus();
+}
+
+void fmMQ724::cmdFirst_Click()
+{
+    try {
+        m_elaMsg->setCaption({});
+        if (m_fgList->Rows() <= 1)
+            return;
+        if (m_fgList->Row() == 1)
+            m_elaMsg->setCaption(LocalMsg(u"RecBOF"_s));
+        else
+            showRow(1);
+    } catch (...) {
+        ReportError(u"cmdFirst_Click"_s);
+    }
+}
+
+void fmMQ724::cmdPrevious_Click()
+{
+    try {
+        m_elaMsg->setCaption({});
+        if (m_fgList->Rows() <= 1)
+            return;
+        if (m_fgList->Row() <= 1)
+            m_elaMsg->setCaption(LocalMsg(u"RecBOF"_s));
+        else
+            showRow(m_fgList->Row() - 1);
+    } catch (...) {
+        ReportError(u"cmdPrevious_Click"_s);
+    }
+}
+
+void fmMQ724::cmdNext_Click()
+{
+    try {
+        m_elaMsg->setCaption({});
+        if (m_fgList->Rows() <= 1)
+            return;
+        if (m_fgList->Row() + 1 >= m_fgList->Rows())
+            m_elaMsg->setCaption(LocalMsg(u"RecEOF"_s));
+        else
+            showRow(m_fgList->Row() + 1);
+    } catch (...) {
+        ReportError(u"cmdNext_Click"_s);
+    }
+}
+
+void fmMQ724::cmdLast_Click()
+{
+    try {
+        m_elaMsg->setCaption({});
+        if (m_fgList->Rows() <= 1)
+            return;
+        if (m_fgList->Row() == m_fgList->Rows() - 1)
+            m_elaMsg->setCaption(LocalMsg(u"RecEOF"_s));
+        else
+            showRow(m_fgList->Rows() - 1);
+    } catch (...) {
+        ReportError(u"cmdLast_Click"_s);
+    }
+}
+
+void fmMQ724::fgList_RowColChange()
+{
+    try {
+        if (m_formMode != u"BROWSEMODE")
+            return;
+        const int row = m_fgList->Row();
+        if (row != m_shownRow) {
+            DataDisp();
+            m_shownRow = row;
+        }
+        if (row > 0)
+            m_fgList->ShowCell(row, 0);
+    } catch (...) {
+        ReportError(u"fgList_RowColChange"_s);
+    }
+}
+
+// ------------------------------------------------------------------ query
+
+void fmMQ724::cmdQuery_Click()
+{
+    m_elaMsg->setCaption({});
+    const WaitCursor wait;
+    QPushButton* query = button(u"cmdQuery"_s);
+    query->setEnabled(false);
+    if (!ExecQuery()) {
+        query->setEnabled(true);
+        query->setFocus();
+    }
+}
+
+bool fmMQ724::ExecQuery()
+{
+    try {
+        m_elaMsg->setCaption({});
+        QString where;
+        long count = 0;
+        QApplication::restoreOverrideCursor(); // the criteria are typed with the normal cursor
+        const bool confirmed = fmQuery::instance().SetQuery(u"Supp"_s, &where, &count);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!confirmed)
+            return false;
+        LoadFG(*m_fgList, m_fvSuppSQL + where + u" Order By SUPPNO "_s);
+        m_fgList->AutoSize(0, m_fgList->Cols() - 1);
+        if (m_fgList->Rows() > 1) {
+            m_fgList->setRow(1);
+            SetBrowseMode();
+            DataDisp();
+        }
+        return true;
+    } catch (...) {
+        ReportError(u"ExecQuery"_s);
+        return false;
+    }
+}

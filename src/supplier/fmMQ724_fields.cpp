@@ -1,0 +1,243 @@
+// The record page's boxes: key and mouse aids, leave checks and the display
+// of a listed supplier.
+
+#include "app/ErrorReport.h"
+#include "app/gui/FieldBehaviour.h"
+#include "app/gui/LeaveChecks.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "grid/basVS.h"
+#include "pickers/frmCode.h"
+#include "pickers/frmCombo.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/MessagePanel.h"
+#include "supplier/fmMQ724.h"
+#include "util/DateFormats.h"
+#include "util/SqlText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char16_t* const BoxOfColumn[SuppColumnCount] = {
+    u"txtRNo",      u"txtSuppNo",      u"txtSuppSName",  u"txtSuppName",  u"txtSuppType", u"txtTel",
+    u"txtFax",      u"txtMobil",       u"txtProdDscp",   u"txtBNo",       u"txtFacTel",   u"txtFacFax",
+    u"txtZip",      u"txtAddrL1",      u"txtAddrL2",     u"txtAreaID",    u"txtPayType",  u"txtPayCount",
+    u"txtPayTermCode", u"txtTaxRate",  u"txtIsMAT",      u"txtIsSC",      u"txtPrincipal", u"txtContact",
+    u"txtContactExt", u"txtContactSex", u"txtEMail",     u"txtMiscInfo",  u"txtRemark",   u"txtUserID",
+    u"txtUpdUserId", u"txtFileDate",   u"txtUpdDate",
+};
+
+struct PickerSpec {
+    const char16_t* box;
+    const char16_t* sql;
+    const char16_t* second; // box for the description, or empty
+    bool onF8;
+    bool onDoubleClick;
+    bool listPicker; // the large list window instead of the drop-down one
+};
+
+const PickerSpec Pickers[] = {
+    {u"txtSuppType", u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ", u"txtSuppTypeDscp",
+     true, true, false},
+    {u"txtAreaID", u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ", u"txtAreaName", true,
+     true, false},
+    {u"txtPayTermCode", u"Select Code, Dscp From xxCode WHERE CodeType = 'PAYTERM' Order By Code ", u"txtPayTerm",
+     true, true, false},
+    {u"txtPayType", u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ", u"", true, false,
+     false},
+    {u"txtPayType", u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ", u"", false, true,
+     true},
+    {u"txtTaxRate", u"Select Code, Dscp From xxCode WHERE CodeType = 'TaxRate' Order By Code ", u"", true, true,
+     false},
+    {u"txtContactSex", u"Select Code, Dscp From xxCode WHERE CodeType = 'CONTACTSEX' Order By Code ", u"", true,
+     false, false},
+};
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString SuppBoxName(SuppCol col)
+{
+    return QString::fromUtf16(BoxOfColumn[col]);
+}
+
+bool fmMQ724::leaveCheckPasses()
+{
+    return m_leaveChecks->passes();
+}
+
+bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
+{
+    const QString name = b->objectName();
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        QTimer::singleShot(0, b, [b] { SelectAllText(b); });
+        if (name == u"txtSuppType")
+            DispElaMsg(m_elaMsg, u"按 F8 輔助選項 "_s);
+        return false;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            EnterToTab(b, key->key());
+            return true; // Enter itself types nothing
+        case Qt::Key_F8:
+            openPicker(b, false);
+            return true;
+        case Qt::Key_Space: {
+            const bool editing = m_formMode == u"ADDNEWMODE" || m_formMode == u"UPDATEMODE";
+            if (!editing || key->modifiers() != Qt::NoModifier)
+                return false;
+            if (name == u"txtContactSex") {
+                b->setText(b->text() == u"男" ? u"女"_s : u"男"_s);
+                return true;
+            }
+            if (name == u"txtIsMAT" || name == u"txtIsSC") {
+                b->setText(b->text() == u"Y" ? QString() : u"Y"_s);
+                return true;
+            }
+            return false;
+        }
+        default: return false;
+        }
+    }
+    case QEvent::MouseButtonDblClick: openPicker(b, true); return false;
+    default: return false;
+    }
+}
+
+void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
+{
+    const QString name = b->objectName();
+    for (const PickerSpec& spec : Pickers) {
+        if (name != QString::fromUtf16(spec.box) || (doubleClick ? !spec.onDoubleClick : !spec.onF8))
+            continue;
+        // Codes are picked only into a box that can be typed in.
+        if (b->isReadOnly())
+            return;
+        QLineEdit* second = QString::fromUtf16(spec.second).isEmpty() ? nullptr : box(QString::fromUtf16(spec.second));
+        try {
+            const QString sql = QString::fromUtf16(spec.sql);
+            if (spec.listPicker)
+                frmCode::instance().ShowPick(sql, b, second);
+            else
+                frmCombo::instance().ShowPick(sql, b, second);
+        } catch (...) {
+            if (doubleClick)
+                ReportError(u"fmMQ724_"_s + name + u"_DblClick"_s);
+        }
+        return;
+    }
+}
+
+bool fmMQ724::ValidateBox(QLineEdit* b)
+{
+    const QString name = b->objectName();
+    const QString trimmed = b->text().trimmed();
+    try {
+        if (name == u"txtSuppNo") {
+            if (trimmed.isEmpty())
+                return true;
+            const int row = m_fgList->Row();
+            if (row > 0 && Val(box(u"txtRNo"_s)->text()) > 0 && m_fgList->TextMatrix(row, SuppSuppNo) == b->text())
+                return true; // the listed number, unchanged
+            platform::Recordset rs = gCnn().openRecordset(u"Select SuppNo From Supp "_s + u" WHERE SuppNo = "_s
+                                                          + SqlStr(b->text()) + u" ORDER BY Suppno "_s);
+            if (!rs.eof()) {
+                DispElaMsg(m_elaMsg, u"廠商編號重覆,請檢查錯誤"_s);
+                return false;
+            }
+            DispElaMsg(m_elaMsg, u"廠商編號 :"_s + b->text());
+            return true;
+        }
+        if (name == u"txtSuppType") {
+            if (trimmed.isEmpty())
+                return true;
+            QString dscp;
+            box(u"txtSuppTypeDscp"_s)->setText(getCodeDscp(u"SUPPTYPE"_s, b->text(), &dscp) ? dscp : QString());
+            return true;
+        }
+        if (name == u"txtPayType") {
+            if (trimmed.isEmpty() || !isNumber(trimmed))
+                return true; // a description picked from the list
+            platform::Recordset rs = gCnn().openRecordset(u"Select * FROM xxCODE"_s + u" WHERE CodeType = 'PayType'"_s
+                                                          + u"   AND Code = "_s + SqlStr(b->text()));
+            if (rs.eof()) {
+                DispElaMsg(m_elaMsg, u"這個代碼有問題??"_s);
+                return false;
+            }
+            b->setText(rs.text(u"Dscp"_s));
+            return true;
+        }
+        if (name == u"txtPayCount") {
+            if (trimmed.isEmpty() || isNumber(trimmed))
+                return true;
+            DispElaMsg(m_elaMsg, u"只能輸入數字.."_s);
+            SelectAllText(b);
+            return false;
+        }
+        if (name == u"txtFileDate" || name == u"txtUpdDate") {
+            if (trimmed.isEmpty())
+                return true;
+            b->setText(dateAddSep(b->text()));
+            if (!DBDateSave(b->text()).isEmpty())
+                return true;
+            DispElaMsg(m_elaMsg, ZMMSG(u"ErrorDate"_s));
+            return false;
+        }
+        if (name == u"textSuppNo_Old")
+            return textSuppNo_Old_Validate();
+        return true;
+    } catch (...) {
+        ReportError((name == u"textSuppNo_Old" ? u"fmMQ724_"_s : QString()) + name + u"_Validate"_s);
+        return true;
+    }
+}
+
+void fmMQ724::DataDisp()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_elaMsg->setCaption({});
+        const int row = m_fgList->Row();
+        if (m_fgList->Rows() > 1 && row > 0) {
+            for (int col = 0; col < SuppColumnCount; ++col)
+                box(SuppBoxName(SuppCol(col)))->setText(m_fgList->TextMatrix(row, col));
+            QString dscp;
+            box(u"txtPayTerm"_s)->setText(getCodeDscp(u"PAYTERM"_s, box(u"txtPayTermCode"_s)->text(), &dscp) ? dscp
+                                                                                                            : QString());
+            dscp.clear();
+            box(u"txtSuppTypeDscp"_s)->setText(getCodeDscp(u"SUPPTYPE"_s, box(u"txtSuppType"_s)->text(), &dscp)
+                                                  ? dscp
+                                                  : QString());
+            showPanelRecordPosition();
+        }
+    } catch (...) {
+        ReportError(u"DataDisp"_s);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool fmMQ724::DataCheck()
+{
+    // The leave checks guard the values; there is no check of the whole record.
+    m_elaMsg->setCaption({});
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/TestEnv.h"
+
+#include "app/Global.h"
+#include "data/Connection.h"
+#include "platform/Interaction.h"
+#include "platform/UserSettings.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "supplier/bmMain.h"
+#include "util/Globals.h"
+#include "util/Scrambler.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+
+#include <functional>
+
+// A suite tree with the demo data and a started supplier window, for tests
+// that drive the window as a user would.
+class SupplierFixture {
+public:
+    QTemporaryDir home;
+    std::unique_ptr<testenv::SuiteTree> tree;
+    QString suite;
+    QString menu;
+
+    void setUp(const QString& pgName = {})
+    {
+        testenv::isolateUserDirs(home.path());
+        tree = std::make_unique<testenv::SuiteTree>();
+        testenv::buildCatalogue(tree->exe + QStringLiteral("/ZMMSG.MDB"));
+        const QStringList scripts = {QStringLiteral("suite"), QStringLiteral("seed/codes"),
+                                     QStringLiteral("seed/params"), QStringLiteral("seed/suppliers"),
+                                     QStringLiteral("seed/history")};
+        suite = pgName.isEmpty() ? testenv::createSqliteDatabase(tree->dat + QStringLiteral("/SUITE.DB"), scripts)
+                                 : testenv::createPgDatabase(pgName, scripts);
+        menu = testenv::createSqliteDatabase(tree->dat + QStringLiteral("/ZMMENU.DB"), {QStringLiteral("menu")});
+        platform::Connection m;
+        m.open(menu);
+        m.execute(QStringLiteral("INSERT INTO ZM_User (UserID, GrpID) VALUES ('ZMSA', 'ADMIN')"));
+        m.execute(QStringLiteral("INSERT INTO ZM_User (UserID, GrpID) VALUES ('CLERK01', 'ADMIN')"));
+        m.execute(QStringLiteral("INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) "
+                                 "VALUES ('ADMIN', 'MQ724', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
+    }
+
+    // Starts the program as the user; the window is in its initial mode.
+    Started start(const QString& user = QStringLiteral("ZMSA"))
+    {
+        ReleaseAtExit();
+        platform::resetProgramEnded();
+        gGlobal = GlobalSettings();
+        SetScramblerKey({});
+        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("APID"), QStringLiteral("T"));
+        platform::SaveSetting(QStringLiteral("ZM_NOX"), QStringLiteral("ADOCntStr"), QStringLiteral("T"), suite);
+        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("ZMMENUCNTSTR"), menu);
+        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("UserID"), user);
+        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("GrpID"), QStringLiteral("ADMIN"));
+        Started started = Main();
+        if (started.window) {
+            QApplication::setActiveWindow(started.window.get());
+            started.window->activateWindow();
+        }
+        return started;
+    }
+
+    static QString one(const QString& sql)
+    {
+        platform::Recordset rs = gCnn().openRecordset(sql);
+        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
+    }
+};
+
+// Types text into a box as a user would: the box gets the focus, its text is
+// selected, and the characters arrive as key presses (CJK through the input
+// method, as the keyboard delivers it).
+inline void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128 && c.unicode() >= 32;
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Delete);
+    } else if (ascii) {
+        QTest::keyClicks(box, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+    }
+}
+
+// Runs code while the next modal window of that name is open.
+inline void whenModal(const QString& objectName, std::function<void(QDialog&)> action)
+{
+    platform::setModalHook([objectName, action](QDialog& dialog) {
+        if (dialog.objectName() == objectName)
+            action(dialog);
+        else
+            dialog.reject();
+    });
+}

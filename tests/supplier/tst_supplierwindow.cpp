@@ -1,0 +1,401 @@
+#include "supplier/SupplierFixture.h"
+
+#include "data/Messages.h"
+#include "pickers/frmCombo.h"
+#include "pickers/frmCode.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/MessagePanel.h"
+#include "supplier/fmQuery.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+// The supplier window driven as a user would, on the demo data.
+class TestSupplierWindow : public QObject {
+    Q_OBJECT
+
+private:
+    SupplierFixture m_fx;
+    Started m_started;
+    fmMQ724* w = nullptr;
+
+    QLineEdit* box(const QString& name) { return w->box(name); }
+    void click(const QString& name) { QTest::mouseClick(w->button(name), Qt::LeftButton); }
+    QString panel() { return w->elaMsg()->caption(); }
+
+    // Lists the suppliers whose name contains the text (empty: all).
+    void query(const QString& name, const QString& from = {}, const QString& to = {})
+    {
+        whenModal(u"fmQuery"_s, [&](QDialog&) {
+            fmQuery& q = fmQuery::instance();
+            for (QLineEdit* b : q.findChildren<QLineEdit*>())
+                b->clear();
+            q.box(u"txtSuppName"_s)->setText(name);
+            q.box(u"txtSuppNoB"_s)->setText(from);
+            q.box(u"txtSuppNoE"_s)->setText(to);
+            QTest::mouseClick(q.cmdOK(), Qt::LeftButton);
+            if (q.isVisible())
+                QTest::mouseClick(q.cmdCancel(), Qt::LeftButton);
+        });
+        click(u"cmdQuery"_s);
+        platform::setModalHook({});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The same tests run a second time against PostgreSQL (see tests/CMakeLists.txt).
+        if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
+            MQ_REQUIRE_PG();
+            m_fx.setUp(u"mq724_window"_s);
+        } else {
+            m_fx.setUp();
+        }
+    }
+
+    void init()
+    {
+        m_started = m_fx.start();
+        w = m_started.window.get();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+    void cleanup()
+    {
+        platform::setModalHook({});
+        m_started = Started();
+        fmQuery::release();
+        frmCode::release();
+        frmCombo::release();
+    }
+
+    void queryListsAndShowsTheFirstRow()
+    {
+        platform::ScriptedInteraction ui;
+        query(QString(), u"S0010"_s, u"S0019"_s);
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(w->fgList()->Rows(), 11);
+        QCOMPARE(w->tabPage()->currentIndex(), 1);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), u"S0010"_s);
+        QCOMPARE(w->fgList()->TextMatrix(10, 1), u"S0019"_s);
+        QCOMPARE(panel(), u"第1/10筆資料"_s);
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    void queryWithoutResultKeepsTheDialog()
+    {
+        platform::ScriptedInteraction ui;
+        query(QString(), u"S0200"_s, u"S0100"_s); // "to" before "from"
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, u"找不到資料"_s);
+        QCOMPARE(w->formMode(), u"INITMODE"_s);
+        QVERIFY(w->button(u"cmdQuery"_s)->isEnabled());
+    }
+
+    void queryOfferedAgainWithLastCriteria()
+    {
+        query(QString(), u"S0010"_s, u"S0012"_s);
+        QString offered;
+        whenModal(u"fmQuery"_s, [&](QDialog& d) {
+            offered = fmQuery::instance().box(u"txtSuppNoE"_s)->text();
+            QTest::mouseClick(fmQuery::instance().cmdCancel(), Qt::LeftButton);
+            Q_UNUSED(d);
+        });
+        click(u"cmdQuery"_s);
+        QCOMPARE(offered, u"S0012"_s);
+        QCOMPARE(w->fgList()->Rows(), 4); // cancel leaves the list as it was
+    }
+
+    void moving_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("endRow");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("next") << u"cmdNext"_s << 1 << 2 << QString();
+        QTest::newRow("next at the end") << u"cmdNext"_s << 5 << 5 << u"RecEOF"_s;
+        QTest::newRow("previous at the start") << u"cmdPrevious"_s << 1 << 1 << u"RecBOF"_s;
+        QTest::newRow("previous") << u"cmdPrevious"_s << 3 << 2 << QString();
+        QTest::newRow("first") << u"cmdFirst"_s << 4 << 1 << QString();
+        QTest::newRow("first at the start") << u"cmdFirst"_s << 1 << 1 << u"RecBOF"_s;
+        QTest::newRow("last") << u"cmdLast"_s << 2 << 5 << QString();
+        QTest::newRow("last at the end") << u"cmdLast"_s << 5 << 5 << u"RecEOF"_s;
+    }
+
+    void moving()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, startRow);
+        QFETCH(int, endRow);
+        QFETCH(QString, message);
+        query(QString(), u"S0001"_s, u"S0005"_s);
+        w->fgList()->setRow(startRow);
+        click(command);
+        QCOMPARE(w->fgList()->Row(), endRow);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), w->fgList()->TextMatrix(endRow, 1));
+        QCOMPARE(panel(), message.isEmpty() ? u"第%1/5筆資料"_s.arg(endRow) : LocalMsg(message));
+    }
+
+    void keysMoveOnTheRecordPage()
+    {
+        query(QString(), u"S0001"_s, u"S0005"_s);
+        click(u"cmdBrowse"_s); // the list page shows: to the record page
+        QCOMPARE(w->tabPage()->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QCOMPARE(w->fgList()->Row(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(w->fgList()->Row(), 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QCOMPARE(w->fgList()->Row(), 1);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), u"S0001"_s);
+    }
+
+    void addingASupplier()
+    {
+        platform::ScriptedInteraction ui;
+        click(u"cmdAddNew"_s);
+        QCOMPARE(w->formMode(), u"ADDNEWMODE"_s);
+        QCOMPARE(w->tabPage()->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), box(u"txtSuppNo"_s));
+        QCOMPARE(box(u"txtUserID"_s)->text(), u"ZMSA"_s);
+
+        // An existing number is refused and the focus stays.
+        typeInto(box(u"txtSuppNo"_s), u"S0001"_s);
+        QTest::keyClick(box(u"txtSuppNo"_s), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), box(u"txtSuppNo"_s));
+        QCOMPARE(panel(), u"廠商編號重覆,請檢查錯誤"_s);
+
+        typeInto(box(u"txtSuppNo"_s), u"N0001"_s);
+        QTest::keyClick(box(u"txtSuppNo"_s), Qt::Key_Return); // Enter moves on like Tab
+        QCOMPARE(QApplication::focusWidget(), box(u"txtSuppName"_s));
+        QCOMPARE(panel(), u"廠商編號 :N0001"_s);
+        typeInto(box(u"txtSuppName"_s), u"新竹精密工業股份有限公司"_s);
+        typeInto(box(u"txtSuppSName"_s), u"O'Neil 100% _x_ -- \\"_s);
+
+        // The category picker fills the code and its description.
+        whenModal(u"frmCombo"_s, [](QDialog&) {
+            frmCombo& p = frmCombo::instance();
+            p.fgCode()->setRow(2);
+            QTest::mouseClick(p.fgCode()->viewport(), Qt::LeftButton, {},
+                              p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
+        });
+        box(u"txtSuppType"_s)->setFocus();
+        QTest::keyClick(box(u"txtSuppType"_s), Qt::Key_F8);
+        platform::setModalHook({});
+        QVERIFY(!box(u"txtSuppType"_s)->text().isEmpty());
+        QVERIFY(!box(u"txtSuppTypeDscp"_s)->text().isEmpty());
+
+        // A payment-method number becomes its description.
+        typeInto(box(u"txtPayType"_s), u"3"_s);
+        QTest::keyClick(box(u"txtPayType"_s), Qt::Key_Tab);
+        QCOMPARE(box(u"txtPayType"_s)->text(), u"匯款"_s);
+        typeInto(box(u"txtPayCount"_s), u"三十"_s);
+        QTest::keyClick(box(u"txtPayCount"_s), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), box(u"txtPayCount"_s));
+        QCOMPARE(panel(), u"只能輸入數字.."_s);
+        typeInto(box(u"txtPayCount"_s), u"45"_s);
+        box(u"txtContactSex"_s)->setFocus();
+        QTest::keyClick(box(u"txtContactSex"_s), Qt::Key_Space);
+        QCOMPARE(box(u"txtContactSex"_s)->text(), u"男"_s);
+        QTest::keyClick(box(u"txtContactSex"_s), Qt::Key_Space);
+        QCOMPARE(box(u"txtContactSex"_s)->text(), u"女"_s);
+        typeInto(box(u"txtRemark"_s), QString(2000, u'備'));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(panel(), LocalMsg(u"ADDED"_s));
+        QCOMPARE(w->fgList()->Rows(), 2);
+        QCOMPARE(w->fgList()->TextMatrix(1, 1), u"N0001"_s);
+        const QString rno = box(u"txtRNo"_s)->text();
+        QCOMPARE(w->fgList()->TextMatrix(1, 0), rno);
+        QCOMPARE(SupplierFixture::one(u"SELECT SuppSName FROM SUPP WHERE RNo = "_s + rno),
+                 u"O'Neil 100% _x_ -- \\"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT PayType FROM SUPP WHERE RNo = "_s + rno), u"匯款"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT PayCount FROM SUPP WHERE RNo = "_s + rno), u"45"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT Remark FROM SUPP WHERE RNo = "_s + rno), QString(2000, u'備'));
+        QCOMPARE(SupplierFixture::one(u"SELECT UserID FROM SUPP WHERE RNo = "_s + rno), u"ZMSA"_s);
+        QVERIFY(ui.boxes.isEmpty());
+        gCnn().execute(u"DELETE FROM SUPP WHERE RNo = "_s + rno);
+    }
+
+    void cancellingAddReturnsToWhatWasListed()
+    {
+        query(QString(), u"S0007"_s, u"S0008"_s);
+        click(u"cmdAddNew"_s);
+        typeInto(box(u"txtSuppName"_s), u"暫時"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), u"S0007"_s);
+
+        cleanup();
+        init();
+        click(u"cmdAddNew"_s);
+        click(u"cmdCancel"_s);
+        QCOMPARE(w->formMode(), u"INITMODE"_s); // nothing listed
+    }
+
+    void changingASupplier()
+    {
+        query(QString(), u"S0020"_s, u"S0022"_s);
+        w->fgList()->setRow(2);
+        const QString created = w->fgList()->TextMatrix(2, 31);
+        click(u"cmdUpdate"_s);
+        QCOMPARE(w->formMode(), u"UPDATEMODE"_s);
+        QVERIFY(!box(u"txtSuppNo"_s)->isReadOnly()); // ZMSA may change the number here
+        typeInto(box(u"txtTel"_s), u"02-1234-5678"_s);
+        typeInto(box(u"txtPayCount"_s), u"60"_s);
+        click(u"cmdExec"_s);
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(panel(), LocalMsg(u"UPDATED"_s));
+        QCOMPARE(w->fgList()->TextMatrix(2, 5), u"02-1234-5678"_s);
+        QCOMPARE(w->fgList()->TextMatrix(2, 30), u"ZMSA"_s);
+        QCOMPARE(w->fgList()->TextMatrix(2, 31), created); // FileDate kept
+        QVERIFY(!w->fgList()->TextMatrix(2, 32).isEmpty()); // UpdDate set
+        QCOMPARE(SupplierFixture::one(u"SELECT Tel FROM SUPP WHERE SuppNo = 'S0021'"_s), u"02-1234-5678"_s);
+    }
+
+    void cancellingAChangeRestoresTheListedValues()
+    {
+        query(QString(), u"S0030"_s, u"S0030"_s);
+        const QString name = box(u"txtSuppName"_s)->text();
+        click(u"cmdUpdate"_s);
+        typeInto(box(u"txtSuppName"_s), u"改過的名稱"_s);
+        typeInto(box(u"txtFax"_s), u"000"_s);
+        click(u"cmdCancel"_s);
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(box(u"txtSuppName"_s)->text(), name);
+        QCOMPARE(SupplierFixture::one(u"SELECT SuppName FROM SUPP WHERE SuppNo = 'S0030'"_s), name);
+    }
+
+    void otherUsersCannotTypeTheNumber()
+    {
+        cleanup();
+        m_started = m_fx.start(u"CLERK01"_s);
+        w = m_started.window.get();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        query(QString(), u"S0030"_s, u"S0030"_s);
+        click(u"cmdUpdate"_s);
+        QVERIFY(box(u"txtSuppNo"_s)->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), box(u"txtSuppNo"_s));
+        QCOMPARE(box(u"txtUpdUserId"_s)->text(), u"CLERK01"_s);
+        QTest::keyClicks(box(u"txtSuppNo"_s), u"X"_s);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), u"S0030"_s);
+    }
+
+    void refusedSaveKeepsModeAndValues()
+    {
+        platform::ScriptedInteraction ui;
+        query(QString(), u"S0040"_s, u"S0040"_s);
+        click(u"cmdUpdate"_s);
+        typeInto(box(u"txtFax"_s), u"1"_s);
+        gCnn().execute(u"ALTER TABLE SUPP RENAME TO SUPP_AWAY"_s);
+        click(u"cmdExec"_s);
+        gCnn().execute(u"ALTER TABLE SUPP_AWAY RENAME TO SUPP"_s);
+        QCOMPARE(w->formMode(), u"UPDATEMODE"_s);
+        QCOMPARE(panel(), LocalMsg(u"ErrorIO"_s));
+        QVERIFY(w->button(u"cmdExec"_s)->isEnabled());
+        QCOMPARE(box(u"txtFax"_s)->text(), u"1"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (UPD_SUPP)"_s));
+    }
+
+    void deleting_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("purchases") << u"S0003"_s << u"該廠商曾有 [進貨] 資料,刪除後,會造成無法顯示正確廠商名稱"_s;
+        QTest::newRow("quotations only") << u"S0250"_s << u"該廠商曾有 [報價] 資料,刪除後,會造成無法顯示正確廠商名稱"_s;
+        QTest::newRow("free") << u"S0299"_s << QString();
+    }
+
+    void deleting()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, refusal);
+        gCnn().execute(u"DELETE FROM SIN WHERE SuppNo = 'S0250'"_s);
+        gCnn().execute(u"INSERT INTO SUPP_PO (PONo, SUPPNo) VALUES ('Q-T', 'S0250')"_s);
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Yes};
+        query(QString(), number, number);
+        click(u"cmdDelete"_s);
+        QCOMPARE(ui.boxes.first().text, LocalMsg(u"ConfirmDelete"_s));
+        if (refusal.isEmpty()) {
+            QCOMPARE(ui.boxes.size(), 1);
+            QCOMPARE(w->formMode(), u"INITMODE"_s); // the only listed row went
+            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = '"_s + number + u'\''), u"0"_s);
+            QVERIFY(!w->button(u"cmdDelete"_s)->isEnabled()); // nothing left to delete
+        } else {
+            QCOMPARE(ui.boxes.size(), 2);
+            QCOMPARE(ui.boxes[1].text, refusal);
+            QCOMPARE(ui.boxes[1].icon, platform::MsgIcon::Critical);
+            QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = '"_s + number + u'\''), u"1"_s);
+            QVERIFY(w->button(u"cmdDelete"_s)->isEnabled());
+        }
+    }
+
+    void deletingTheLastRowShowsTheNewLast()
+    {
+        platform::ScriptedInteraction ui;
+        query(QString(), u"S0296"_s, u"S0298"_s);
+        click(u"cmdLast"_s);
+        ui.answers = {platform::MsgAnswer::Yes};
+        click(u"cmdDelete"_s);
+        QCOMPARE(w->fgList()->Rows(), 3);
+        QCOMPARE(w->fgList()->Row(), 2);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), u"S0297"_s);
+    }
+
+    void renumbering()
+    {
+        platform::ScriptedInteraction ui;
+        gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V1', 'S', 'SS0012')"_s);
+        gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V2', 'C', 'SS0012')"_s);
+        for (const QString& t : {u"SOUT"_s, u"Supp_S"_s, u"BANK_I"_s, u"SBANK"_s})
+            gCnn().execute(u"INSERT INTO "_s + t + u" (SuppNo) VALUES ('S0012')"_s);
+        query(QString(), u"S0012"_s, u"S0012"_s);
+        w->tabPage()->setCurrentIndex(2);
+        QCOMPARE(box(u"textSuppNo_Old"_s)->text(), u"S0012"_s);
+        QVERIFY(!box(u"txtSuppName_Old"_s)->text().isEmpty());
+        typeInto(box(u"textSuppNo_New"_s), u"S0012'X"_s);
+        click(u"cmdUPDSuppNo"_s);
+        QCOMPARE(ui.boxes.last().text, u"廠商資料更新完成"_s);
+        for (const QString& t : {u"SUPP"_s, u"SIN"_s, u"SOUT"_s, u"Supp_S"_s, u"SIN_T"_s, u"BANK_I"_s, u"SBANK"_s}) {
+            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM "_s + t + u" WHERE SuppNo = 'S0012'"_s), u"0"_s);
+            QVERIFY2(SupplierFixture::one(u"SELECT count(*) FROM "_s + t + u" WHERE SuppNo = 'S0012''X'"_s) != u"0",
+                     qPrintable(t));
+        }
+        QCOMPARE(SupplierFixture::one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V1'"_s), u"SS0012'X"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V2'"_s), u"SS0012"_s);
+
+        // The new number taken already: nothing changes.
+        typeInto(box(u"textSuppNo_Old"_s), u"S0013"_s);
+        typeInto(box(u"textSuppNo_New"_s), u"S0014"_s);
+        click(u"cmdUPDSuppNo"_s);
+        QCOMPARE(ui.boxes.last().text, u"新廠商編號已建檔"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0013'"_s), u"1"_s);
+    }
+
+    void renumberingIsAllOrNothing()
+    {
+        platform::ScriptedInteraction ui;
+        gCnn().execute(u"ALTER TABLE BANK_I RENAME TO BANK_I_AWAY"_s);
+        w->tabPage()->setCurrentIndex(2);
+        typeInto(box(u"textSuppNo_Old"_s), u"S0015"_s);
+        typeInto(box(u"textSuppNo_New"_s), u"Z0015"_s);
+        click(u"cmdUPDSuppNo"_s);
+        gCnn().execute(u"ALTER TABLE BANK_I_AWAY RENAME TO BANK_I"_s);
+        QCOMPARE(panel(), u"廠商編號修改失敗"_s);
+        QVERIFY(ui.boxes.last().text.startsWith(u"處理程序: (fmMQ724_cmdUPDSuppNo_Click)"_s));
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0015'"_s), u"1"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SIN WHERE SuppNo = 'Z0015'"_s), u"0"_s);
+        QVERIFY(w->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestSupplierWindow)
+#include "tst_supplierwindow.moc"
