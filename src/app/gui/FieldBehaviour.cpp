@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -79,6 +81,11 @@ bool EnterToTab(QWidget* control, int qtKey)
     QKeyEvent tab(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(control, &tab);
     return true;
+}
+
+bool EnterToTab(QWidget* control, const int* qtKey)
+{
+    return qtKey && EnterToTab(control, *qtKey);
 }
 
 void SelectAllText(QLineEdit* box)
@@ -246,4 +253,45 @@ void RestoreFormPlace(const QString& app, QWidget* window)
         window->setWindowState(noted);
     else
         window->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void SetFormParent(QWidget* child, QWidget* container)
+{
+    if (!child || !container)
+        return;
+    child->setParent(container, Qt::Widget);
+}
+
+void EmbedForm(QWidget* child, QWidget* container)
+{
+    if (!child || !container)
+        return;
+    QCoreApplication::processEvents();
+    SetFormParent(child, container);
+    QCoreApplication::processEvents();
+    child->setGeometry(0, 0, container->width(), container->height());
+    child->show();
+}
+
+void CopyFormImage(QWidget* window)
+{
+    if (!window)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setPixmap(window->grab());
+}
+
+void MoveListSelection(QListWidget* source, QListWidget* target)
+{
+    if (!source || !target)
+        return;
+    for (int i = source->count() - 1; i >= 0; --i) {
+        if (!source->item(i)->isSelected())
+            continue;
+        std::unique_ptr<QListWidgetItem> item(source->takeItem(i));
+        auto* moved = new QListWidgetItem(item->text());
+        moved->setData(Qt::UserRole, item->data(Qt::UserRole));
+        target->addItem(moved);
+    }
 }

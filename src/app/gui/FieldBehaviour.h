@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLineEdit;
+class QListWidget;
 class QWidget;
 
 // Entry-field behaviour shared by every window: Enter and the arrow keys move
@@ -22,6 +23,8 @@ inline constexpr int TwipsPerPixel = 15;
 // Enter/Return and Down act as Tab, Up as Shift+Tab; true when the key moved
 // the focus.
 bool EnterToTab(QWidget* control, int qtKey);
+// The same, for callers that hold the key code in a variable.
+bool EnterToTab(QWidget* control, const int* qtKey);
 void SelectAllText(QLineEdit* box);
 void LockFields(QWidget* window);
 void UnlockFields(QWidget* window);
@@ -32,6 +35,14 @@ void CenterForm(QWidget* window);
 void MoveFormLowerRight(QWidget* window);
 void LoadCaptions(QWidget* window);
 void SaveFormPlace(const QString& app, QWidget* window);
+// Shows a window inside a container control, filling it.
+void EmbedForm(QWidget* child, QWidget* container);
+// Makes a window a child of a container control.
+void SetFormParent(QWidget* child, QWidget* container);
+// Puts the window's picture on the clipboard.
+void CopyFormImage(QWidget* window);
+// Moves the selected items (text and data) from one list to the other.
+void MoveListSelection(QListWidget* source, QListWidget* target);
 void RestoreFormPlace(const QString& app, QWidget* window);
 
 // Sets a box's background and read-only state in one go.

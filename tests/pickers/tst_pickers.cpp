@@ -1,0 +1,174 @@
+#include "common/TestEnv.h"
+
+#include "data/Connection.h"
+#include "pickers/frmCode.h"
+#include "pickers/frmCombo.h"
+#include "platform/Interaction.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "util/Globals.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+// The two code pickers on a real code table.
+class TestPickers : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QLineEdit m_code;
+    QLineEdit m_dscp;
+
+    static void clickRow(platform::Grid* grid, int row)
+    {
+        grid->setRow(row);
+        const QRect cell = grid->visualRect(grid->model()->index(row - grid->FixedRows(), 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    static QString sql(const QString& type)
+    {
+        return u"Select Code, Dscp From xxCode WHERE CodeType = '"_s + type + u"' Order By Code "_s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::isolateUserDirs(m_dir.path());
+        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
+        QVERIFY(testenv::openMain(testenv::createSqliteDatabase(m_dir.path() + u"/s.db"_s, {u"suite"_s})));
+        gCnn().beginTrans();
+        for (int i = 1; i <= 20; ++i)
+            gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('T20', '%1', '說明%1')"_s.arg(i, 2, 10, QChar(u'0')));
+        gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('SEX', '男', '男性')"_s);
+        gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('SEX', '女', '女性')"_s);
+        gCnn().commitTrans();
+    }
+
+    void init()
+    {
+        m_code.setText(u"old"_s);
+        m_dscp.setText(u"old"_s);
+    }
+
+    void cleanup() { platform::setModalHook({}); }
+
+    void listPickerWritesCodeAndDescription()
+    {
+        platform::setModalHook([](QDialog& d) {
+            QCOMPARE(d.windowTitle(), u"代碼輸入輔助視窗"_s);
+            clickRow(frmCode::instance().fgCode(), 3);
+        });
+        QVERIFY(frmCode::instance().ShowPick(sql(u"T20"_s), &m_code, &m_dscp));
+        QCOMPARE(m_code.text(), u"03"_s);
+        QCOMPARE(m_dscp.text(), u"說明03"_s);
+        QCOMPARE(frmCode::instance().fvCode(), u"03"_s);
+        QCOMPARE(frmCode::instance().fgCode()->TextMatrix(0, 0), u"代碼"_s);
+    }
+
+    void listPickerKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("enter picks") << int(Qt::Key_Return) << u"01"_s;
+        QTest::newRow("space picks") << int(Qt::Key_Space) << u"01"_s;
+        QTest::newRow("esc picks nothing") << int(Qt::Key_Escape) << u"old"_s;
+    }
+
+    void listPickerKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, code);
+        platform::setModalHook([key](QDialog&) {
+            QTest::keyClick(frmCode::instance().fgCode(), Qt::Key(key));
+        });
+        QVERIFY(frmCode::instance().ShowPick(sql(u"T20"_s), &m_code)); // shown: true either way
+        QCOMPARE(m_code.text(), code);
+        QCOMPARE(m_dscp.text(), u"old"_s); // no description box given
+    }
+
+    void listPickerWithoutRowsShowsNothing()
+    {
+        bool shown = false;
+        platform::setModalHook([&](QDialog& d) {
+            shown = true;
+            d.hide();
+        });
+        platform::ScriptedInteraction ui;
+        QVERIFY(!frmCode::instance().ShowPick(sql(u"NONE"_s), &m_code, &m_dscp));
+        QVERIFY(!frmCode::instance().ShowPick(u"Select broken From nowhere"_s, &m_code, &m_dscp));
+        QVERIFY(!shown);
+        QCOMPARE(m_code.text(), u"old"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (FGLoad_NoRedraw\r\npvSQL:Select broken"_s));
+    }
+
+    void listPickerStartsAtAGivenCode()
+    {
+        platform::setModalHook([](QDialog&) {
+            QCOMPARE(frmCode::instance().fgCode()->Row(), 12);
+            QTest::keyClick(frmCode::instance().fgCode(), Qt::Key_Return);
+        });
+        QString item;
+        QVERIFY(frmCode::instance().PickItem(sql(u"T20"_s), &item, u"12"_s));
+        QCOMPARE(item, u"12"_s);
+    }
+
+    void dropDownPicksOnlyOnAClick()
+    {
+        platform::setModalHook([](QDialog& d) {
+            QCOMPARE(d.windowTitle(), u"選取項目輔助視窗"_s);
+            clickRow(frmCombo::instance().fgCode(), 2);
+        });
+        QVERIFY(frmCombo::instance().ShowPick(sql(u"SEX"_s), &m_code));
+        QCOMPARE(m_code.text(), u"男"_s); // ordered by code: 女 then 男
+        QCOMPARE(m_dscp.text(), u"old"_s);
+
+        platform::setModalHook([](QDialog&) { QTest::mouseClick(frmCombo::instance().cmdCancel(), Qt::LeftButton); });
+        m_code.setText(u"old"_s);
+        QVERIFY(!frmCombo::instance().ShowPick(sql(u"SEX"_s), &m_code, &m_dscp));
+        QCOMPARE(m_code.text(), u"old"_s);
+
+        bool shown = false;
+        platform::setModalHook([&](QDialog&) {
+            shown = true;
+            QCOMPARE(frmCombo::instance().fgCode()->Rows(), 1);
+            QTest::keyClick(&frmCombo::instance(), Qt::Key_Escape);
+        });
+        QVERIFY(!frmCombo::instance().ShowPick(sql(u"NONE"_s), &m_code, &m_dscp));
+        QVERIFY(shown); // an empty list is still shown
+    }
+
+    void dropDownWithTheDescriptionFirst()
+    {
+        platform::setModalHook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 1); });
+        QVERIFY(frmCombo::instance().ShowPick(u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'SEX' Order By Code "_s,
+                                              &m_code, &m_dscp));
+        QCOMPARE(m_code.text(), u"女性"_s);
+        QCOMPARE(m_dscp.text(), u"女"_s);
+    }
+
+    void dropDownPages()
+    {
+        QList<int> tops;
+        platform::setModalHook([&](QDialog&) {
+            frmCombo& p = frmCombo::instance();
+            QCOMPARE(p.fgCode()->Rows(), 21);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(p.cmdBottom(), Qt::LeftButton);
+                tops.append(p.fgCode()->TopRow());
+            }
+            p.hide();
+        });
+        frmCombo::instance().fgCode()->setTopRow(1);
+        QVERIFY(!frmCombo::instance().ShowPick(sql(u"T20"_s), &m_code));
+        QCOMPARE(tops, (QList<int> {8, 15, 1}));
+    }
+};
+
+QTEST_MAIN(TestPickers)
+#include "tst_pickers.moc"
