@@ -1,12 +1,14 @@
 #include "supplier/SupplierFixture.h"
 
 #include "data/Messages.h"
+#include "supplier/fmMQ724.h"
 #include "pickers/frmCombo.h"
 #include "pickers/frmCode.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fmQuery.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -348,6 +350,93 @@ private Q_SLOTS:
         QCOMPARE(w->fgList()->Rows(), 3);
         QCOMPARE(w->fgList()->Row(), 2);
         QCOMPARE(box(u"txtSuppNo"_s)->text(), u"S0297"_s);
+    }
+
+    void boxRulesOutsideEditing()
+    {
+        query(QString(), u"S0050"_s, u"S0052"_s);
+        const QString sex = box(u"txtContactSex"_s)->text();
+        box(u"txtContactSex"_s)->setFocus();
+        QTest::keyClick(box(u"txtContactSex"_s), Qt::Key_Space); // no toggle while browsing
+        QCOMPARE(box(u"txtContactSex"_s)->text(), sex);
+
+        // Enter on a grid row shows the record page even without the browse button.
+        w->button(u"cmdBrowse"_s)->hide();
+        w->tabPage()->setCurrentIndex(1);
+        w->fgList()->setFocus();
+        QTest::keyClick(w->fgList(), Qt::Key_Return);
+        QCOMPARE(w->tabPage()->currentIndex(), 0);
+        w->button(u"cmdBrowse"_s)->show();
+
+        // Sorting by a title shows the new first row.
+        w->tabPage()->setCurrentIndex(1);
+        w->fgList()->setRow(3);
+        QHeaderView* titles = w->fgList()->horizontalHeader();
+        for (int i = 0; i < 2; ++i) // twice: one of the two orders moves another row to the top
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                              QPoint(titles->sectionViewportPosition(3) + 5, titles->height() / 2));
+        QCOMPARE(w->fgList()->Row(), 1);
+        QCOMPARE(box(u"txtSuppNo"_s)->text(), w->fgList()->TextMatrix(1, 1));
+    }
+
+    void leaveChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date completed") << u"txtFileDate"_s << u"20160713"_s << true << u"2016/07/13"_s << QString();
+        QTest::newRow("impossible date") << u"txtUpdDate"_s << u"20160230"_s << false << u"2016/02/30"_s
+                                         << LocalMsg(u"ErrorDate"_s);
+        QTest::newRow("pay count empty") << u"txtPayCount"_s << QString() << true << QString() << QString();
+        QTest::newRow("pay count zero") << u"txtPayCount"_s << u"0"_s << true << u"0"_s << QString();
+        QTest::newRow("unknown pay type code") << u"txtPayType"_s << u"99"_s << false << u"99"_s
+                                               << u"這個代碼有問題??"_s;
+        QTest::newRow("pay type text") << u"txtPayType"_s << u"月結"_s << true << u"月結"_s << QString();
+        QTest::newRow("unknown category") << u"txtSuppType"_s << u"ZZ"_s << true << u"ZZ"_s << QString();
+    }
+
+    void leaveChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, after);
+        QFETCH(QString, message);
+        click(u"cmdAddNew"_s);
+        box(u"txtSuppTypeDscp"_s)->setText(u"舊說明"_s);
+        box(name)->setText(typed);
+        w->elaMsg()->setCaption({});
+        QCOMPARE(w->ValidateBox(box(name)), accepted);
+        QCOMPARE(box(name)->text(), after);
+        QCOMPARE(panel(), message);
+        if (name == u"txtSuppType")
+            QCOMPARE(box(u"txtSuppTypeDscp"_s)->text(), QString()); // emptied, never refused
+        click(u"cmdCancel"_s);
+    }
+
+    void unchangedNumberNeedsNoLookUp()
+    {
+        query(QString(), u"S0060"_s, u"S0060"_s);
+        click(u"cmdUpdate"_s);
+        testenv::SqlRecorder sql;
+        QVERIFY(w->ValidateBox(box(u"txtSuppNo"_s)));
+        QVERIFY(sql.statements.isEmpty());
+        click(u"cmdCancel"_s);
+    }
+
+    void homeKeyWhileAdding()
+    {
+        query(QString(), u"S0060"_s, u"S0062"_s);
+        w->fgList()->setRow(2);
+        click(u"cmdAddNew"_s);
+        typeInto(box(u"txtSuppName"_s), u"abc"_s);
+        QTest::keyClick(box(u"txtSuppName"_s), Qt::Key_Home);
+        QCOMPARE(box(u"txtSuppName"_s)->cursorPosition(), 0);
+        QCOMPARE(w->fgList()->Row(), 2); // no record is shown
+        QCOMPARE(w->formMode(), u"ADDNEWMODE"_s);
+        click(u"cmdCancel"_s);
     }
 
     void renumbering()
