@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "data/Connection.h"
+#include "data/TableStore.h"
 #include "util/SqlText.h"
 
 using namespace Qt::StringLiterals;
@@ -63,60 +64,39 @@ constexpr Piece Pieces[] = {
     {SuppUpdUserID, u" UpdUserID, ", u" UpdUserID = "},
 };
 
-// Texts become trimmed literals; the payment days and record number are
-// written as their leading numeric value.
-QString valueOf(const SuppRecord& record, SuppCol col)
+// Texts become trimmed literals; the payment days are written as their
+// leading numeric value.
+QList<StoreColumn> columnsOf(const SuppRecord& record)
 {
-    return col == SuppPayCount || col == SuppRNo ? SqlNum(record[col]) : SqlStr(record[col]);
+    QList<StoreColumn> columns;
+    for (const Piece& piece : Pieces) {
+        const QVariant& value = record[piece.col];
+        columns.append({QString::fromUtf16(piece.insert), QString::fromUtf16(piece.update),
+                        piece.col == SuppPayCount ? SqlNum(value) : SqlStr(value)});
+    }
+    return columns;
 }
 
 } // namespace
 
 QString AddSuppSql(const SuppRecord& record)
 {
-    QString columns;
-    QString values;
-    for (const Piece& piece : Pieces) {
-        columns += QString::fromUtf16(piece.insert);
-        values += valueOf(record, piece.col) + u", "_s;
-    }
-    return u"INSERT INTO SUPP ( "_s + columns + u" FileDate "_s + u" ) VALUES ( "_s + values + gDialect.NowFunc
-        + u") "_s;
+    return StoreInsertSql(u"INSERT INTO SUPP ( "_s, columnsOf(record));
 }
 
 QString UpdSuppSql(const SuppRecord& record)
 {
-    QString sql = u"UPDATE SUPP SET "_s;
-    for (const Piece& piece : Pieces)
-        sql += QString::fromUtf16(piece.update) + valueOf(record, piece.col) + u", "_s;
-    sql += u" FileDate =  FileDate "_s + u", "_s + u" UpdDate =  "_s + gDialect.NowFunc + u" WHERE RNo = "_s
-        + valueOf(record, SuppRNo);
-    return sql;
+    return StoreUpdateSql(u"UPDATE SUPP SET "_s, columnsOf(record), record[SuppRNo]);
 }
 
 bool ADD_SUPP(SuppRecord& record, platform::Connection& connection)
 {
-    try {
-        connection.execute(AddSuppSql(record));
-        platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
-        const QString rno = rs.eof() ? QString() : rs.text(0);
-        record[SuppRNo] = rno.isEmpty() ? 0LL : rno.toLongLong();
-        return true;
-    } catch (...) {
-        ReportError(u"ADD_SUPP"_s);
-        return false;
-    }
+    return StoreInsert(u"ADD_SUPP"_s, AddSuppSql(record), connection, &record[SuppRNo]);
 }
 
 bool UPD_SUPP(const SuppRecord& record, platform::Connection& connection)
 {
-    try {
-        connection.execute(UpdSuppSql(record));
-        return true;
-    } catch (...) {
-        ReportError(u"UPD_SUPP"_s);
-        return false;
-    }
+    return StoreExecute(u"UPD_SUPP"_s, UpdSuppSql(record), connection);
 }
 
 void UpdateDB()
