@@ -64,6 +64,7 @@ public:
     void cmdQuery_Click();
     void cmdDelete_Click();
     void cmdUPDSuppNo_Click();
+    void cmdSBank_Click();
     void cmdExit_Click();
 
     bool ExecAddNew();

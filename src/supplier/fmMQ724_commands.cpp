@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/gui/FieldBehaviour.h"
+#include "bank/fmSBANK.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Records.h"
@@ -42,6 +43,7 @@ void fmMQ724::connectCommands()
     connect(button(u"cmdAddNew"_s), &QPushButton::clicked, this, &fmMQ724::cmdAddNew_Click);
     connect(button(u"cmdQuery"_s), &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
     connect(button(u"cmdCancel"_s), &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
+    connect(button(u"cmdSBank"_s), &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
     // Every other button first runs the leave check of the box being left.
     onValidatingClick(u"cmdUpdate"_s, &fmMQ724::cmdUpdate_Click);
     onValidatingClick(u"cmdDelete"_s, &fmMQ724::cmdDelete_Click);
@@ -511,5 +513,20 @@ bool fmMQ724::ExecQuery()
     } catch (...) {
         ReportError(u"ExecQuery"_s);
         return false;
+    }
+}
+
+// ---------------------------------------------------------- bank accounts
+
+void fmMQ724::cmdSBank_Click()
+{
+    try {
+        // While adding, the number typed so far, saved or not.
+        const QString number = box(u"txtSuppNo"_s)->text();
+        if (number.trimmed().isEmpty())
+            return;
+        fmSBANK::Open(number);
+    } catch (...) {
+        ReportError(u"fmMQ724_cmdSBank_Click"_s);
     }
 }

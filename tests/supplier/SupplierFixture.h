@@ -33,7 +33,7 @@ public:
         tree = std::make_unique<testenv::SuiteTree>();
         testenv::buildCatalogue(tree->exe + QStringLiteral("/ZMMSG.MDB"));
         const QStringList scripts = {QStringLiteral("suite"), QStringLiteral("seed/codes"),
-                                     QStringLiteral("seed/params"), QStringLiteral("seed/suppliers"),
+                                     QStringLiteral("seed/params"), QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"),
                                      QStringLiteral("seed/history")};
         suite = pgName.isEmpty() ? testenv::createSqliteDatabase(tree->dat + QStringLiteral("/SUITE.DB"), scripts)
                                  : testenv::createPgDatabase(pgName, scripts);

@@ -1,0 +1,440 @@
+#include "bank/fmSBANK.h"
+
+#include "app/ErrorReport.h"
+#include "app/gui/FieldBehaviour.h"
+#include "app/gui/LeaveChecks.h"
+#include "bank/fdSBank.h"
+#include "data/Connection.h"
+#include "data/Records.h"
+#include "grid/basADOFG.h"
+#include "grid/basVS.h"
+#include "pickers/frmCode.h"
+#include "pickers/frmFgDate.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/MessagePanel.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "util/DateFormats.h"
+#include "util/Globals.h"
+#include "util/SqlText.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Col { ColRNo, ColSuppNo, ColOpenDate, ColBankKey, ColBankName, ColBankNo, ColAccName, ColHChange, ColRemark,
+           ColUserID, ColUpdUserID, ColFileDate, ColUpdDate, ColCount };
+
+// Entry boxes in tab order with their grid column; the bank name is display-only.
+struct BoxSpec {
+    const char16_t* name;
+    const char16_t* label;
+    int col;
+};
+
+const BoxSpec Boxes[] = {
+    {u"txtOpenDate", u"開始日期", ColOpenDate}, {u"txtBankKey", u"匯款銀行", ColBankKey},
+    {u"txtBankName", u"銀行名稱", ColBankName}, {u"txtBankNO", u"匯款帳號", ColBankNo},
+    {u"txtAccName", u"匯款戶名", ColAccName},   {u"txtHChange", u"手續費", ColHChange},
+    {u"txtRemark", u"備註", ColRemark},
+};
+
+constexpr int RowLoaded = 9;
+constexpr int RowNew = 1;
+constexpr int RowDeleted = -1;
+
+// A fee as typed, grouping allowed ("1,000"); empty when it is no number.
+QString feeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double value = t.toDouble(&ok);
+    if (!ok)
+        value = QLocale(QLocale::English).toDouble(t, &ok);
+    return ok ? QString::number(value, 'f', 4) : QString();
+}
+
+} // namespace
+
+void fmSBANK::Open(const QString& pvSuppNo)
+{
+    fmSBANK window;
+    window.FormShow(pvSuppNo);
+}
+
+fmSBANK::fmSBANK()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(u"fmSBANK"_s);
+    setModal(true);
+    resize(900, 560);
+
+    m_lblSuppNo = new QLabel(u"廠商編號:"_s, this);
+    m_lblSuppNo->setObjectName(u"lblSuppNo"_s);
+    QFont big = m_lblSuppNo->font();
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    big.setBold(true);
+    m_lblSuppNo->setFont(big);
+
+    auto* entry = new QGridLayout;
+    int i = 0;
+    for (const BoxSpec& spec : Boxes) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QString::fromUtf16(spec.name));
+        b->setProperty("col", spec.col);
+        if (spec.col == ColBankName)
+            b->setFocusPolicy(Qt::ClickFocus); // filled by the bank look-up
+        auto* label = new QLabel(QString::fromUtf16(spec.label), this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(b);
+        entry->addWidget(label, i / 2, (i % 2) * 2);
+        entry->addWidget(b, i / 2, (i % 2) * 2 + 1, 1, spec.col == ColRemark ? 3 : 1);
+        m_boxes.insert(b->objectName(), b);
+        ++i;
+    }
+    entry->setColumnStretch(1, 1);
+    entry->setColumnStretch(3, 1);
+    QWidget* previous = nullptr;
+    for (const BoxSpec& spec : Boxes) {
+        QWidget* current = m_boxes.value(QString::fromUtf16(spec.name));
+        if (previous)
+            QWidget::setTabOrder(previous, current);
+        previous = current;
+    }
+
+    m_fgList = new platform::Grid(this);
+    m_fgList->setObjectName(u"fgList"_s);
+
+    auto* commands = new QHBoxLayout;
+    for (const auto& [name, caption] : {std::pair {u"cmdAddNew"_s, u"新增"_s}, std::pair {u"cmdDelete"_s, u"刪除"_s},
+                                        std::pair {u"cmdCancel"_s, u"回復"_s}, std::pair {u"cmdSave"_s, u"存檔"_s}}) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setMinimumHeight(32);
+        commands->addWidget(b);
+        m_buttons.insert(name, b);
+    }
+    commands->addStretch(1);
+
+    m_elaMsg = new platform::MessagePanel(this);
+    m_elaMsg->setObjectName(u"elaMsg"_s);
+    auto* exit = new QPushButton(u"&Z離開"_s, this);
+    exit->setObjectName(u"cmdExit"_s);
+    exit->setAutoDefault(false);
+    m_buttons.insert(exit->objectName(), exit);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_elaMsg, 1);
+    bottom->addWidget(exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblSuppNo);
+    layout->addLayout(entry);
+    layout->addLayout(commands);
+    layout->addWidget(m_fgList, 1);
+    layout->addLayout(bottom);
+
+    // The four commands run the leave check of the box being left; leaving does not.
+    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, {u"cmdExit"_s});
+    for (QLineEdit* b : std::as_const(m_boxes)) {
+        m_leaveChecks->watch(b);
+        b->installEventFilter(this);
+        if (b->objectName() != u"txtBankName")
+            connect(b, &QLineEdit::textChanged, this, [this, b] { copyIntoGrid(b); });
+    }
+    auto guarded = [this](const QString& name, void (fmSBANK::*handler)()) {
+        connect(button(name), &QPushButton::clicked, this, [this, handler] {
+            if (m_leaveChecks->passes())
+                (this->*handler)();
+        });
+    };
+    guarded(u"cmdAddNew"_s, &fmSBANK::cmdAddNew_Click);
+    guarded(u"cmdDelete"_s, &fmSBANK::cmdDelete_Click);
+    guarded(u"cmdCancel"_s, &fmSBANK::cmdCancel_Click);
+    guarded(u"cmdSave"_s, &fmSBANK::cmdSave_Click);
+    connect(exit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_fgList, &platform::Grid::rowColChanged, this, [this] {
+        if (m_fgList->Row() != m_shownRow)
+            DispData();
+    });
+    connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
+}
+
+fmSBANK::~fmSBANK() = default;
+
+void fmSBANK::FormShow(const QString& pvSuppNo)
+{
+    try {
+        ClearFields(this);
+        UnlockFields(this);
+        m_suppNo = pvSuppNo;
+        m_lblSuppNo->setText(u"廠商編號:"_s + pvSuppNo);
+        m_fgList->setCols(ColCount);
+        m_fgList->setFixedCols(0);
+        m_fgList->setEditable(false);
+        m_fgList->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_fgList->setFormatString(u"RNO|廠商代號|開始日期|匯款銀行|銀行名稱|匯款帳號|匯款戶名|手續費|備註|建檔人員|"
+                                  "最後修改人員|建檔日期|修改日期"_s);
+        m_fgList->setRows(1);
+        for (int col : {ColRNo, ColSuppNo, ColFileDate, ColUpdDate})
+            m_fgList->setColHidden(col, true);
+        for (int col = 0; col < ColCount; ++col) {
+            m_fgList->setFixedAlignment(col, Qt::AlignCenter);
+            m_fgList->setColAlignment(col, col == ColHChange ? Qt::AlignRight : Qt::AlignLeft);
+        }
+        CenterForm(this);
+        QueryData();
+        DispData();
+        if (m_fgList->Rows() <= 1)
+            cmdAddNew_Click();
+        platform::execModal(*this);
+    } catch (...) {
+        ReportError(u"fmSBANK_FormShow"_s);
+    }
+}
+
+bool fmSBANK::isDataRow(int row) const
+{
+    return row >= 1 && row < m_fgList->Rows();
+}
+
+void fmSBANK::QueryData()
+{
+    try {
+        m_fgList->setRows(1);
+        LoadFG(*m_fgList, u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO ,"_s
+                              + u" AccName , HChange , Remark , UserID , UpdUserID , "_s
+                              + u" FileDate , UpdDate  From SBANK"_s + u" Where SuppNO =  "_s + SqlStr(m_suppNo)
+                              + u" Order by RNO "_s);
+        m_fgList->setRow(m_fgList->Rows() > 1 ? 1 : 0);
+        m_fgList->AutoSize(0, ColCount - 1);
+    } catch (...) {
+        ReportError(u"fmSBANK_QueryData"_s);
+    }
+}
+
+void fmSBANK::DispData()
+{
+    try {
+        const int row = m_fgList->Row();
+        m_shownRow = row;
+        m_displaying = true;
+        if (isDataRow(row)) {
+            for (const BoxSpec& spec : Boxes)
+                box(QString::fromUtf16(spec.name))->setText(m_fgList->TextMatrix(row, spec.col));
+        } else {
+            ClearFields(this);
+        }
+        m_displaying = false;
+    } catch (...) {
+        m_displaying = false;
+        ReportError(u"fmSBANK_DispData"_s);
+    }
+}
+
+void fmSBANK::copyIntoGrid(QLineEdit* b)
+{
+    const int row = m_fgList->Row();
+    if (m_displaying || !isDataRow(row))
+        return;
+    m_fgList->setTextMatrix(row, b->property("col").toInt(), b->text());
+    m_fgList->AutoSize(0, ColCount - 1);
+}
+
+bool fmSBANK::ValidateBox(QLineEdit* b)
+{
+    const QString name = b->objectName();
+    try {
+        if (b->isReadOnly())
+            return true;
+        const int row = m_fgList->Row();
+        if (name == u"txtBankKey") {
+            QString bankName;
+            if (!b->text().trimmed().isEmpty()) {
+                platform::Recordset rs = gCnn().openRecordset(u" select banksname from bankcode   "_s
+                                                              + u" Where BankNo = "_s + SqlStr(b->text()));
+                bankName = rs.eof() ? QString() : rs.text(0); // an unknown bank is accepted without a name
+            }
+            box(u"txtBankName"_s)->setText(bankName);
+            if (isDataRow(row))
+                m_fgList->setTextMatrix(row, ColBankName, bankName);
+            return true;
+        }
+        if (b->text().trimmed().isEmpty())
+            return true;
+        if (name == u"txtOpenDate") {
+            const QString completed = dateAddSep(b->text());
+            if (DBDateSave(completed).isEmpty()) {
+                DispElaMsg(m_elaMsg, u"日期格式錯誤"_s);
+                SelectAllText(b);
+                return false;
+            }
+            b->setText(completed); // also copied into the grid
+            return true;
+        }
+        if (name == u"txtHChange" && feeNumber(b->text()).isEmpty()) {
+            DispElaMsg(m_elaMsg, u"手續費一定要是數字"_s);
+            SelectAllText(b);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        ReportError(name + u"_Validate"_s);
+        return true;
+    }
+}
+
+void fmSBANK::cmdAddNew_Click()
+{
+    try {
+        const int last = m_fgList->Rows() - 1;
+        // An unfinished row (no bank yet) is already there: no second one.
+        if (last < 1 || !m_fgList->TextMatrix(last, ColBankKey).trimmed().isEmpty()) {
+            m_fgList->AddItem(u'\t' + m_suppNo);
+            const int row = m_fgList->Rows() - 1;
+            m_fgList->setTextMatrix(row, ColUserID, gUser.UserID);
+            m_fgList->setRowData(row, RowNew);
+            m_fgList->setRow(row);
+            m_fgList->AutoSize(0, ColCount - 1);
+            DispData();
+        }
+        box(u"txtOpenDate"_s)->setFocus();
+    } catch (...) {
+        ReportError(u"fmSBANK_cmdAddNew_Click"_s);
+    }
+}
+
+void fmSBANK::cmdDelete_Click()
+{
+    try {
+        const int row = m_fgList->Row();
+        if (m_fgList->Rows() <= 1 || !isDataRow(row))
+            return;
+        if (m_fgList->TextMatrix(row, ColRNo).isEmpty()) {
+            m_fgList->RemoveItem(row);
+        } else {
+            m_fgList->setRowHidden(row, true);
+            m_fgList->setRowData(row, RowDeleted);
+        }
+        m_fgList->setRow(0);
+        for (int r = 1; r < m_fgList->Rows(); ++r) {
+            if (!m_fgList->RowHidden(r)) {
+                m_fgList->setRow(r);
+                break;
+            }
+        }
+        m_fgList->AutoSize(0, ColCount - 1);
+        DispData();
+    } catch (...) {
+        ReportError(u"fmSBANK_cmdDelete_Click"_s);
+    }
+}
+
+void fmSBANK::cmdCancel_Click()
+{
+    try {
+        QueryData();
+        DispData();
+    } catch (...) {
+        ReportError(u"fmSBANK_cmdCancel_Click"_s);
+    }
+}
+
+void fmSBANK::cmdSave_Click()
+{
+    if (m_fgList->Rows() <= 1)
+        return;
+    setEnabled(false);
+    try {
+        for (int row = 1; row < m_fgList->Rows(); ++row) {
+            auto cell = [&](int col) { return m_fgList->TextMatrix(row, col); };
+            SBankRecord rec;
+            rec.RNo = cell(ColRNo);
+            rec.SuppNo = cell(ColSuppNo);
+            rec.OpenDate = DBDateSave(cell(ColOpenDate));
+            rec.BankKey = cell(ColBankKey);
+            rec.BankName = cell(ColBankName);
+            rec.BankNo = cell(ColBankNo);
+            rec.AccName = cell(ColAccName);
+            const QString fee = feeNumber(cell(ColHChange));
+            rec.HChange = fee.isEmpty() ? u"0"_s : fee;
+            rec.Remark = cell(ColRemark);
+            rec.UserID = cell(ColUserID);
+            rec.UpdUserID = cell(ColUpdUserID);
+            if (cell(ColRNo).isEmpty()) {
+                // The new row keeps the number it was given: a second save
+                // rewrites it instead of inserting it again.
+                if (ADD_SBank(rec, gCnn())) {
+                    m_fgList->setTextMatrix(row, ColRNo, rec.RNo.toString());
+                    m_fgList->setRowData(row, RowLoaded);
+                }
+            } else if (m_fgList->RowData(row) == RowDeleted) {
+                if (DelByRNo(u"SBank"_s, cell(ColRNo))) {
+                    m_fgList->RemoveItem(row);
+                    --row;
+                }
+            } else {
+                rec.UpdUserID = gUser.UserID;
+                if (UPD_SBank(rec, gCnn()))
+                    m_fgList->setTextMatrix(row, ColUpdUserID, gUser.UserID);
+            }
+        }
+        DispElaMsg(m_elaMsg, u"存檔完成"_s);
+    } catch (...) {
+        ReportError(u"fmSBANK_cmdSave_Click"_s);
+    }
+    setEnabled(true);
+}
+
+void fmSBANK::pickBank()
+{
+    if (!frmCode::instance().ShowPick(u" select bankno , banksname from bankcode   "_s + u" order by bankno "_s,
+                                      box(u"txtBankKey"_s), box(u"txtBankName"_s)))
+        return;
+    const int row = m_fgList->Row();
+    if (isDataRow(row)) {
+        m_fgList->setTextMatrix(row, ColBankKey, box(u"txtBankKey"_s)->text());
+        m_fgList->setTextMatrix(row, ColBankName, box(u"txtBankName"_s)->text());
+    }
+}
+
+void fmSBANK::pickDate()
+{
+    if (frmFgDate::instance().PickDate())
+        box(u"txtOpenDate"_s)->setText(frmFgDate::instance().DATEPICKED()); // copied into the grid too
+}
+
+bool fmSBANK::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* b = qobject_cast<QLineEdit*>(watched);
+    if (!b)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn: QTimer::singleShot(0, b, [b] { SelectAllText(b); }); break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+            EnterToTab(b, key);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (b->objectName() == u"txtBankKey")
+            pickBank();
+        else if (b->objectName() == u"txtOpenDate")
+            pickDate();
+        break;
+    default: break;
+    }
+    return false;
+}

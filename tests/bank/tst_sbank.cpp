@@ -1,0 +1,201 @@
+#include "supplier/SupplierFixture.h"
+
+#include "bank/fmSBANK.h"
+#include "pickers/frmCode.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/MessagePanel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+// The bank-account window driven as a user would, on a real database.
+class TestSBank : public QObject {
+    Q_OBJECT
+
+private:
+    SupplierFixture m_fx;
+    Started m_started;
+
+    static QString count(const QString& suppNo)
+    {
+        return SupplierFixture::one(u"SELECT count(*) FROM SBank WHERE SuppNo = '"_s + suppNo + u'\'');
+    }
+
+    // Opens the window for the supplier and runs the steps while it is open.
+    static void withWindow(const QString& suppNo, const std::function<void(fmSBANK&)>& steps)
+    {
+        platform::setModalHook([steps](QDialog& d) {
+            auto& w = static_cast<fmSBANK&>(d);
+            if (d.objectName() != u"fmSBANK") {
+                d.reject();
+                return;
+            }
+            QApplication::setActiveWindow(&w);
+            steps(w);
+            QTest::mouseClick(w.button(u"cmdExit"_s), Qt::LeftButton);
+        });
+        fmSBANK::Open(suppNo);
+        platform::setModalHook({});
+    }
+
+    static void leave(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }
+    static void save(fmSBANK& w) { QTest::mouseClick(w.button(u"cmdSave"_s), Qt::LeftButton); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
+            MQ_REQUIRE_PG();
+            m_fx.setUp(u"mq724_sbank"_s);
+        } else {
+            m_fx.setUp();
+        }
+        m_started = m_fx.start(u"CLERK01"_s);
+        QVERIFY(m_started.window);
+    }
+
+    void cleanupTestCase() { m_started = Started(); }
+
+    void newSupplierStartsWithOneNewRow()
+    {
+        gCnn().execute(u"DELETE FROM SBank WHERE SuppNo = 'S0100'"_s);
+        withWindow(u"S0100"_s, [](fmSBANK& w) {
+            QCOMPARE(w.lblSuppNo()->text(), u"廠商編號:S0100"_s);
+            QCOMPARE(w.fgList()->Rows(), 2);
+            QCOMPARE(w.fgList()->TextMatrix(1, 1), u"S0100"_s);
+            QCOMPARE(w.fgList()->TextMatrix(1, 9), u"CLERK01"_s);
+            QCOMPARE(QApplication::focusWidget(), w.box(u"txtOpenDate"_s));
+            QTest::mouseClick(w.button(u"cmdAddNew"_s), Qt::LeftButton); // no bank code yet: no second row
+            QCOMPARE(w.fgList()->Rows(), 2);
+            QVERIFY(w.box(u"txtBankName"_s)->isReadOnly());
+        });
+        QCOMPARE(count(u"S0100"_s), u"0"_s); // closed without saving
+    }
+
+    void addEditSaveTwice()
+    {
+        gCnn().execute(u"DELETE FROM SBank WHERE SuppNo = 'S0101'"_s);
+        withWindow(u"S0101"_s, [](fmSBANK& w) {
+            typeInto(w.box(u"txtOpenDate"_s), u"20160713"_s);
+            leave(w.box(u"txtOpenDate"_s));
+            QCOMPARE(w.box(u"txtOpenDate"_s)->text(), u"2016/07/13"_s);
+            QCOMPARE(w.fgList()->TextMatrix(1, 2), u"2016/07/13"_s);
+            typeInto(w.box(u"txtBankKey"_s), u"004"_s);
+            leave(w.box(u"txtBankKey"_s));
+            QCOMPARE(w.box(u"txtBankName"_s)->text(), w.fgList()->TextMatrix(1, 4));
+            QVERIFY(!w.box(u"txtBankName"_s)->text().isEmpty());
+            typeInto(w.box(u"txtBankNO"_s), u"012-34'56"_s);
+            typeInto(w.box(u"txtAccName"_s), u"洛馬實業股份有限公司"_s);
+            typeInto(w.box(u"txtHChange"_s), u"abc"_s);
+            leave(w.box(u"txtHChange"_s));
+            QTRY_COMPARE(QApplication::focusWidget(), w.box(u"txtHChange"_s));
+            QCOMPARE(w.elaMsg()->caption(), u"手續費一定要是數字"_s);
+            QTest::mouseClick(w.button(u"cmdSave"_s), Qt::LeftButton); // the refused box holds the command
+            QCOMPARE(count(u"S0101"_s), u"0"_s);
+            typeInto(w.box(u"txtHChange"_s), u"1,000"_s);
+            typeInto(w.box(u"txtRemark"_s), u"每月 25 日'匯款"_s);
+
+            QTest::mouseClick(w.button(u"cmdAddNew"_s), Qt::LeftButton);
+            QCOMPARE(w.fgList()->Rows(), 3);
+            typeInto(w.box(u"txtBankKey"_s), u"99X"_s); // not a bank: accepted, no name
+            leave(w.box(u"txtBankKey"_s));
+            QCOMPARE(w.box(u"txtBankName"_s)->text(), QString());
+            QCOMPARE(w.fgList()->TextMatrix(2, 4), QString());
+
+            save(w);
+            QCOMPARE(w.elaMsg()->caption(), u"存檔完成"_s);
+            save(w); // the same window saved again stores each account once
+        });
+        QCOMPARE(count(u"S0101"_s), u"2"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT HChange FROM SBank WHERE SuppNo = 'S0101' AND BankKey = '004'"_s),
+                 u"1000"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT Remark FROM SBank WHERE SuppNo = 'S0101' AND BankKey = '004'"_s),
+                 u"每月 25 日'匯款"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT BankName FROM SBank WHERE BankKey = '99X'"_s), QString());
+        QVERIFY(SupplierFixture::one(u"SELECT OpenDate FROM SBank WHERE BankKey = '004' AND SuppNo = 'S0101'"_s)
+                    .startsWith(u"2016/07/13"_s));
+    }
+
+    void impossibleDateKeepsTheFocus()
+    {
+        withWindow(u"S0102"_s, [](fmSBANK& w) {
+            typeInto(w.box(u"txtOpenDate"_s), u"2016/02/30"_s);
+            leave(w.box(u"txtOpenDate"_s));
+            QTRY_COMPARE(QApplication::focusWidget(), w.box(u"txtOpenDate"_s));
+            QCOMPARE(w.elaMsg()->caption(), u"日期格式錯誤"_s);
+        });
+        QCOMPARE(count(u"S0102"_s), u"0"_s);
+    }
+
+    void deleteRestoreAndRewrite()
+    {
+        gCnn().execute(u"DELETE FROM SBank WHERE SuppNo = 'S0103'"_s);
+        for (const QString& key : {u"004"_s, u"005"_s})
+            gCnn().execute(u"INSERT INTO SBank (SuppNo, BankKey, UserID, UpdUserID, FileDate) VALUES ('S0103', '"_s + key
+                           + u"', 'ZMSA', '', '2020/01/02 03:04:05')"_s);
+        QThread::sleep(1);
+        withWindow(u"S0103"_s, [](fmSBANK& w) {
+            QCOMPARE(w.fgList()->Rows(), 3);
+            QTest::mouseClick(w.button(u"cmdAddNew"_s), Qt::LeftButton);
+            QCOMPARE(w.fgList()->Rows(), 4);
+            QTest::mouseClick(w.button(u"cmdDelete"_s), Qt::LeftButton); // the unsaved row goes at once
+            QCOMPARE(w.fgList()->Rows(), 3);
+            w.fgList()->setRow(1);
+            QTest::mouseClick(w.button(u"cmdDelete"_s), Qt::LeftButton); // a saved row is only hidden
+            QCOMPARE(w.fgList()->Rows(), 3);
+            QVERIFY(w.fgList()->RowHidden(1));
+            QCOMPARE(w.fgList()->Row(), 2);
+            QCOMPARE(w.box(u"txtBankKey"_s)->text(), u"005"_s);
+            QTest::mouseClick(w.button(u"cmdCancel"_s), Qt::LeftButton); // 回復
+            QVERIFY(!w.fgList()->RowHidden(1));
+            QCOMPARE(w.fgList()->Row(), 1);
+            QTest::mouseClick(w.button(u"cmdDelete"_s), Qt::LeftButton);
+            save(w);
+        });
+        QCOMPARE(count(u"S0103"_s), u"1"_s);
+        // The remaining row was rewritten although unchanged.
+        QCOMPARE(SupplierFixture::one(u"SELECT UpdUserID FROM SBank WHERE SuppNo = 'S0103'"_s), u"CLERK01"_s);
+        QVERIFY(!SupplierFixture::one(u"SELECT UpdDate FROM SBank WHERE SuppNo = 'S0103'"_s).isEmpty());
+        QVERIFY(SupplierFixture::one(u"SELECT FileDate FROM SBank WHERE SuppNo = 'S0103'"_s).startsWith(u"2020/01/02"_s));
+    }
+
+    void bankPickerFillsKeyAndName()
+    {
+        withWindow(u"S0104"_s, [](fmSBANK& w) {
+            platform::setModalHook([](QDialog& d) {
+                if (d.objectName() == u"frmCode") {
+                    frmCode::instance().fgCode()->setRow(2);
+                    QTest::keyClick(frmCode::instance().fgCode(), Qt::Key_Return);
+                }
+            });
+            QTest::mouseDClick(w.box(u"txtBankKey"_s), Qt::LeftButton);
+            QVERIFY(!w.box(u"txtBankKey"_s)->text().isEmpty());
+            QCOMPARE(w.fgList()->TextMatrix(1, 3), w.box(u"txtBankKey"_s)->text());
+            QCOMPARE(w.fgList()->TextMatrix(1, 4), w.box(u"txtBankName"_s)->text());
+        });
+    }
+
+    void openedFromTheSupplierWindow()
+    {
+        fmMQ724* main = m_started.window.get();
+        bool opened = false;
+        platform::setModalHook([&](QDialog& d) {
+            opened = d.objectName() == u"fmSBANK";
+            d.hide();
+        });
+        QTest::mouseClick(main->button(u"cmdSBank"_s), Qt::LeftButton); // no number: nothing
+        QVERIFY(!opened);
+        QTest::mouseClick(main->button(u"cmdAddNew"_s), Qt::LeftButton);
+        typeInto(main->box(u"txtSuppNo"_s), u"NEW01"_s);
+        QTest::mouseClick(main->button(u"cmdSBank"_s), Qt::LeftButton); // the number typed so far
+        QVERIFY(opened);
+        platform::setModalHook({});
+        QTest::mouseClick(main->button(u"cmdCancel"_s), Qt::LeftButton);
+    }
+};
+
+QTEST_MAIN(TestSBank)
+#include "tst_sbank.moc"
