@@ -152,6 +152,32 @@ private Q_SLOTS:
         QCOMPARE(m_dscp.text(), u"女"_s);
     }
 
+    void dropDownFurtherCalls()
+    {
+        platform::setModalHook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 3); });
+        QString item;
+        QVERIFY(frmCombo::instance().PickItem(sql(u"T20"_s), &item, u"編號"_s));
+        QCOMPARE(item, u"03"_s);
+        QCOMPARE(frmCombo::instance().fgCode()->TextMatrix(0, 0), u"編號"_s);
+
+        platform::Recordset rs = gCnn().openRecordset(u"SELECT Code, Dscp, RNo FROM xxCODE WHERE CodeType = 'SEX' ORDER BY Code"_s);
+        platform::setModalHook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 2); });
+        QString second;
+        QVERIFY(frmCombo::instance().PickRST(rs, &item, &second));
+        QCOMPARE(item, u"男"_s);
+        QCOMPARE(second, u"男性"_s);
+        QCOMPARE(frmCombo::instance().fgCode()->ColWidth(0), 2500);
+        platform::setModalHook({});
+
+        // The drop-down form does not wait; a click fills the boxes itself.
+        frmCombo::instance().DropDown(sql(u"SEX"_s), &m_code, &m_dscp);
+        QVERIFY(frmCombo::instance().isVisible());
+        clickRow(frmCombo::instance().fgCode(), 1);
+        QVERIFY(!frmCombo::instance().isVisible());
+        QCOMPARE(m_code.text(), u"女"_s);
+        QCOMPARE(m_dscp.text(), u"女性"_s);
+    }
+
     void dropDownPages()
     {
         QList<int> tops;
