@@ -34,8 +34,8 @@ bool bmKESO_HL_FG_Date(platform::Grid& pFG, int pvCol, int pvRow, const QColor& 
             if (saved.isEmpty())
                 continue;
             // An invalid colour gives the cells the grid's own text colour back.
-            pFG.setCellForeColor(row, pFG.FixedCols(), row, pFG.Cols() - 1,
-                                 bmKESO_IsHoliday(saved) ? pvColor : QColor());
+            pFG.setCellForeColor(
+                row, pFG.FixedCols(), row, pFG.Cols() - 1, bmKESO_IsHoliday(saved) ? pvColor : QColor());
         }
         return true;
     } catch (...) {

@@ -9,12 +9,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
 #include <memory>
 #include <optional>
 
@@ -40,6 +40,21 @@ constexpr int TitleRowTwips = 420;
 const QColor WeekendBack {255, 238, 238};
 const QColor WeekendText {192, 0, 0};
 const QColor TodayBack {255, 221, 128};
+
+// A plain triangle, large enough to hit; the style's arrows are tiny.
+QIcon arrowIcon(bool left, const QColor& color)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QPolygonF triangle = left ? QPolygonF({QPointF(32, 8), QPointF(12, 24), QPointF(32, 40)})
+                                    : QPolygonF({QPointF(16, 8), QPointF(36, 24), QPointF(16, 40)});
+    painter.drawPolygon(triangle);
+    return QIcon(pixmap);
+}
 
 // The value as a date: a date, a stored date text, or a date as the user
 // sees it (callers may pass a date box's text).
@@ -84,15 +99,16 @@ frmFgDate::frmFgDate()
 
     m_imgPrev = new QToolButton(this);
     m_imgPrev->setObjectName(u"imgPrev"_s);
-    m_imgPrev->setArrowType(Qt::LeftArrow);
+    m_imgPrev->setIcon(arrowIcon(true, palette().color(QPalette::ButtonText)));
     m_imgPrev->setToolTip(u"上個月 (PageUp)"_s);
     m_imgNext = new QToolButton(this);
     m_imgNext->setObjectName(u"imgNext"_s);
-    m_imgNext->setArrowType(Qt::RightArrow);
+    m_imgNext->setIcon(arrowIcon(false, palette().color(QPalette::ButtonText)));
     m_imgNext->setToolTip(u"下個月 (PageDown)"_s);
     for (QToolButton* b : {m_imgPrev, m_imgNext}) {
         b->setAutoRaise(true);
-        b->setFixedSize(40, 32);
+        b->setIconSize(QSize(24, 24));
+        b->setFixedSize(40, 34);
         b->setFocusPolicy(Qt::NoFocus); // the keys stay with the days
     }
 
@@ -152,16 +168,17 @@ frmFgDate::frmFgDate()
 
     connect(m_fgCal, &platform::Grid::cellClicked, this, &frmFgDate::fgCal_Click);
     connect(m_fgCal, &platform::Grid::enterPressed, this,
-            [this] { fgCal_Click(m_fgCal->Row(), m_fgCal->Col()); });
-    connect(m_fgCal, &platform::Grid::keyPressed, this, [this](int key, Qt::KeyboardModifiers, bool* handled) {
-        if (key == Qt::Key_PageUp)
-            imgPrev_Click();
-        else if (key == Qt::Key_PageDown)
-            imgNext_Click();
-        else
-            return;
-        *handled = true;
-    });
+        [this] { fgCal_Click(m_fgCal->Row(), m_fgCal->Col()); });
+    connect(
+        m_fgCal, &platform::Grid::keyPressed, this, [this](int key, Qt::KeyboardModifiers, bool* handled) {
+            if (key == Qt::Key_PageUp)
+                imgPrev_Click();
+            else if (key == Qt::Key_PageDown)
+                imgNext_Click();
+            else
+                return;
+            *handled = true;
+        });
     connect(m_imgPrev, &QToolButton::clicked, this, &frmFgDate::imgPrev_Click);
     connect(m_imgNext, &QToolButton::clicked, this, &frmFgDate::imgNext_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::hide);

@@ -16,7 +16,8 @@ class Grid;
 // The month calendar that date boxes open on a double click: the user pages
 // from month to month and clicks a day. Created once and hidden after use,
 // so it opens again on the month the user looked at last.
-class frmFgDate final : public QDialog {
+class frmFgDate final : public QDialog
+{
     Q_OBJECT
 
 public:

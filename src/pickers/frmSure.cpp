@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +95,7 @@ frmSure::frmSure()
     m_fgList = new platform::Grid(m_elaList);
     m_fgList->setObjectName(u"fgList"_s);
     m_fgList->setSortingEnabled(false);
+    m_fgList->setSelectionMode(QAbstractItemView::NoSelection); // shown to be read, not picked from
     auto* listLayout = new QVBoxLayout(m_elaList);
     listLayout->setContentsMargins(2, 2, 2, 2);
     listLayout->addWidget(m_fgList);
@@ -142,8 +142,8 @@ frmSure::frmSure()
 }
 
 bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn,
-                      platform::Recordset* pRST, const QString& pvButtonOKTitle,
-                      const QString& pvButtonCancelTitle, bool pbShortSize)
+    platform::Recordset* pRST, const QString& pvButtonOKTitle, const QString& pvButtonCancelTitle,
+    bool pbShortSize)
 {
     try {
         QCoreApplication::processEvents();

@@ -17,7 +17,8 @@ class Recordset;
 // lines added one by one) and one or two buttons with captions the caller
 // chooses. Created once and hidden after use; the list keeps its content
 // from one call to the next until ClearMsgFrom or PickRST replaces it.
-class frmSure final : public QDialog {
+class frmSure final : public QDialog
+{
     Q_OBJECT
 
 public:
@@ -28,9 +29,9 @@ public:
     // the first button alone; pRST, when given, is listed (and left at its
     // end); pbShortSize asks for the short window when the list is empty.
     bool SHOWMSG(const QString& pvMsg, const QString& pvTitle = QStringLiteral("訊息視窗"),
-                 const QString& pvReturn = QStringLiteral("N"), platform::Recordset* pRST = nullptr,
-                 const QString& pvButtonOKTitle = QStringLiteral("確定"),
-                 const QString& pvButtonCancelTitle = QStringLiteral("取消"), bool pbShortSize = false);
+        const QString& pvReturn = QStringLiteral("N"), platform::Recordset* pRST = nullptr,
+        const QString& pvButtonOKTitle = QStringLiteral("確定"),
+        const QString& pvButtonCancelTitle = QStringLiteral("取消"), bool pbShortSize = false);
     // Lists the record set from its current record to its end: one row per
     // field (its name in the fixed first column), one column per record.
     void PickRST(platform::Recordset& pRST);

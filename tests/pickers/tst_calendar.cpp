@@ -1,5 +1,4 @@
 #include "common/TestEnv.h"
-
 #include "pickers/bmKESO.h"
 #include "pickers/frmFgDate.h"
 #include "platform/Interaction.h"
@@ -14,13 +13,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWheelEvent>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
 
 // The month calendar on real widgets, and the weekend procedures.
-class TestCalendar : public QObject {
+class TestCalendar : public QObject
+{
     Q_OBJECT
 
 private:
@@ -71,7 +70,7 @@ private:
         QWidget* viewport = grid().viewport();
         const QPointF pos = viewport->rect().center();
         QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     }
 
@@ -79,9 +78,15 @@ private:
     {
         for (int i = 0; i < std::abs(months); ++i) {
             switch (how) {
-            case Button: QTest::mouseClick(months > 0 ? cal().imgNext() : cal().imgPrev(), Qt::LeftButton); break;
-            case PageKey: QTest::keyClick(&grid(), months > 0 ? Qt::Key_PageDown : Qt::Key_PageUp); break;
-            case Wheel: turnWheel(months > 0 ? -1 : 1); break;
+            case Button:
+                QTest::mouseClick(months > 0 ? cal().imgNext() : cal().imgPrev(), Qt::LeftButton);
+                break;
+            case PageKey:
+                QTest::keyClick(&grid(), months > 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+                break;
+            case Wheel:
+                turnWheel(months > 0 ? -1 : 1);
+                break;
             }
         }
     }
@@ -122,11 +127,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("weekRows");
         QTest::addColumn<int>("share");
         QTest::addColumn<QString>("title");
-        QTest::newRow("2016/07, Friday first, six rows") << QDate(2016, 7, 5) << 5 << 6 << 6 << u"2016年 7月"_s;
-        QTest::newRow("2016/10, 31 days from a Saturday") << QDate(2016, 10, 31) << 6 << 6 << 6 << u"2016年 10月"_s;
-        QTest::newRow("2015/02, 28 days from a Sunday") << QDate(2015, 2, 1) << 0 << 4 << 5 << u"2015年 2月"_s;
-        QTest::newRow("2016/02, leap year, five rows") << QDate(2016, 2, 29) << 1 << 5 << 5 << u"2016年 2月"_s;
-        QTest::newRow("2016/05, 31 days from a Sunday") << QDate(2016, 5, 15) << 0 << 5 << 5 << u"2016年 5月"_s;
+        QTest::newRow("2016/07, Friday first, six rows")
+            << QDate(2016, 7, 5) << 5 << 6 << 6 << u"2016年 7月"_s;
+        QTest::newRow("2016/10, 31 days from a Saturday")
+            << QDate(2016, 10, 31) << 6 << 6 << 6 << u"2016年 10月"_s;
+        QTest::newRow("2015/02, 28 days from a Sunday")
+            << QDate(2015, 2, 1) << 0 << 4 << 5 << u"2015年 2月"_s;
+        QTest::newRow("2016/02, leap year, five rows")
+            << QDate(2016, 2, 29) << 1 << 5 << 5 << u"2016年 2月"_s;
+        QTest::newRow("2016/05, 31 days from a Sunday")
+            << QDate(2016, 5, 15) << 0 << 5 << 5 << u"2016年 5月"_s;
     }
 
     void monthLayout()
@@ -144,7 +154,8 @@ private Q_SLOTS:
             QCOMPARE(g.Rows(), 7);
             QCOMPARE(g.Cols(), 7);
             QCOMPARE(g.FixedRows(), 1);
-            const QStringList header {u"週日"_s, u"週一"_s, u"週二"_s, u"週三"_s, u"週四"_s, u"週五"_s, u"週六"_s};
+            const QStringList header {
+                u"週日"_s, u"週一"_s, u"週二"_s, u"週三"_s, u"週四"_s, u"週五"_s, u"週六"_s};
             for (int col = 0; col < 7; ++col) {
                 QCOMPARE(g.TextMatrix(0, col), header[col]);
                 QCOMPARE(int(g.ColAlignment(col) & Qt::AlignHorizontal_Mask), int(Qt::AlignHCenter));
@@ -153,7 +164,8 @@ private Q_SLOTS:
             for (int row = 1; row <= 6; ++row) {
                 for (int col = 0; col < 7; ++col) {
                     const int day = (row - 1) * 7 + col - firstCol + 1;
-                    const QString expected = day >= 1 && day <= days ? u' ' + QString::number(day) : QString();
+                    const QString expected
+                        = day >= 1 && day <= days ? u' ' + QString::number(day) : QString();
                     QCOMPARE(g.TextMatrix(row, col), expected);
                 }
             }
@@ -257,14 +269,18 @@ private Q_SLOTS:
                 QCOMPARE(cal().cmdExit()->text(), u"離開"_s);
                 QTest::mouseClick(cal().cmdExit(), Qt::LeftButton);
                 break;
-            case EscKey: QTest::keyClick(&grid(), Qt::Key_Escape); break;
-            case CloseBox: cal().close(); break;
+            case EscKey:
+                QTest::keyClick(&grid(), Qt::Key_Escape);
+                break;
+            case CloseBox:
+                cal().close();
+                break;
             case HeaderClick:
             case EmptyCellClick: {
                 if (action == HeaderClick) {
                     QHeaderView* header = grid().horizontalHeader();
                     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                                      QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+                        QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
                 } else {
                     QCOMPARE(grid().TextMatrix(1, 1), QString()); // 2016/03 begins on a Tuesday
                     clickCell(1, 1);
@@ -292,14 +308,14 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("shown");
         QTest::newRow("next from 31 January, leap year")
             << u"YYYY/MM/DD"_s << QDate(2016, 1, 31) << 1 << int(Button) << QDate(2016, 2, 29);
-        QTest::newRow("next from 31 January") << u"YYYY/MM/DD"_s << QDate(2015, 1, 31) << 1 << int(Button)
-                                              << QDate(2015, 2, 28);
+        QTest::newRow("next from 31 January")
+            << u"YYYY/MM/DD"_s << QDate(2015, 1, 31) << 1 << int(Button) << QDate(2015, 2, 28);
         QTest::newRow("previous from 31 March")
             << u"YYYY/MM/DD"_s << QDate(2016, 3, 31) << -1 << int(Button) << QDate(2016, 2, 29);
         QTest::newRow("previous from 31 March, ROC years")
             << u"CC/MM/DD"_s << QDate(2015, 3, 31) << -1 << int(Button) << QDate(2015, 2, 28);
-        QTest::newRow("over the year end") << u"YY/MM/DD"_s << QDate(2016, 12, 15) << 1 << int(PageKey)
-                                           << QDate(2017, 1, 15);
+        QTest::newRow("over the year end")
+            << u"YY/MM/DD"_s << QDate(2016, 12, 15) << 1 << int(PageKey) << QDate(2017, 1, 15);
         QTest::newRow("back over the year start")
             << u"YYYY/MM/DD"_s << QDate(2016, 1, 15) << -1 << int(PageKey) << QDate(2015, 12, 15);
         QTest::newRow("31st kept where the month has it")
@@ -323,7 +339,7 @@ private Q_SLOTS:
             QCOMPARE(cal().lblDate()->text(), DBDateDisp(shown));
             QCOMPARE(cal().fvMonth(), shown.toString(u"yyyy/MM"_s));
             QCOMPARE(cal().Label1()->text(),
-                     QString::number(shown.year()) + u"年 "_s + QString::number(shown.month()) + u"月"_s);
+                QString::number(shown.year()) + u"年 "_s + QString::number(shown.month()) + u"月"_s);
             QCOMPARE(grid().TextMatrix(grid().Row(), grid().Col()), u' ' + QString::number(shown.day()));
             QTest::keyClick(&grid(), Qt::Key_Escape);
         });
@@ -341,7 +357,8 @@ private Q_SLOTS:
         QTest::newRow("no date: the month looked at last") << ad << QVariant() << u"2016/09"_s;
         QTest::newRow("a date") << ad << QVariant(QDate(2014, 11, 3)) << u"2014/11"_s;
         QTest::newRow("a stored date text") << ad << QVariant(u"2013/05/06 10:00:00"_s) << u"2013/05"_s;
-        QTest::newRow("a date as shown in ROC years") << u"CC/MM/DD"_s << QVariant(u"101/08/09"_s) << u"2012/08"_s;
+        QTest::newRow("a date as shown in ROC years")
+            << u"CC/MM/DD"_s << QVariant(u"101/08/09"_s) << u"2012/08"_s;
         QTest::newRow("not a date: today") << ad << QVariant(u"abc"_s) << today;
         QTest::newRow("empty text: today") << ad << QVariant(QString()) << today;
     }
@@ -464,16 +481,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("expected"); // per row: 1 weekend, 0 weekday, -1 left as it was
         const QStringList ad {u"2016/07/09"_s, u"2016/07/11"_s, u"abc"_s, u"2016/07/10"_s, QString()};
         const QStringList roc {u"105/07/09"_s, u"105/07/11"_s, u"abc"_s, u"105/07/10"_s, QString()};
-        QTest::newRow("every row, Gregorian") << u"YYYY/MM/DD"_s << ad << -1 << QColor(Qt::red)
-                                              << QList<int> {1, 0, -1, 1, -1};
+        QTest::newRow("every row, Gregorian")
+            << u"YYYY/MM/DD"_s << ad << -1 << QColor(Qt::red) << QList<int> {1, 0, -1, 1, -1};
         QTest::newRow("every row, ROC years, own colour")
             << u"CC/MM/DD"_s << roc << -1 << QColor(Qt::magenta) << QList<int> {1, 0, -1, 1, -1};
         QTest::newRow("stored texts under ROC years")
             << u"CC/MM/DD"_s << ad << -1 << QColor(Qt::red) << QList<int> {1, 0, -1, 1, -1};
-        QTest::newRow("one weekend row") << u"YYYY/MM/DD"_s << ad << 4 << QColor(Qt::red)
-                                         << QList<int> {-1, -1, -1, 1, -1};
-        QTest::newRow("one weekday row") << u"CC/MM/DD"_s << roc << 2 << QColor(Qt::red)
-                                         << QList<int> {-1, 0, -1, -1, -1};
+        QTest::newRow("one weekend row")
+            << u"YYYY/MM/DD"_s << ad << 4 << QColor(Qt::red) << QList<int> {-1, -1, -1, 1, -1};
+        QTest::newRow("one weekday row")
+            << u"CC/MM/DD"_s << roc << 2 << QColor(Qt::red) << QList<int> {-1, 0, -1, -1, -1};
     }
 
     void weekendRows()

@@ -1,5 +1,4 @@
 #include "common/TestEnv.h"
-
 #include "data/Connection.h"
 #include "pickers/frmSure.h"
 #include "platform/Interaction.h"
@@ -10,14 +9,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
 
 // The program's own message box on real widgets, its list from a real
 // record set.
-class TestSure : public QObject {
+class TestSure : public QObject
+{
     Q_OBJECT
 
 private:
@@ -115,7 +114,8 @@ private Q_SLOTS:
                 QVERIFY(right >= left && right - left <= 2);
             }
         });
-        QVERIFY(sure().SHOWMSG(u"刪除這兩筆?"_s, u"刪除確認"_s, pvReturn, nullptr, u"刪除"_s, u"保留"_s, false));
+        QVERIFY(
+            sure().SHOWMSG(u"刪除這兩筆?"_s, u"刪除確認"_s, pvReturn, nullptr, u"刪除"_s, u"保留"_s, false));
         QVERIFY(seen);
         QVERIFY(ui.boxes.isEmpty());
     }
@@ -141,10 +141,18 @@ private Q_SLOTS:
 
         whileOpen([answer] {
             switch (answer) {
-            case PressOK: QTest::mouseClick(sure().cmdOK(), Qt::LeftButton); break;
-            case PressCancel: QTest::mouseClick(sure().cmdCancel(), Qt::LeftButton); break;
-            case EscKey: QTest::keyClick(&sure(), Qt::Key_Escape); break;
-            case CloseBox: sure().close(); break;
+            case PressOK:
+                QTest::mouseClick(sure().cmdOK(), Qt::LeftButton);
+                break;
+            case PressCancel:
+                QTest::mouseClick(sure().cmdCancel(), Qt::LeftButton);
+                break;
+            case EscKey:
+                QTest::keyClick(&sure(), Qt::Key_Escape);
+                break;
+            case CloseBox:
+                sure().close();
+                break;
             }
             QVERIFY(!sure().isVisible());
         });
@@ -160,15 +168,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("listShown");
         QTest::addColumn<int>("heightTwips");
         QTest::newRow("message") << u"無法開啟託運清單"_s << int(NoList) << false << true << false << 5910;
-        QTest::newRow("message, short") << u"標籤起始位置錯誤"_s << int(NoList) << true << true << false << 4200;
-        QTest::newRow("empty message: buttons only") << QString() << int(NoList) << false << false << false << 5910;
+        QTest::newRow("message, short")
+            << u"標籤起始位置錯誤"_s << int(NoList) << true << true << false << 4200;
+        QTest::newRow("empty message: buttons only")
+            << QString() << int(NoList) << false << false << false << 5910;
         QTest::newRow("blank message") << u"   "_s << int(NoList) << true << false << false << 4200;
-        QTest::newRow("list, short asked") << u"確認下列資料"_s << int(TwoLines) << true << true << true << 5910;
+        QTest::newRow("list, short asked")
+            << u"確認下列資料"_s << int(TwoLines) << true << true << true << 5910;
         QTest::newRow("list without message") << QString() << int(TwoLines) << false << false << true << 5910;
         QTest::newRow("one-column list stays hidden")
             << u"訊息"_s << int(OnePieceLine) << true << true << false << 5910;
-        QTest::newRow("record set at its end") << u"沒有資料"_s << int(RecordSetAtEnd) << true << true << false
-                                               << 4200;
+        QTest::newRow("record set at its end")
+            << u"沒有資料"_s << int(RecordSetAtEnd) << true << true << false << 4200;
     }
 
     void panels()
@@ -199,8 +210,8 @@ private Q_SLOTS:
             // The buttons stay at the bottom of the window.
             QCOMPARE(sure().elaSure()->geometry().bottom(), sure().height() - 1);
         });
-        QVERIFY(sure().SHOWMSG(message, u"訊息視窗"_s, u"N"_s, list == RecordSetAtEnd ? &rs : nullptr, u"確定"_s,
-                               u"取消"_s, shortSize));
+        QVERIFY(sure().SHOWMSG(message, u"訊息視窗"_s, u"N"_s, list == RecordSetAtEnd ? &rs : nullptr,
+            u"確定"_s, u"取消"_s, shortSize));
         if (list == RecordSetAtEnd) {
             QCOMPARE(sure().fgList()->Rows(), 0);
             QCOMPARE(sure().fgList()->Cols(), 1);
@@ -211,8 +222,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("skip"); // records read before the call
         QTest::addColumn<QStringList>("cells"); // row by row, columns by "|"
-        QTest::newRow("two records") << 0 << QStringList {u"Code|A1|A2"_s, u"Dscp|甲供應商|乙供應商"_s, u"FileDate||"_s};
-        QTest::newRow("from the current record") << 1 << QStringList {u"Code|A2"_s, u"Dscp|乙供應商"_s, u"FileDate|"_s};
+        QTest::newRow("two records") << 0
+                                     << QStringList {
+                                            u"Code|A1|A2"_s, u"Dscp|甲供應商|乙供應商"_s, u"FileDate||"_s};
+        QTest::newRow("from the current record")
+            << 1 << QStringList {u"Code|A2"_s, u"Dscp|乙供應商"_s, u"FileDate|"_s};
     }
 
     void recordSetList()
@@ -241,7 +255,8 @@ private Q_SLOTS:
             }
             QTest::mouseClick(sure().cmdCancel(), Qt::LeftButton);
         });
-        QVERIFY(!sure().SHOWMSG(u"刪除下列供應商?"_s, u"刪除確認"_s, u"Y"_s, &rs, u"刪除"_s, u"取消"_s, true));
+        QVERIFY(
+            !sure().SHOWMSG(u"刪除下列供應商?"_s, u"刪除確認"_s, u"Y"_s, &rs, u"刪除"_s, u"取消"_s, true));
         QVERIFY(rs.eof());
         QVERIFY(ui.boxes.isEmpty());
     }
@@ -258,7 +273,8 @@ private Q_SLOTS:
             QCOMPARE(sure().fgList()->TextMatrix(1, 1), u"高雄市"_s);
         });
         QVERIFY(sure().SHOWMSG(u"託運單已建立"_s));
-        QVERIFY(sure().SHOWMSG(u"新增託運失敗"_s, u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s, false));
+        QVERIFY(
+            sure().SHOWMSG(u"新增託運失敗"_s, u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s, false));
         QCOMPARE(listShown, (QList<bool> {true, true}));
 
         sure().ClearMsgFrom();
