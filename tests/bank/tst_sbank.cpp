@@ -2,6 +2,7 @@
 
 #include "bank/fmSBANK.h"
 #include "pickers/frmCode.h"
+#include "pickers/frmFgDate.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 
@@ -175,6 +176,31 @@ private Q_SLOTS:
             QVERIFY(!w.box(u"txtBankKey"_s)->text().isEmpty());
             QCOMPARE(w.fgList()->TextMatrix(1, 3), w.box(u"txtBankKey"_s)->text());
             QCOMPARE(w.fgList()->TextMatrix(1, 4), w.box(u"txtBankName"_s)->text());
+        });
+    }
+
+    void calendarFillsTheDate()
+    {
+        withWindow(u"S0105"_s, [](fmSBANK& w) {
+            platform::setModalHook([](QDialog& d) {
+                if (d.objectName() != u"frmFgDate")
+                    return;
+                frmFgDate& cal = frmFgDate::instance();
+                cal.DoCalendar(QDate(2016, 7, 13));
+                platform::Grid* days = cal.fgCal();
+                for (int r = 1; r < days->Rows(); ++r) {
+                    for (int c = 0; c < days->Cols(); ++c) {
+                        if (days->TextMatrix(r, c) == u" 5") {
+                            const QRect cell = days->visualRect(days->model()->index(r - days->FixedRows(), c));
+                            QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cell.center());
+                            return;
+                        }
+                    }
+                }
+            });
+            QTest::mouseDClick(w.box(u"txtOpenDate"_s), Qt::LeftButton);
+            QCOMPARE(w.box(u"txtOpenDate"_s)->text(), u"2016/07/05"_s);
+            QCOMPARE(w.fgList()->TextMatrix(1, 2), u"2016/07/05"_s);
         });
     }
 
