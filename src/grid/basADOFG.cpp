@@ -31,11 +31,14 @@ CellForm displayForm(DataType type, const QString& name)
     switch (type) {
     case DataType::DBTimeStamp:
     case DataType::Date:
-        if (name.compare(u"FileDate", Qt::CaseInsensitive) == 0 || name.compare(u"UpdDate", Qt::CaseInsensitive) == 0)
+        if (name.compare(u"FileDate", Qt::CaseInsensitive) == 0
+            || name.compare(u"UpdDate", Qt::CaseInsensitive) == 0)
             return CellForm::Default;
         return CellForm::DisplayDate;
-    case DataType::DBDate: return CellForm::DisplayDate;
-    default: return CellForm::Default;
+    case DataType::DBDate:
+        return CellForm::DisplayDate;
+    default:
+        return CellForm::Default;
     }
 }
 
@@ -274,9 +277,11 @@ bool FGDelItem(Grid& pFG, int pvNoCol)
             deleted = true;
             break;
         case MarkDeleted:
-            platform::msgBox(LocalMsg(u"ErrorFGDelItem"_s), platform::MsgButtons::Ok, platform::MsgIcon::Question);
+            platform::msgBox(
+                LocalMsg(u"ErrorFGDelItem"_s), platform::MsgButtons::Ok, platform::MsgIcon::Question);
             break;
-        default: break;
+        default:
+            break;
         }
 
         if (pvNoCol >= 0) {

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -56,7 +55,8 @@ bool openNew(const Grid& grid, const QString& path, QFile& file)
     }
     file.setFileName(path);
     if (!file.open(QIODevice::WriteOnly))
-        platform::raise(ErrFileAccess, u"Path/File access error: "_s + path + u" ("_s + file.errorString() + u')');
+        platform::raise(
+            ErrFileAccess, u"Path/File access error: "_s + path + u" ("_s + file.errorString() + u')');
     return true;
 }
 

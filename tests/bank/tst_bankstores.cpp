@@ -17,29 +17,7 @@ class TestBankStores : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_sqlite;
-    QString m_pg;
-
-    bool use(const QString& backend)
-    {
-        const QString text = backend == u"postgresql" ? m_pg : m_sqlite;
-        return !text.isEmpty() && testenv::openMain(text);
-    }
-
-#define USE_BACKEND()                                                                                         \
-    QFETCH(QString, backend);                                                                                 \
-    if (!use(backend)) {                                                                                      \
-        if (testenv::ciRun())                                                                                 \
-            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                            \
-        QSKIP("MQ724_TEST_PG is not set");                                                                    \
-    }
-
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
-    }
+    testenv::Backends m_db;
 
     static QVariant stored(const QString& table, const QString& column, const QVariant& rno)
     {
@@ -53,9 +31,7 @@ private Q_SLOTS:
     {
         testenv::isolateUserDirs(m_dir.path());
         gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        m_sqlite = testenv::createSqliteDatabase(m_dir.path() + u"/suite.db"_s, {u"suite"_s});
-        if (!testenv::pgAdminText().isEmpty())
-            m_pg = testenv::createPgDatabase(u"mq724_bankstores"_s, {u"suite"_s});
+        m_db.create(m_dir.path() + u"/suite.db"_s, u"mq724_bankstores"_s, {u"suite"_s});
     }
 
     void statementTexts()
@@ -87,11 +63,11 @@ private Q_SLOTS:
         QVERIFY(UpdBankCodeSql(b).endsWith(u" Remark = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 3"_s));
     }
 
-    void storedRows_data() { backendRows(); }
+    void storedRows_data() { testenv::Backends::addRows(); }
 
     void storedRows()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         SBankRecord r;
         r.SuppNo = u"S0001"_s;
@@ -144,11 +120,11 @@ private Q_SLOTS:
         QVERIFY(ui.boxes.isEmpty());
     }
 
-    void refusedStatementReports_data() { backendRows(); }
+    void refusedStatementReports_data() { testenv::Backends::addRows(); }
 
     void refusedStatementReports()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         gCnn().execute(u"ALTER TABLE SBank RENAME TO SBank_AWAY"_s);
         SBankRecord r;

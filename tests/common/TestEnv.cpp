@@ -59,13 +59,18 @@ static void runScripts(platform::Connection& cnn, const QString& engine, const Q
     }
 }
 
-QString createSqliteDatabase(const QString& file, const QStringList& scripts)
+// An empty file is an empty SQLite database.
+static void createEmptyFile(const QString& file)
 {
     QFile::remove(file);
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot create %s", qPrintable(file));
-    f.close();
+}
+
+QString createSqliteDatabase(const QString& file, const QStringList& scripts)
+{
+    createEmptyFile(file);
     platform::Connection cnn;
     cnn.open(sqliteText(file));
     runScripts(cnn, u"sqlite"_s, scripts);
@@ -74,16 +79,36 @@ QString createSqliteDatabase(const QString& file, const QStringList& scripts)
 
 void buildCatalogue(const QString& file)
 {
-    QFile::remove(file);
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot create %s", qPrintable(file));
-    f.close();
+    createEmptyFile(file);
     platform::Connection cnn;
     cnn.open(sqliteText(file));
     QString error;
     if (!RunSqlScript(cnn, sqlDir() + u"/zmmsg.sql"_s, &error))
         qFatal("%s", qPrintable(error));
+}
+
+void Backends::create(const QString& sqliteFile, const QString& pgName, const QStringList& scripts)
+{
+    sqlite = createSqliteDatabase(sqliteFile, scripts);
+    if (!pgAdminText().isEmpty())
+        pg = createPgDatabase(pgName, scripts);
+}
+
+QString Backends::text(const QString& backend) const
+{
+    return backend == u"postgresql" ? pg : sqlite;
+}
+
+void Backends::addColumn()
+{
+    QTest::addColumn<QString>("backend");
+}
+
+void Backends::addRows()
+{
+    addColumn();
+    QTest::newRow("sqlite") << u"sqlite"_s;
+    QTest::newRow("postgresql") << u"postgresql"_s;
 }
 
 QString pgAdminText()

@@ -41,6 +41,18 @@ QString createPgDatabase(const QString& name, const QStringList& scripts);
 // Opens gCnn on a connection text and sets the dialect.
 bool openMain(const QString& connectionText);
 
+// One database per engine, for tests that run on both: a "backend" data
+// column with a row per engine, and MQ_OPEN_BACKEND opening gCnn on the
+// row's database.
+struct Backends {
+    QString sqlite;
+    QString pg; // empty without a server
+    void create(const QString& sqliteFile, const QString& pgName, const QStringList& scripts);
+    QString text(const QString& backend) const;
+    static void addColumn();
+    static void addRows(); // the column and one row per engine
+};
+
 // Catalogue of SQL texts seen while the object lives.
 class SqlRecorder {
 public:
@@ -50,6 +62,16 @@ public:
 };
 
 } // namespace testenv
+
+// Opens gCnn on the database of the current row's engine.
+#define MQ_OPEN_BACKEND(backends)                                                                             \
+    QFETCH(QString, backend);                                                                                 \
+    if ((backends).text(backend).isEmpty()) {                                                                 \
+        if (testenv::ciRun())                                                                                 \
+            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                            \
+        QSKIP("MQ724_TEST_PG is not set");                                                                    \
+    }                                                                                                         \
+    QVERIFY(testenv::openMain((backends).text(backend)))
 
 // PostgreSQL tests skip without a server, but never under CI.
 #define MQ_REQUIRE_PG()                                                                                       \

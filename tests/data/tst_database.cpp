@@ -1,5 +1,6 @@
 #include "common/TestEnv.h"
 
+#include "data/Connection.h"
 #include "platform/Database.h"
 #include "platform/UserSettings.h"
 #include "util/Scrambler.h"
@@ -16,49 +17,21 @@ class TestDatabase : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_sqlite;
-    QString m_pg;
-
-    std::unique_ptr<platform::Connection> open(const QString& backend)
-    {
-        const QString text = backend == u"postgresql" ? m_pg : m_sqlite;
-        if (text.isEmpty())
-            return {};
-        auto cnn = std::make_unique<platform::Connection>();
-        cnn->open(text);
-        return cnn;
-    }
-
-#define OPEN_BACKEND(cnn)                                                                                     \
-    QFETCH(QString, backend);                                                                                 \
-    auto cnn = open(backend);                                                                                 \
-    if (!cnn) {                                                                                               \
-        if (testenv::ciRun())                                                                                 \
-            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                            \
-        QSKIP("MQ724_TEST_PG is not set");                                                                    \
-    }
-
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
-    }
+    testenv::Backends m_db;
 
 private Q_SLOTS:
     void initTestCase()
     {
         testenv::isolateUserDirs(m_dir.path());
-        m_sqlite = testenv::createSqliteDatabase(m_dir.path() + u"/suite.db"_s, {u"suite"_s});
-        if (!testenv::pgAdminText().isEmpty())
-            m_pg = testenv::createPgDatabase(u"mq724_database"_s, {u"suite"_s});
+        m_db.create(m_dir.path() + u"/suite.db"_s, u"mq724_database"_s, {u"suite"_s});
     }
 
-    void fieldTypesAndValues_data() { backendRows(); }
+    void fieldTypesAndValues_data() { testenv::Backends::addRows(); }
 
     void fieldTypesAndValues()
     {
-        OPEN_BACKEND(cnn);
+        MQ_OPEN_BACKEND(m_db);
+        platform::Connection* cnn = &gCnn();
         cnn->execute(u"DELETE FROM SUPP"_s);
         cnn->execute(u"INSERT INTO SUPP (SuppNo, SuppName, PayCount, FileDate, UpdDate) VALUES "
                      "('S1', '洛馬''s', 12345678901234.5678, '2016/07/13 08:05:09', NULL)"_s);
@@ -104,11 +77,12 @@ private Q_SLOTS:
         QCOMPARE(platform::variantText(value), text);
     }
 
-    void transactions_data() { backendRows(); }
+    void transactions_data() { testenv::Backends::addRows(); }
 
     void transactions()
     {
-        OPEN_BACKEND(cnn);
+        MQ_OPEN_BACKEND(m_db);
+        platform::Connection* cnn = &gCnn();
         cnn->execute(u"DELETE FROM xxNO"_s);
         cnn->beginTrans();
         cnn->execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('A', '1', 1)"_s);
@@ -128,11 +102,12 @@ private Q_SLOTS:
         QCOMPARE(cnn->openRecordset(u"SELECT NoCode FROM xxNO WHERE RNo = "_s + rno).text(0), u"C"_s);
     }
 
-    void providerErrors_data() { backendRows(); }
+    void providerErrors_data() { testenv::Backends::addRows(); }
 
     void providerErrors()
     {
-        OPEN_BACKEND(cnn);
+        MQ_OPEN_BACKEND(m_db);
+        platform::Connection* cnn = &gCnn();
         try {
             cnn->execute(u"INSERT INTO NoSuchTable VALUES (1)"_s);
             QFAIL("must raise");
@@ -149,11 +124,12 @@ private Q_SLOTS:
         QVERIFY(!cnn->openRecordset(u"SELECT count(*) FROM SUPP"_s).eof());
     }
 
-    void preparedCommand_data() { backendRows(); }
+    void preparedCommand_data() { testenv::Backends::addRows(); }
 
     void preparedCommand()
     {
-        OPEN_BACKEND(cnn);
+        MQ_OPEN_BACKEND(m_db);
+        platform::Connection* cnn = &gCnn();
         cnn->execute(u"DELETE FROM xxCODE WHERE CodeType = 'T'"_s);
         cnn->execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('T', 'a''b', '引號')"_s);
         platform::Command command(*cnn, u"Select Dscp From xxCODE Where CodeType = 'T' And Code = ?"_s);

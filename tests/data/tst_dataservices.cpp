@@ -23,38 +23,13 @@ class TestDataServices : public QObject {
 private:
     QTemporaryDir m_home;
     std::unique_ptr<testenv::SuiteTree> m_tree;
-    QString m_sqlite;
-    QString m_pg;
-
-    void addBackendRows()
-    {
-        QTest::addColumn<QString>("backend");
-    }
-
-    // Opens gCnn on the row's database; false when the test must stop.
-    bool use(const QString& backend)
-    {
-        if (backend == u"postgresql") {
-            if (m_pg.isEmpty()) {
-                if (testenv::ciRun())
-                    qFatal("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");
-                return false;
-            }
-            return testenv::openMain(m_pg);
-        }
-        return testenv::openMain(m_sqlite);
-    }
+    testenv::Backends m_db;
 
     static QString one(const QString& sql)
     {
         platform::Recordset rs = gCnn().openRecordset(sql);
         return rs.eof() ? u"<none>"_s : rs.text(0);
     }
-
-#define USE_BACKEND()                                                                                         \
-    QFETCH(QString, backend);                                                                                 \
-    if (!use(backend))                                                                                        \
-        QSKIP("MQ724_TEST_PG is not set");
 
 private Q_SLOTS:
     void initTestCase()
@@ -64,14 +39,12 @@ private Q_SLOTS:
         gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
         gGlobal.LogFile = m_tree->log + u"/MQ724.LOG"_s;
         const QStringList scripts = {u"suite"_s, u"seed/codes"_s, u"seed/params"_s};
-        m_sqlite = testenv::createSqliteDatabase(m_tree->dat + u"/SUITE.DB"_s, scripts);
-        if (!testenv::pgAdminText().isEmpty())
-            m_pg = testenv::createPgDatabase(u"mq724_dataservices"_s, scripts);
+        m_db.create(m_tree->dat + u"/SUITE.DB"_s, u"mq724_dataservices"_s, scripts);
     }
 
     void paramSqlTexts_data()
     {
-        addBackendRows();
+        testenv::Backends::addColumn();
         QTest::addColumn<QString>("select");
         QTest::addColumn<QString>("update");
         QTest::newRow("sqlite") << u"sqlite"_s << u"Select *  from xxPARAM WHERE ParamID = 'CustApp'"_s
@@ -85,7 +58,7 @@ private Q_SLOTS:
 
     void paramSqlTexts()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         QFETCH(QString, select);
         QFETCH(QString, update);
         testenv::SqlRecorder sql;
@@ -102,7 +75,7 @@ private Q_SLOTS:
 
     void paramValues_data()
     {
-        addBackendRows();
+        testenv::Backends::addColumn();
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("stored");
         for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
@@ -118,7 +91,7 @@ private Q_SLOTS:
 
     void paramValues()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         QFETCH(QString, value);
         QFETCH(QString, stored);
         gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID = 'TestParam'"_s);
@@ -136,14 +109,12 @@ private Q_SLOTS:
 
     void paramMissingOrEmpty_data()
     {
-        addBackendRows();
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
+        testenv::Backends::addRows();
     }
 
     void paramMissingOrEmpty()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID = 'EmptyParam'"_s);
         gCnn().execute(u"INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('EmptyParam', '')"_s);
         QString value = u"before"_s;
@@ -155,7 +126,7 @@ private Q_SLOTS:
 
     void codeDescriptions_data()
     {
-        addBackendRows();
+        testenv::Backends::addColumn();
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("found");
@@ -180,7 +151,7 @@ private Q_SLOTS:
 
     void codeDescriptions()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         QFETCH(QString, type);
         QFETCH(QString, code);
         QFETCH(bool, found);
@@ -201,7 +172,7 @@ private Q_SLOTS:
 
     void applicationLog_data()
     {
-        addBackendRows();
+        testenv::Backends::addColumn();
         QTest::addColumn<QString>("remark");
         QTest::addColumn<QString>("now");
         QTest::newRow("sqlite, no remark") << u"sqlite"_s << QString() << gDialectNow(u"sqlite"_s);
@@ -217,7 +188,7 @@ private Q_SLOTS:
 
     void applicationLog()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         QFETCH(QString, remark);
         QFETCH(QString, now);
         gCnn().execute(u"DELETE FROM xxAPLOG"_s);
@@ -240,14 +211,12 @@ private Q_SLOTS:
 
     void deleteByRecordNumber_data()
     {
-        addBackendRows();
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
+        testenv::Backends::addRows();
     }
 
     void deleteByRecordNumber()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         gCnn().execute(u"DELETE FROM SUPP"_s);
         gCnn().execute(u"INSERT INTO SUPP (SuppNo, SuppName) VALUES ('A1', 'x')"_s);
@@ -268,14 +237,12 @@ private Q_SLOTS:
 
     void runningNumbers_data()
     {
-        addBackendRows();
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
+        testenv::Backends::addRows();
     }
 
     void runningNumbers()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         gCnn().execute(u"DELETE FROM xxNO"_s);
         long next = 0;
         QString text;
@@ -374,14 +341,12 @@ private Q_SLOTS:
 
     void schemaUpgradeIsQuietOnCurrentSchema_data()
     {
-        addBackendRows();
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
+        testenv::Backends::addRows();
     }
 
     void schemaUpgradeIsQuietOnCurrentSchema()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         QFile::remove(gGlobal.LogFile);
         UpdateDB();

@@ -16,29 +16,7 @@ class TestSuppStore : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_sqlite;
-    QString m_pg;
-
-    bool use(const QString& backend)
-    {
-        const QString text = backend == u"postgresql" ? m_pg : m_sqlite;
-        return !text.isEmpty() && testenv::openMain(text);
-    }
-
-#define USE_BACKEND()                                                                                         \
-    QFETCH(QString, backend);                                                                                 \
-    if (!use(backend)) {                                                                                      \
-        if (testenv::ciRun())                                                                                 \
-            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                            \
-        QSKIP("MQ724_TEST_PG is not set");                                                                    \
-    }
-
-    static void backendRows()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
-    }
+    testenv::Backends m_db;
 
     static SuppRecord sample(const QString& number)
     {
@@ -69,9 +47,7 @@ private Q_SLOTS:
     {
         testenv::isolateUserDirs(m_dir.path());
         gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        m_sqlite = testenv::createSqliteDatabase(m_dir.path() + u"/suite.db"_s, {u"suite"_s});
-        if (!testenv::pgAdminText().isEmpty())
-            m_pg = testenv::createPgDatabase(u"mq724_suppstore"_s, {u"suite"_s});
+        m_db.create(m_dir.path() + u"/suite.db"_s, u"mq724_suppstore"_s, {u"suite"_s});
     }
 
     void statementsAsWritten()
@@ -91,11 +67,11 @@ private Q_SLOTS:
         QVERIFY(update.endsWith(u" UpdUserID = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 12"_s));
     }
 
-    void addThenChange_data() { backendRows(); }
+    void addThenChange_data() { testenv::Backends::addRows(); }
 
     void addThenChange()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         gCnn().execute(u"DELETE FROM SUPP"_s);
         SuppRecord r = sample(u"A001"_s);
@@ -143,11 +119,11 @@ private Q_SLOTS:
         QVERIFY(ui.boxes.isEmpty());
     }
 
-    void refusedStatementRollsBack_data() { backendRows(); }
+    void refusedStatementRollsBack_data() { testenv::Backends::addRows(); }
 
     void refusedStatementRollsBack()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         gCnn().execute(u"DELETE FROM SUPP"_s);
         SuppRecord r = sample(u"B1"_s);

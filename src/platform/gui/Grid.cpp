@@ -14,8 +14,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVarLengthArray>
-
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -31,10 +31,13 @@ constexpr int MaxCols = 0x7fff; // the cell count shares a 16-bit unit with a fl
 
 // The cell texts of one row in a single allocation of UTF-16 units:
 //   unit 0        number of cells n; bit 15 set when offsets take two units
-//   n offsets     where each cell's text ends (from the start of the texts)
-//   the texts     back to back, without separators
-// A row without any text holds no allocation at all.
-class RowCells {
+//   n offsets     where each cell's text ends
+//   the texts     one separator unit between cells, so that an AddItem line
+//                 is kept as it came, in one copy
+// Cell i starts one unit after the end of cell i - 1. A row without any
+// text holds no allocation at all.
+class RowCells
+{
 public:
     RowCells() = default;
 
@@ -44,48 +47,46 @@ public:
         if (maxCells <= 0 || line.isEmpty())
             return {};
         QVarLengthArray<qsizetype, 64> ends;
+        const char16_t* text = line.utf16();
+        const qsizetype size = line.size();
         qsizetype pos = 0;
-        while (ends.size() < maxCells) {
-            qsizetype tab = line.indexOf(u'\t', pos);
-            if (tab < 0)
-                tab = line.size();
-            ends.append(tab);
-            if (tab == line.size())
+        for (;;) {
+            while (pos < size && text[pos] != u'\t')
+                ++pos;
+            ends.append(pos);
+            if (pos == size || ends.size() == maxCells)
                 break;
-            pos = tab + 1;
+            ++pos;
         }
         const int n = int(ends.size());
-        const qsizetype textSize = ends[n - 1] - (n - 1); // one separator between pieces
-        if (textSize == 0)
-            return {};
-        RowCells cells = allocate(n, textSize);
-        char16_t* out = cells.textStart();
-        qsizetype start = 0;
-        qsizetype written = 0;
-        for (int i = 0; i < n; ++i) {
-            const qsizetype len = ends[i] - start;
-            std::memcpy(out + written, line.utf16() + start, size_t(len) * sizeof(char16_t));
-            written += len;
-            cells.setEnd(i, written);
-            start = ends[i] + 1;
-        }
+        const qsizetype used = ends[n - 1];
+        if (used == n - 1)
+            return {}; // nothing but separators
+        RowCells cells = allocate(n, used);
+        std::memcpy(cells.textStart(), text, size_t(used) * sizeof(char16_t));
+        for (int i = 0; i < n; ++i)
+            cells.setEnd(i, ends[i]);
         return cells;
     }
 
     static RowCells fromCells(const QStringView* texts, int n)
     {
-        qsizetype textSize = 0;
-        for (int i = 0; i < n; ++i)
-            textSize += texts[i].size();
-        if (n <= 0 || textSize == 0)
+        if (n <= 0)
             return {};
-        RowCells cells = allocate(n, textSize);
+        qsizetype used = n - 1;
+        for (int i = 0; i < n; ++i)
+            used += texts[i].size();
+        if (used == n - 1)
+            return {};
+        RowCells cells = allocate(n, used);
         char16_t* out = cells.textStart();
-        qsizetype written = 0;
+        qsizetype at = 0;
         for (int i = 0; i < n; ++i) {
-            std::memcpy(out + written, texts[i].utf16(), size_t(texts[i].size()) * sizeof(char16_t));
-            written += texts[i].size();
-            cells.setEnd(i, written);
+            if (i > 0)
+                out[at++] = u'\t';
+            std::memcpy(out + at, texts[i].utf16(), size_t(texts[i].size()) * sizeof(char16_t));
+            at += texts[i].size();
+            cells.setEnd(i, at);
         }
         return cells;
     }
@@ -96,7 +97,7 @@ public:
     {
         if (i < 0 || i >= count())
             return {};
-        const qsizetype begin = i == 0 ? 0 : end(i - 1);
+        const qsizetype begin = i == 0 ? 0 : end(i - 1) + 1;
         return QStringView(textStart() + begin, end(i) - begin);
     }
 
@@ -112,20 +113,11 @@ public:
 
     RowCells truncated(int n) const
     {
-        if (n >= count())
-            return copy();
-        QVarLengthArray<QStringView, 64> texts(std::max(n, 0));
+        n = std::clamp(n, 0, count());
+        QVarLengthArray<QStringView, 64> texts(n);
         for (int c = 0; c < n; ++c)
             texts[c] = cell(c);
         return fromCells(texts.data(), n);
-    }
-
-    RowCells copy() const
-    {
-        QVarLengthArray<QStringView, 64> texts(count());
-        for (int c = 0; c < count(); ++c)
-            texts[c] = cell(c);
-        return fromCells(texts.data(), count());
     }
 
 private:
@@ -161,19 +153,22 @@ private:
 };
 
 // Colours given to single cells; few rows have any.
-struct CellColors {
+struct CellColors
+{
     std::vector<QColor> back;
     std::vector<QColor> fore;
 };
 
-struct GridRow {
+struct GridRow
+{
     RowCells cells;
     int mark = 0;
     int height = -1; // twips; -1: the grid's default height
     std::unique_ptr<CellColors> colors;
 };
 
-struct GridColumn {
+struct GridColumn
+{
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment fixedAlignment; // empty: as alignment
     QString data;
@@ -212,7 +207,7 @@ bool readNumber(QStringView text, double* value)
             buffer[n++] = char(c);
             digits = true;
         } else if (c == u',' && digits && !point && i + 1 < text.size() && text[i + 1] >= u'0'
-                   && text[i + 1] <= u'9') {
+            && text[i + 1] <= u'9') {
             continue; // thousands separator
         } else if (c == u'.' && !point) {
             buffer[n++] = '.';
@@ -251,7 +246,8 @@ QString formatNumber(QStringView text, const QString& format)
 
 // ------------------------------------------------------------------ model
 
-class GridModel final : public QAbstractTableModel {
+class GridModel final : public QAbstractTableModel
+{
 public:
     explicit GridModel(QObject* parent)
         : QAbstractTableModel(parent)
@@ -283,8 +279,10 @@ public:
                 return formatNumber(cell(row, col), m_columns[size_t(col)].format);
             return cell(row, col).toString();
         case Qt::EditRole:
-        case Qt::ToolTipRole: return cell(row, col).toString();
-        case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(col, fixed));
+        case Qt::ToolTipRole:
+            return cell(row, col).toString();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignment(col, fixed));
         case Qt::BackgroundRole: {
             const QColor color = backColor(row, col);
             if (color.isValid())
@@ -299,7 +297,8 @@ public:
             // their text keeps the normal colour all the same.
             return fixed ? QVariant(fixedText) : QVariant();
         }
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -308,8 +307,10 @@ public:
         if (orientation != Qt::Horizontal || section < 0 || section >= cols() || m_fixedRows == 0)
             return {};
         switch (role) {
-        case Qt::DisplayRole: return cell(0, section).toString();
-        case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(section, true));
+        case Qt::DisplayRole:
+            return cell(0, section).toString();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignment(section, true));
         case Qt::ForegroundRole: {
             const QColor color = foreColor(0, section);
             return color.isValid() ? QVariant(color) : QVariant();
@@ -318,7 +319,8 @@ public:
             const QColor color = backColor(0, section);
             return color.isValid() ? QVariant(color) : QVariant();
         }
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -516,7 +518,10 @@ public:
     GridRow* rowAt(int row) { return row >= 0 && row < rows() ? &m_rows[size_t(row)] : nullptr; }
     const GridRow* rowAt(int row) const { return row >= 0 && row < rows() ? &m_rows[size_t(row)] : nullptr; }
     GridColumn* columnAt(int col) { return col >= 0 && col < cols() ? &m_columns[size_t(col)] : nullptr; }
-    const GridColumn* columnAt(int col) const { return col >= 0 && col < cols() ? &m_columns[size_t(col)] : nullptr; }
+    const GridColumn* columnAt(int col) const
+    {
+        return col >= 0 && col < cols() ? &m_columns[size_t(col)] : nullptr;
+    }
 
     QColor backColor(int row, int col) const
     {
@@ -625,7 +630,8 @@ public:
         if (order == Qt::AscendingOrder)
             std::stable_sort(permutation.begin(), permutation.end(), less);
         else
-            std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) { return less(b, a); });
+            std::stable_sort(
+                permutation.begin(), permutation.end(), [&](int a, int b) { return less(b, a); });
         resetting([&] {
             std::vector<GridRow> sorted;
             sorted.reserve(size_t(n));
@@ -648,8 +654,7 @@ public:
 private:
     // A change the view learns of as one model reset: at once, or joined to
     // the reset that waits for Redraw while it is off.
-    template <typename Change>
-    void resetting(Change&& change)
+    template<typename Change> void resetting(Change&& change)
     {
         if (!m_redraw) {
             if (!m_resetPending) {
@@ -737,7 +742,7 @@ Grid::Grid(QWidget* parent)
             c->width = size * TwipsPerPixel;
     });
     connect(this, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { Q_EMIT cellClicked(gridRow(index.row()), index.column()); });
+        [this](const QModelIndex& index) { Q_EMIT cellClicked(gridRow(index.row()), index.column()); });
 
     m_row = Rows() > FixedRows() ? FixedRows() : -1;
     syncViewCurrent();
@@ -884,10 +889,11 @@ void Grid::setRowSel(int row)
     const int top = viewRow(std::min(m_row, row));
     const int bottom = viewRow(std::max(m_row, row));
     const int left = selectionBehavior() == QAbstractItemView::SelectRows ? 0 : std::min(m_col, ColSel());
-    const int right = selectionBehavior() == QAbstractItemView::SelectRows ? Cols() - 1 : std::max(m_col, ColSel());
+    const int right
+        = selectionBehavior() == QAbstractItemView::SelectRows ? Cols() - 1 : std::max(m_col, ColSel());
     QScopedValueRollback guard(m_syncing, true);
     selectionModel()->select(QItemSelection(m_model->index(top, left), m_model->index(bottom, right)),
-                             QItemSelectionModel::ClearAndSelect);
+        QItemSelectionModel::ClearAndSelect);
 }
 
 int Grid::ColSel() const
@@ -937,7 +943,7 @@ bool Grid::IsSelected(int row) const
     const int v = viewRow(row);
     const QItemSelection selection = selectionModel()->selection();
     return std::any_of(selection.begin(), selection.end(),
-                       [v](const QItemSelectionRange& range) { return v >= range.top() && v <= range.bottom(); });
+        [v](const QItemSelectionRange& range) { return v >= range.top() && v <= range.bottom(); });
 }
 
 // ---- cells
@@ -1022,7 +1028,10 @@ void Grid::setFormatString(const QString& format)
         if (!caption.isEmpty()) {
             const QChar mark = caption.front();
             if (mark == u'<' || mark == u'^' || mark == u'>') {
-                setColAlignment(c, mark == u'<' ? Qt::AlignLeft : mark == u'^' ? Qt::AlignHCenter : Qt::AlignRight);
+                const Qt::Alignment alignment = mark == u'<' ? Qt::AlignLeft
+                    : mark == u'^'                           ? Qt::AlignHCenter
+                                                             : Qt::AlignRight;
+                setColAlignment(c, alignment);
                 caption.remove(0, 1);
             }
         }
@@ -1081,6 +1090,12 @@ void Grid::setFixedAlignment(int col, Qt::Alignment alignment)
         c->fixedAlignment = withVertical(alignment);
         m_model->columnChanged(col);
     }
+}
+
+bool Grid::ColHidden(int col) const
+{
+    const GridColumn* c = m_model->columnAt(col);
+    return c && c->hidden;
 }
 
 void Grid::setColHidden(int col, bool hidden)
@@ -1183,7 +1198,8 @@ void Grid::applyRowHeight(int row)
     const bool hidden = r->height >= 0 && r->height < TwipsPerPixel;
     if (QTableView::isRowHidden(v) != hidden)
         QTableView::setRowHidden(v, hidden);
-    const int pixels = r->height >= TwipsPerPixel ? r->height / TwipsPerPixel : verticalHeader()->defaultSectionSize();
+    const int pixels
+        = r->height >= TwipsPerPixel ? r->height / TwipsPerPixel : verticalHeader()->defaultSectionSize();
     if (!hidden && rowHeight(v) != pixels)
         QTableView::setRowHeight(v, pixels);
     if (r->height >= 0)
@@ -1210,6 +1226,7 @@ void Grid::applyRowHeights()
 
 void Grid::afterReset()
 {
+    m_topAllowance = 0;
     horizontalHeader()->setVisible(FixedRows() > 0);
     for (int col = 0; col < Cols(); ++col) {
         const GridColumn* c = m_model->columnAt(col);
@@ -1291,7 +1308,32 @@ void Grid::setTopRow(int row)
     if (row < headerRows() || row >= Rows() || Cols() == 0 || m_model->resetPending())
         return;
     executeDelayedItemsLayout();
-    scrollTo(m_model->index(viewRow(row), 0), QAbstractItemView::PositionAtTop);
+    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem) {
+        scrollTo(m_model->index(viewRow(row), 0), QAbstractItemView::PositionAtTop);
+        return;
+    }
+    // The scroll position counts the rows shown above the row.
+    int position = viewRow(row);
+    if (m_viewHasRowSizes) {
+        position = 0;
+        for (int v = 0; v < viewRow(row); ++v)
+            position += QTableView::isRowHidden(v) ? 0 : 1;
+    }
+    // A row of the last page may go to the top as well, as the pickers'
+    // paging expects; blank space shows below the last row then.
+    m_topAllowance = position;
+    updateGeometries();
+    verticalScrollBar()->setValue(position);
+}
+
+void Grid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // One more than the allowance: the view shows the last page whenever
+    // the scroll bar stands at its maximum.
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem && m_topAllowance > 0
+        && m_topAllowance >= verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(m_topAllowance + 1);
 }
 
 void Grid::ShowCell(int row, int col)
@@ -1326,26 +1368,30 @@ void Grid::AutoSize(int firstCol, int lastCol)
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     // Measuring every text of a long list would take seconds; the widest
     // candidates by character count (wide characters counting double) are
-    // measured instead.
+    // measured instead. One pass over the rows serves all columns.
     constexpr int Candidates = 8;
-    const int firstRow = headerRows();
-    for (int col = firstCol; col <= lastCol; ++col) {
-        std::pair<int, int> best[Candidates]; // (units, row)
-        std::fill(std::begin(best), std::end(best), std::pair<int, int>(-1, -1));
-        for (int row = firstRow; row < Rows(); ++row) {
-            const QStringView text = m_model->cell(row, col);
-            if (text.isEmpty())
-                continue;
+    using Candidate = std::pair<int, int>; // (units, row)
+    const int cols = lastCol - firstCol + 1;
+    std::vector<std::array<Candidate, Candidates>> best(static_cast<size_t>(cols));
+    for (auto& list : best)
+        list.fill({-1, -1});
+    for (int row = headerRows(); row < Rows(); ++row) {
+        for (int i = 0; i < cols; ++i) {
+            const QStringView text = m_model->cell(row, firstCol + i);
             int units = 0;
             for (const QChar ch : text)
                 units += ch.unicode() >= 0x2e80 ? 2 : 1;
-            if (units > best[Candidates - 1].first) {
-                best[Candidates - 1] = {units, row};
-                std::sort(std::begin(best), std::end(best), std::greater<>());
+            auto& list = best[size_t(i)];
+            if (units > list.back().first) {
+                list.back() = {units, row};
+                std::sort(list.begin(), list.end(), std::greater<>());
             }
         }
+    }
+    for (int i = 0; i < cols; ++i) {
+        const int col = firstCol + i;
         int pixels = 0;
-        for (const auto& [units, row] : best) {
+        for (const auto& [units, row] : best[size_t(i)]) {
             if (row >= 0)
                 pixels = std::max(pixels, metrics.horizontalAdvance(m_model->cell(row, col).toString()));
         }
@@ -1393,7 +1439,7 @@ void Grid::setEditable(bool on)
     m_editable = on;
     m_model->setEditable(on);
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed
+                | QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
 }
 
@@ -1476,11 +1522,20 @@ QString escaped(QStringView text)
     out.reserve(text.size());
     for (const QChar ch : text) {
         switch (ch.unicode()) {
-        case u'\\': out += u"\\\\"; break;
-        case u'\t': out += u"\\t"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        default: out += ch;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -1498,11 +1553,20 @@ std::optional<QString> unescaped(QStringView text)
         if (++i >= text.size())
             return std::nullopt;
         switch (text[i].unicode()) {
-        case u'\\': out += u'\\'; break;
-        case u't': out += u'\t'; break;
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        default: return std::nullopt;
+        case u'\\':
+            out += u'\\';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QTableView>
 
-#include <vector>
-
 namespace platform {
 
 enum class DataType : int; // platform/Database.h
@@ -26,7 +24,8 @@ class GridModel;
 // hundred thousand suppliers stays small; the view asks only for the cells
 // it shows. With Redraw off, changes collect into a single model reset that
 // happens when Redraw is switched on again.
-class Grid final : public QTableView {
+class Grid final : public QTableView
+{
     Q_OBJECT
 
 public:
@@ -94,7 +93,7 @@ public:
     // follow ColAlignment.
     Qt::Alignment FixedAlignment(int col) const;
     void setFixedAlignment(int col, Qt::Alignment alignment);
-    bool ColHidden(int col) const { return isColumnHidden(col); }
+    bool ColHidden(int col) const;
     void setColHidden(int col, bool hidden);
     // Display format of a numeric column ("#,##0", "0.00", "#,##0.00"):
     // only what is shown changes, TextMatrix keeps the stored text.
@@ -123,7 +122,8 @@ public:
     qreal FontSize() const;
     void setFontSize(qreal points);
 
-    // First data row shown at the top of the scrolling area.
+    // First data row shown at the top of the scrolling area; any data row
+    // can be put there, one of the last page too.
     int TopRow() const;
     void setTopRow(int row);
     // Sizes the columns to the widest of their texts, titles included.
@@ -131,7 +131,7 @@ public:
     // The first row from firstRow on whose cell in col equals text (or, with
     // wholeText false, starts with it); -1 when none does.
     int FindRow(const QString& text, int firstRow, int col, bool wholeText,
-                Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+        Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     // Scrolls so that the cell is visible.
     void ShowCell(int row, int col);
 
@@ -146,6 +146,8 @@ public:
     // In-place editing of the data cells, started by keyboard or mouse.
     bool Editable() const { return m_editable; }
     void setEditable(bool on);
+    // An editor is open on a cell.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
     // Contents and layout (shape, widths, hidden columns and rows, alignments,
     // formats, column texts and types, row marks, colours, every cell) in a
@@ -178,6 +180,7 @@ protected:
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     int headerRows() const;
@@ -200,9 +203,9 @@ private:
     bool m_syncing = false; // the view's current index is being set from m_row/m_col
     bool m_keepEditor = false; // the last commit was refused
     bool m_viewHasRowSizes = false; // some row of the view may be hidden or resized
+    int m_topAllowance = 0; // scroll position setTopRow allowed beyond the last page
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::vector<int> m_colWidths; // twips, -1 default; kept while a column is hidden
 };
 
 } // namespace platform

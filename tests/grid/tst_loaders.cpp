@@ -1,0 +1,480 @@
+#include "app/ErrorReport.h"
+#include "common/TestEnv.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "grid/basADOFG.h"
+#include "platform/Database.h"
+#include "platform/Interaction.h"
+#include "platform/gui/Grid.h"
+#include "util/Globals.h"
+
+using namespace Qt::StringLiterals;
+using platform::Grid;
+
+namespace {
+
+QStringList cells(const Grid& grid, int firstRow = 0)
+{
+    QStringList rows;
+    for (int r = firstRow; r < grid.Rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid.Cols(); ++c)
+            row << grid.TextMatrix(r, c);
+        rows << row.join(u'|');
+    }
+    return rows;
+}
+
+QList<int> marks(const Grid& grid)
+{
+    QList<int> list;
+    for (int r = 0; r < grid.Rows(); ++r)
+        list << grid.RowData(r);
+    return list;
+}
+
+void header(Grid& grid, const QString& format)
+{
+    grid.setFixedRows(1);
+    grid.setRows(1);
+    grid.setCols(int(format.count(u'|')) + 1);
+    grid.setFormatString(format);
+}
+
+// Bank accounts of two suppliers: dates with and without a time, a money
+// amount with decimals, one account never changed (UpdDate null).
+const QString BankSql = u"Select SuppNO , OpenDate , BankName , HChange , FileDate , UpdDate From SBANK "
+                        "Where SuppNO = 'S0001' Order by BankNo "_s;
+
+} // namespace
+
+class TestLoaders : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testenv::SuiteTree> m_tree;
+    QString m_sqlite;
+    QString m_pg;
+
+    bool use(const QString& backend)
+    {
+        if (backend == u"postgresql") {
+            if (m_pg.isEmpty()) {
+                if (testenv::ciRun())
+                    qFatal("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");
+                return false;
+            }
+            return testenv::openMain(m_pg);
+        }
+        return testenv::openMain(m_sqlite);
+    }
+
+    static void addBackendRows(const char* name = "")
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow(QByteArray(QByteArray("sqlite") + name).constData()) << u"sqlite"_s;
+        QTest::newRow(QByteArray(QByteArray("postgresql") + name).constData()) << u"postgresql"_s;
+    }
+
+    static void seed()
+    {
+        platform::Connection& cnn = gCnn();
+        cnn.execute(u"DELETE FROM SBank"_s);
+        cnn.execute(u"DELETE FROM SUPP"_s);
+        cnn.execute(
+            u"INSERT INTO SBank (SuppNo, OpenDate, BankKey, BankName, BankNo, AccName, HChange, Remark, "
+            "UserID, UpdUserID, FileDate, UpdDate) VALUES ('S0001', '2023/01/17 00:00:00', '004', "
+            "'臺灣銀行', '001', '順發五金', 30, '', 'ZMSA', 'ZMSB', '2023/01/17 16:09:52', "
+            "'2023/02/03 08:00:05')"_s);
+        cnn.execute(
+            u"INSERT INTO SBank (SuppNo, OpenDate, BankKey, BankName, BankNo, AccName, HChange, Remark, "
+            "UserID, UpdUserID, FileDate, UpdDate) VALUES ('S0001', '2024/12/31 13:45:00', '812', "
+            "'台新銀行', '002', '順發五金', 12.5, '', 'ZMSA', '', '2024/12/31 00:00:00', NULL)"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppSName, SuppName, PayCount, UserID, FileDate) VALUES "
+                    "('S0001', '順發五金', '順發五金企業有限公司', 30, 'ZMSA', '2023/01/17 16:09:52')"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppSName, SuppName, PayCount, UserID, FileDate) VALUES "
+                    "('S0002', 'tab\there', 'after', NULL, 'ZMSA', '2023/01/18 09:00:00')"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppSName, SuppName, PayCount, UserID, FileDate) VALUES "
+                    "('S0003', '益新', '益新樹脂', 45, 'ZMSA', '2023/01/19 10:30:00')"_s);
+    }
+
+#define USE_BACKEND()                                                                                        \
+    QFETCH(QString, backend);                                                                                \
+    if (!use(backend))                                                                                       \
+        QSKIP("MQ724_TEST_PG is not set");                                                                   \
+    seed();
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testenv::isolateUserDirs(m_home.path());
+        m_tree = std::make_unique<testenv::SuiteTree>();
+        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
+        gGlobal.ParamFile = m_tree->paramFile();
+        gGlobal.LogFile = m_tree->log + u"/MQ724.LOG"_s;
+        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
+        QVERIFY(InitMsgDB());
+        m_sqlite = testenv::createSqliteDatabase(m_tree->dat + u"/SUITE.DB"_s, {u"suite"_s});
+        if (!testenv::pgAdminText().isEmpty())
+            m_pg = testenv::createPgDatabase(u"mq724_gridloaders"_s, {u"suite"_s});
+    }
+
+    void init()
+    {
+        // Republic of China years, so that the display form and the default
+        // text form of a date cannot be mistaken for each other.
+        gGlobal.Calendar = u"CC/MM/DD"_s;
+        gGlobal.DateSep = u"/"_s;
+    }
+
+    void cleanupTestCase()
+    {
+        CloseMsgDB();
+    }
+
+    void cellTextsByFieldType_data()
+    {
+        addBackendRows();
+    }
+
+    void cellTextsByFieldType()
+    {
+        USE_BACKEND();
+        Grid grid;
+        header(grid, u"廠商代號|開始日期"_s); // fewer titles than fields
+        QVERIFY(LoadFG(grid, BankSql));
+        QCOMPARE(grid.Cols(), 6);
+        QCOMPARE(cells(grid, 1),
+            (QStringList {
+                // Dates in display form, except the record stamps; no time at midnight.
+                u"S0001|112/01/17|臺灣銀行|30|2023/01/17 16:09:52|2023/02/03 08:00:05"_s,
+                u"S0001|113/12/31|台新銀行|12.5|2024/12/31|"_s,
+            }));
+        QCOMPARE(grid.TextMatrix(0, 1), u"開始日期"_s);
+        QCOMPARE(marks(grid), (QList<int> {0, 9, 9}));
+        QCOMPARE(grid.Row(), 1);
+        QVERIFY(grid.Redraw());
+        QVERIFY(platform::isTextType(grid.ColDataType(0)));
+        QVERIFY(platform::isDateType(grid.ColDataType(1)));
+        QVERIFY(!platform::isTextType(grid.ColDataType(3)));
+        QVERIFY(platform::isDateType(grid.ColDataType(5)));
+
+        // FGLoad: every field in its default text form.
+        QVERIFY(FGLoad(grid, BankSql));
+        QCOMPARE(cells(grid, 1),
+            (QStringList {
+                u"S0001|2023/01/17|臺灣銀行|30|2023/01/17 16:09:52|2023/02/03 08:00:05"_s,
+                u"S0001|2024/12/31 13:45:00|台新銀行|12.5|2024/12/31|"_s,
+            }));
+    }
+
+    void displayFormFollowsTheSettings_data()
+    {
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("gregorian") << u"YYYY/MM/DD"_s << u"/"_s << u"2023/01/17"_s;
+        QTest::newRow("roc with dashes") << u"CC/MM/DD"_s << u"-"_s << u"112-01-17"_s;
+        QTest::newRow("roc compact") << u"CCMMDD"_s << u"/"_s << u"1120117"_s;
+    }
+
+    void displayFormFollowsTheSettings()
+    {
+        QFETCH(QString, calendar);
+        QFETCH(QString, separator);
+        QFETCH(QString, shown);
+        QVERIFY(use(u"sqlite"_s));
+        seed();
+        gGlobal.Calendar = calendar;
+        gGlobal.DateSep = separator;
+        Grid grid;
+        header(grid, u"A"_s);
+        QVERIFY(LoadFG(grid, u"Select OpenDate , FileDate From SBANK Where BankNo = '001'"_s));
+        QCOMPARE(grid.TextMatrix(1, 0), shown);
+        QCOMPARE(grid.TextMatrix(1, 1), u"2023/01/17 16:09:52"_s);
+    }
+
+    void emptyResult_data()
+    {
+        addBackendRows();
+    }
+
+    void emptyResult()
+    {
+        USE_BACKEND();
+        Grid grid;
+        header(grid, u"A|B|C"_s);
+        grid.AddItem(u"old\trow"_s);
+        grid.setRow(1);
+        testenv::SqlRecorder sql;
+        QVERIFY(
+            !LoadFG(grid, u"Select SuppNo , SuppName , UserID , FileDate , UpdDate From SUPP Where 1 = 0"_s));
+        QCOMPARE(sql.statements.size(), 1);
+        QCOMPARE(cells(grid), QStringList {u"A|B|C"_s}); // title only, columns unchanged
+        QVERIFY(grid.Row() < 1);
+        QVERIFY(grid.Redraw());
+        QVERIFY(!FGLoad(grid, u"Select SuppNo From SUPP Where 1 = 0"_s));
+        QCOMPARE(grid.Rows(), 1);
+    }
+
+    void tabInAValueSpillsIntoTheNextCell()
+    {
+        QVERIFY(use(u"sqlite"_s));
+        seed();
+        Grid grid;
+        header(grid, u"No|Short|Name"_s);
+        QVERIFY(LoadFG(grid, u"Select SuppNo , SuppSName , SuppName From SUPP Order By SuppNo"_s));
+        QCOMPARE(cells(grid, 1),
+            (QStringList {
+                u"S0001|順發五金|順發五金企業有限公司"_s, u"S0002|tab|here"_s, u"S0003|益新|益新樹脂"_s}));
+    }
+
+    void supplierListNumbersAndStamps_data()
+    {
+        addBackendRows();
+    }
+
+    void supplierListNumbersAndStamps()
+    {
+        USE_BACKEND();
+        Grid grid;
+        header(grid, u"No"_s);
+        QVERIFY(LoadFG(grid, u"Select SuppNo , PayCount , FileDate , UpdDate From SUPP Order By SuppNo"_s));
+        QCOMPARE(cells(grid, 1),
+            (QStringList {u"S0001|30|2023/01/17 16:09:52|"_s, u"S0002||2023/01/18 09:00:00|"_s,
+                u"S0003|45|2023/01/19 10:30:00|"_s}));
+    }
+
+    void loadFGRow_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QList<int>>("expectedMarks");
+        QTest::addColumn<int>("expectedRow");
+        QTest::addColumn<int>("statements");
+
+        const QStringList before {u"No|Name"_s, u"A|a"_s, u"B|b"_s, u"C|c"_s};
+        QTest::newRow("one record replaces the current row")
+            << 2 << u"SuppNo = 'S0003'"_s << true
+            << QStringList {u"No|Name"_s, u"A|a"_s, u"S0003|益新樹脂"_s, u"C|c"_s} << QList<int> {0, 2, 9, 2}
+            << 2 << 1;
+        QTest::newRow("two records: two rows, the second current")
+            << 2 << u"SuppNo IN ('S0001', 'S0003')"_s << true
+            << QStringList {u"No|Name"_s, u"A|a"_s, u"S0001|順發五金企業有限公司"_s, u"S0003|益新樹脂"_s,
+                   u"C|c"_s}
+            << QList<int> {0, 2, 9, 9, 2} << 3 << 1;
+        QTest::newRow("the last row")
+            << 3 << u"SuppNo = 'S0001'"_s << true
+            << QStringList {u"No|Name"_s, u"A|a"_s, u"B|b"_s, u"S0001|順發五金企業有限公司"_s}
+            << QList<int> {0, 2, 2, 9} << 3 << 1;
+        QTest::newRow("no record: unchanged")
+            << 2 << u"1 = 0"_s << false << before << QList<int> {0, 2, 2, 2} << 2 << 1;
+        QTest::newRow("no current row: nothing runs")
+            << -1 << u"SuppNo = 'S0001'"_s << false << before << QList<int> {0, 2, 2, 2} << -1 << 0;
+        QTest::newRow("title row current: nothing runs")
+            << 0 << u"SuppNo = 'S0001'"_s << false << before << QList<int> {0, 2, 2, 2} << 0 << 0;
+    }
+
+    void loadFGRow()
+    {
+        QFETCH(int, current);
+        QFETCH(QString, where);
+        QFETCH(bool, result);
+        QFETCH(QStringList, expected);
+        QFETCH(QList<int>, expectedMarks);
+        QFETCH(int, expectedRow);
+        QFETCH(int, statements);
+        QVERIFY(use(u"sqlite"_s));
+        seed();
+        for (bool second : {false, true}) {
+            Grid grid;
+            header(grid, u"No|Name"_s);
+            for (const QString& row : {u"A\ta"_s, u"B\tb"_s, u"C\tc"_s}) {
+                grid.AddItem(row);
+                grid.setRowData(grid.Rows() - 1, 2);
+            }
+            grid.setRow(current);
+            testenv::SqlRecorder sql;
+            // The query has a third field: the column count stays.
+            const QString query
+                = u"Select SuppNo , SuppName , UserID From SUPP Where "_s + where + u" Order By SuppNo"_s;
+            int count = -1;
+            QCOMPARE(second ? FGLoadRow(grid, query, &count) : LoadFGRow(grid, query), result);
+            QCOMPARE(cells(grid), expected);
+            QCOMPARE(marks(grid), expectedMarks);
+            QCOMPARE(grid.Row(), expectedRow);
+            QCOMPARE(grid.Cols(), 2);
+            QCOMPARE(sql.statements.size(), statements);
+            QVERIFY(grid.Redraw());
+            if (second)
+                QCOMPARE(count, expected.size() - 4 + (result ? 1 : 0));
+        }
+    }
+
+    void errorsAreReported_data()
+    {
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("name");
+        const QString bad = u"Select NoSuchColumn From SUPP"_s;
+        QTest::newRow("LoadFG") << u"LoadFG"_s << u"LoadFG\r\npvSQL:"_s + bad;
+        QTest::newRow("FGLoad") << u"FGLoad"_s << u"FGLoad\r\npvSQL:"_s + bad;
+        QTest::newRow("LoadFGRow") << u"LoadFGRow"_s << u"basADOFG_LoadFGRow"_s;
+        QTest::newRow("FGLoadRow") << u"FGLoadRow"_s << u"basADOFG_FGLoadRow"_s;
+        QTest::newRow("FGList") << u"FGList"_s << u"FGList\r\npvSQL:"_s + bad;
+    }
+
+    void errorsAreReported()
+    {
+        QFETCH(QString, loader);
+        QFETCH(QString, name);
+        QVERIFY(use(u"sqlite"_s));
+        const QString bad = u"Select NoSuchColumn From SUPP"_s;
+        Grid grid;
+        header(grid, u"No|Name"_s);
+        grid.AddItem(u"A\ta"_s);
+        grid.AddItem(u"B\tb"_s);
+        grid.setRow(2);
+        platform::ScriptedInteraction ui;
+        bool result = true;
+        if (loader == u"LoadFG")
+            result = LoadFG(grid, bad);
+        else if (loader == u"FGLoad")
+            result = FGLoad(grid, bad);
+        else if (loader == u"LoadFGRow")
+            result = LoadFGRow(grid, bad);
+        else if (loader == u"FGLoadRow")
+            result = FGLoadRow(grid, bad);
+        else
+            result = FGList(grid, bad);
+        QVERIFY(!result);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(
+            ui.boxes[0].text.startsWith(u"處理程序: ("_s + name + u")\r\n"_s), qPrintable(ui.boxes[0].text));
+        QVERIFY(ui.boxes[0].text.contains(u"NoSuchColumn"_s));
+        // The rows stay; Redraw is back on; the list loaders select row 1.
+        QCOMPARE(cells(grid), (QStringList {u"No|Name"_s, u"A|a"_s, u"B|b"_s}));
+        QVERIFY(grid.Redraw());
+        QCOMPARE(grid.Row(), loader.contains(u"Row"_s) ? 2 : 1);
+    }
+
+    void recordsetLoaders_data()
+    {
+        addBackendRows();
+    }
+
+    void recordsetLoaders()
+    {
+        USE_BACKEND();
+        const QString query = u"Select SuppNo , PayCount , FileDate From SUPP Order By SuppNo"_s;
+        const QStringList expected {u"S0001|30|2023/01/17 16:09:52"_s, u"S0002||2023/01/18 09:00:00"_s,
+            u"S0003|45|2023/01/19 10:30:00"_s};
+        Grid grid;
+        header(grid, u"A"_s);
+        grid.AddItem(u"old"_s);
+        int count = -1;
+        QVERIFY(FGList(grid, query, &count));
+        QCOMPARE(count, 3);
+        QCOMPARE(grid.FixedRows(), 1);
+        QCOMPARE(grid.Cols(), 3);
+        QCOMPARE(grid.TextMatrix(0, 0).toLower(), u"suppno"_s); // PostgreSQL folds the names
+        QCOMPARE(grid.TextMatrix(0, 2).toLower(), u"filedate"_s);
+        QCOMPARE(cells(grid, 1), expected);
+        QCOMPARE(marks(grid), (QList<int> {0, 9, 9, 9}));
+        QCOMPARE(grid.Row(), 1);
+
+        Grid second;
+        platform::Recordset rs = gCnn().openRecordset(query);
+        rs.moveNext(); // from the current record on
+        QVERIFY(FGLoadRST(second, rs, &count));
+        QCOMPARE(count, 2);
+        QCOMPARE(cells(second, 1), expected.mid(1));
+        QVERIFY(rs.eof());
+
+        platform::Recordset empty = gCnn().openRecordset(u"Select SuppNo From SUPP Where 1 = 0"_s);
+        QVERIFY(!FGLoadRST(second, empty, &count));
+        QCOMPARE(count, 0);
+        QCOMPARE(second.Rows(), 1);
+        QCOMPARE(second.TextMatrix(0, 0).toLower(), u"suppno"_s);
+    }
+
+    void entryRows_data()
+    {
+        QTest::addColumn<int>("numberCol");
+        QTest::addColumn<QStringList>("steps"); // "add", "del", or "row N" to make row N current
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QList<int>>("expectedMarks");
+        QTest::addColumn<QList<int>>("hidden");
+        QTest::addColumn<int>("expectedRow");
+        QTest::addColumn<int>("boxes");
+
+        // Start: three stored rows numbered 1..3 in column 1, row 1 current.
+        QTest::newRow("stored row: marked, hidden, the rest renumbered")
+            << 1 << QStringList {u"row 2"_s, u"del"_s} << QStringList {u"1"_s, u"2"_s, u"2"_s}
+            << QList<int> {0, 9, -1, 2} << QList<int> {2} << 3 << 0;
+        QTest::newRow("add after a deletion counts the live rows")
+            << 1 << QStringList {u"row 2"_s, u"del"_s, u"add"_s}
+            << QStringList {u"1"_s, u"2"_s, u"2"_s, u"3"_s} << QList<int> {0, 9, -1, 2, 1} << QList<int> {2}
+            << 4 << 0;
+        QTest::newRow("new row is removed, the previous live row current")
+            << 1 << QStringList {u"row 3"_s, u"del"_s, u"add"_s, u"del"_s}
+            << QStringList {u"1"_s, u"2"_s, u"3"_s} << QList<int> {0, 9, 9, -1} << QList<int> {3} << 2 << 0;
+        QTest::newRow("a deleted row again: message, nothing more")
+            << 1 << QStringList {u"row 2"_s, u"del"_s, u"row 2"_s, u"del"_s}
+            << QStringList {u"1"_s, u"2"_s, u"2"_s} << QList<int> {0, 9, -1, 2} << QList<int> {2} << 3 << 1;
+        QTest::newRow("every row deleted: the title row current")
+            << 1 << QStringList {u"del"_s, u"del"_s, u"del"_s} << QStringList {u"1"_s, u"1"_s, u"1"_s}
+            << QList<int> {0, -1, -1, -1} << QList<int> {1, 2, 3} << 0 << 0;
+        QTest::newRow("without a number column: -1 in column 0")
+            << -1 << QStringList {u"add"_s} << QStringList {u"1"_s, u"2"_s, u"3"_s, QString()}
+            << QList<int> {0, 9, 9, 9, 1} << QList<int> {} << 4 << 0;
+    }
+
+    void entryRows()
+    {
+        QFETCH(int, numberCol);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, numbers);
+        QFETCH(QList<int>, expectedMarks);
+        QFETCH(QList<int>, hidden);
+        QFETCH(int, expectedRow);
+        QFETCH(int, boxes);
+        Grid grid;
+        header(grid, u"Key|No"_s);
+        for (int i = 1; i <= 3; ++i) {
+            grid.AddItem(u"k"_s + QString::number(i) + u'\t' + QString::number(i));
+            grid.setRowData(i, 9);
+        }
+        grid.setRow(1);
+        platform::ScriptedInteraction ui;
+        for (const QString& step : steps) {
+            if (step == u"add")
+                QVERIFY(FGAddItem(grid, numberCol));
+            else if (step == u"del")
+                FGDelItem(grid, numberCol);
+            else
+                grid.setRow(step.mid(4).toInt());
+        }
+        QStringList shown;
+        for (int r = 1; r < grid.Rows(); ++r)
+            shown << grid.TextMatrix(r, 1);
+        QCOMPARE(shown, numbers);
+        QCOMPARE(marks(grid), expectedMarks);
+        for (int r = 1; r < grid.Rows(); ++r)
+            QCOMPARE(grid.RowHidden(r), hidden.contains(r));
+        QCOMPARE(grid.Row(), expectedRow);
+        QCOMPARE(ui.boxes.size(), boxes);
+        if (boxes > 0) {
+            QCOMPARE(ui.boxes[0].text, u"這筆資料已經標示刪除了!"_s);
+            QCOMPARE(ui.boxes[0].icon, platform::MsgIcon::Question);
+        }
+        if (numberCol < 0)
+            QCOMPARE(grid.TextMatrix(grid.Rows() - 1, 0), u"-1"_s);
+    }
+};
+
+QTEST_MAIN(TestLoaders)
+#include "tst_loaders.moc"
