@@ -13,6 +13,7 @@
 #include "data/SqlScript.h"
 #include "grid/basADOFG.h"
 #include "platform/gui/Grid.h"
+#include "supplier/bmMain.h"
 #include "supplier/fdSUPP.h"
 
 #include <QApplication>
@@ -202,6 +203,7 @@ qint64 shellTime(const QString& file, const QString& query, int runs)
 
 int main(int argc, char** argv)
 {
+    PrepareEnvironment(); // as the program does
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    PrepareEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MQ724"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

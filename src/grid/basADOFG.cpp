@@ -57,9 +57,13 @@ void buildLine(const Recordset& rs, const std::vector<CellForm>& forms, QString*
 {
     line->truncate(0); // keeps the buffer for the next record
     for (size_t i = 0; i < forms.size(); ++i) {
-        const QVariant value = rs.value(int(i));
-        if (!value.isNull())
-            *line += forms[i] == CellForm::DisplayDate ? DBDateDisp(value) : platform::variantText(value);
+        if (forms[i] == CellForm::DisplayDate) {
+            const QVariant value = rs.value(int(i));
+            if (!value.isNull())
+                *line += DBDateDisp(value);
+        } else {
+            rs.appendText(int(i), line);
+        }
         *line += u'\t';
     }
 }
@@ -169,12 +173,10 @@ bool loadRecordset(Grid& grid, Recordset& rs, int* count)
 
 QString FGCellText(const Recordset& pRST, int field)
 {
+    if (displayForm(pRST.fieldType(field), pRST.fieldName(field)) != CellForm::DisplayDate)
+        return pRST.text(field);
     const QVariant value = pRST.value(field);
-    if (value.isNull())
-        return {};
-    return displayForm(pRST.fieldType(field), pRST.fieldName(field)) == CellForm::DisplayDate
-        ? DBDateDisp(value)
-        : platform::variantText(value);
+    return value.isNull() ? QString() : DBDateDisp(value);
 }
 
 bool LoadFG(Grid& pFG, const QString& pvSQL)

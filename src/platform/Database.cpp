@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -16,6 +17,8 @@
 
 Q_DECLARE_OPAQUE_POINTER(sqlite3_stmt*)
 Q_DECLARE_METATYPE(sqlite3_stmt*)
+Q_DECLARE_OPAQUE_POINTER(sqlite3*)
+Q_DECLARE_METATYPE(sqlite3*)
 
 using namespace Qt::StringLiterals;
 
@@ -171,18 +174,84 @@ QString trimDecimal(QString text)
     return text;
 }
 
+// Reads "yyyy/M/d[ h:mm[:ss]]" (or with '-' and 'T'), the forms dates are
+// stored in, into year, month, day, hour, minute, second. Digits are read by
+// hand because long lists read many of them.
+bool parseStoredParts(QStringView t, int parts[6])
+{
+    t = t.trimmed();
+    qsizetype i = 0;
+    auto number = [&](int maxDigits, int* out) {
+        int value = 0;
+        int digits = 0;
+        while (i < t.size() && digits < maxDigits && t[i].isDigit()) {
+            value = value * 10 + t[i].digitValue();
+            ++i;
+            ++digits;
+        }
+        *out = value;
+        return digits > 0;
+    };
+    auto separator = [&](std::initializer_list<char16_t> allowed) {
+        if (i < t.size() && std::find(allowed.begin(), allowed.end(), t[i].unicode()) != allowed.end()) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    std::fill(parts, parts + 6, 0);
+    if (!number(4, &parts[0]) || i != 4 || !separator({u'/', u'-'}) || !number(2, &parts[1])
+        || !separator({u'/', u'-'}) || !number(2, &parts[2]))
+        return false;
+    if (i < t.size()) {
+        if (!separator({u' ', u'T'}) || !number(2, &parts[3]) || !separator({u':'}) || !number(2, &parts[4]))
+            return false;
+        if (separator({u':'}) && !number(2, &parts[5]))
+            return false;
+        if (separator({u'.'})) {
+            int fraction = 0;
+            number(9, &fraction);
+        }
+        if (i != t.size())
+            return false;
+    }
+    return QDate::isValid(parts[0], parts[1], parts[2]) && QTime::isValid(parts[3], parts[4], parts[5]);
+}
+
 QDateTime parseStoredDate(const QString& text)
 {
-    static const QRegularExpression re(
-        uR"(^\s*(\d{4})[/-](\d{1,2})[/-](\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?)?\s*$)"_s);
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    int p[6];
+    if (!parseStoredParts(text, p))
         return {};
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+    return QDateTime(QDate(p[0], p[1], p[2]), QTime(p[3], p[4], p[5]));
+}
+
+// The default text form of a stored date, built without a QDateTime.
+QString storedDateText(const QString& stored, DataType type)
+{
+    int p[6];
+    if (!parseStoredParts(stored, p))
+        return stored;
+    auto two = [](QString& out, int v) {
+        out += QChar(u'0' + v / 10);
+        out += QChar(u'0' + v % 10);
+    };
+    QString out;
+    out.reserve(19);
+    out += QString::number(p[0]).rightJustified(4, u'0');
+    out += u'/';
+    two(out, p[1]);
+    out += u'/';
+    two(out, p[2]);
+    if (type == DataType::DBDate || (p[3] == 0 && p[4] == 0 && p[5] == 0))
+        return out;
+    out += u' ';
+    two(out, p[3]);
+    out += u':';
+    two(out, p[4]);
+    out += u':';
+    two(out, p[5]);
+    return out;
 }
 
 SqlTrace g_trace;
@@ -282,6 +351,62 @@ Recordset::Recordset(QSqlQuery&& query, Backend backend)
     describeFields();
 }
 
+void Recordset::StatementDeleter::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+Recordset::Recordset(sqlite3_stmt* statement, bool hasRow)
+    : m_backend(Backend::SQLite)
+    , m_statement(statement)
+    , m_open(true)
+    , m_eof(!hasRow)
+{
+    describeStatement();
+}
+
+void Recordset::describeStatement()
+{
+    sqlite3_stmt* stmt = m_statement.get();
+    const int count = stmt ? sqlite3_column_count(stmt) : 0;
+    m_fields.clear();
+    m_fields.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        FieldInfo info {QString::fromUtf8(sqlite3_column_name(stmt, i)), DataType::VarWChar};
+        if (const char* declared = sqlite3_column_decltype(stmt, i)) {
+            info.type = typeFromDeclared(QString::fromUtf8(declared));
+        } else if (!m_eof) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: info.type = DataType::Integer; break;
+            case SQLITE_FLOAT: info.type = DataType::Double; break;
+            case SQLITE_BLOB: info.type = DataType::LongVarBinary; break;
+            default: break;
+            }
+        }
+        m_fields.push_back(info);
+    }
+}
+
+QVariant Recordset::raw(int index) const
+{
+    if (!m_statement)
+        return m_query->value(index);
+    sqlite3_stmt* stmt = m_statement.get();
+    switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, index));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, index));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, index)));
+    }
+    default: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(stmt, index)));
+    }
+    }
+}
+
 void Recordset::describeFields()
 {
     const QSqlRecord record = m_query->record();
@@ -319,6 +444,15 @@ void Recordset::moveNext()
         raise(3704, u"Operation is not allowed when the object is closed."_s);
     if (m_eof)
         raise(3021, u"Either BOF or EOF is True, or the current record has been deleted."_s);
+    if (m_statement) {
+        const int rc = sqlite3_step(m_statement.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            m_eof = true;
+            raise(ErrDbCommand, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement.get()))));
+        }
+        m_eof = rc != SQLITE_ROW;
+        return;
+    }
     m_eof = !m_query->next();
 }
 
@@ -327,6 +461,7 @@ void Recordset::close()
     if (m_query)
         m_query->finish();
     m_query.reset();
+    m_statement.reset();
     m_open = false;
     m_eof = true;
 }
@@ -362,7 +497,65 @@ QVariant Recordset::value(int index) const
         raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
     if (m_eof)
         raise(3021, u"Either BOF or EOF is True, or the current record has been deleted."_s);
-    return convert(index, m_query->value(index));
+    return convert(index, raw(index));
+}
+
+QString Recordset::text(int index) const
+{
+    // Long lists read their cells as text: SQLite's own values go straight
+    // into the text form, without a QVariant or a QDateTime in between.
+    if (m_statement && m_open && !m_eof && index >= 0 && index < fieldCount()) {
+        sqlite3_stmt* stmt = m_statement.get();
+        const DataType type = m_fields[size_t(index)].type;
+        switch (sqlite3_column_type(stmt, index)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER:
+            if (type != DataType::Boolean)
+                return QString::number(sqlite3_column_int64(stmt, index));
+            break;
+        case SQLITE_TEXT: {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+            const QString stored = QString::fromUtf8(data, sqlite3_column_bytes(stmt, index));
+            if (isDateType(type))
+                return storedDateText(stored, type);
+            if (type == DataType::Numeric || type == DataType::Currency)
+                return trimDecimal(stored);
+            if (type != DataType::DBTime)
+                return stored;
+            break;
+        }
+        default: break;
+        }
+    }
+    return variantText(value(index));
+}
+
+void Recordset::appendText(int index, QString* out) const
+{
+    if (m_statement && m_open && !m_eof && index >= 0 && index < fieldCount()
+        && sqlite3_column_type(m_statement.get(), index) == SQLITE_TEXT) {
+        const DataType type = m_fields[size_t(index)].type;
+        if (!isDateType(type) && type != DataType::Numeric && type != DataType::Currency && type != DataType::DBTime) {
+            sqlite3_stmt* stmt = m_statement.get();
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+            const qsizetype bytes = sqlite3_column_bytes(stmt, index);
+            const qsizetype start = out->size();
+            out->resize(start + bytes); // UTF-16 never needs more units than UTF-8 has bytes
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QChar* end = decoder.appendToBuffer(out->data() + start, QByteArrayView(data, bytes));
+            out->truncate(end - out->constData());
+            return;
+        }
+    }
+    *out += text(index);
+}
+
+QString Recordset::text(const QString& name) const
+{
+    const int index = indexOf(name);
+    if (index < 0)
+        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+    return text(index);
 }
 
 QVariant Recordset::value(const QString& name) const
@@ -587,6 +780,26 @@ int Connection::execute(const QString& sql)
 
 Recordset Connection::openRecordset(const QString& sql)
 {
+    if (m_backend == Backend::SQLite) {
+        trace(sql);
+        const QVariant handle = database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+            sqlite3_stmt* statement = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(statement);
+                fail(ErrDbCommand, QString::fromUtf8(sqlite3_errmsg(db)), {});
+            }
+            const int rc = statement ? sqlite3_step(statement) : SQLITE_DONE;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_finalize(statement);
+                fail(ErrDbCommand, message, {});
+            }
+            return Recordset(statement, rc == SQLITE_ROW);
+        }
+    }
     QSqlQuery query = newQuery();
     trace(sql);
     if (!query.exec(sql))

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+
 // The database layer: connections opened by OLE-DB style connection texts
 // ("Provider=…;Data Source=…;…"), forward-only record sets with the classic
 // field type codes, one prepared command with a text parameter, transactions
@@ -89,8 +91,11 @@ public:
     // error 3265, as the original layer does.
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
-    QString text(int index) const { return variantText(value(index)); }
-    QString text(const QString& name) const { return variantText(value(name)); }
+    QString text(int index) const;
+    QString text(const QString& name) const;
+    // Appends text(index) to *out; a long list builds its lines this way
+    // without a string per cell.
+    void appendText(int index, QString* out) const;
 
 private:
     friend class Connection;
@@ -99,11 +104,20 @@ private:
         QString name;
         DataType type = DataType::Empty;
     };
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
     Recordset(QSqlQuery&& query, Backend backend);
+    // SQLite reads step the engine's statement directly: a long list then
+    // costs little more than the engine itself.
+    Recordset(sqlite3_stmt* statement, bool hasRow);
     void describeFields();
+    void describeStatement();
+    QVariant raw(int index) const;
     QVariant convert(int index, const QVariant& raw) const;
 
     std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<sqlite3_stmt, StatementDeleter> m_statement;
     Backend m_backend = Backend::None;
     std::vector<FieldInfo> m_fields;
     bool m_open = false;

@@ -15,6 +15,14 @@
 
 using namespace Qt::StringLiterals;
 
+void PrepareEnvironment()
+{
+    // Without TZ the C library reads the zone file again for every local
+    // time it converts, which long lists of dates feel.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 void InstallFontSubstitutions()
 {
     QFont::insertSubstitution(u"新細明體"_s, u"AR PL UMing TW"_s);

@@ -16,6 +16,9 @@ struct Started {
 // rights, then the supplier window.
 Started Main();
 
+// Process settings made before the application object exists.
+void PrepareEnvironment();
+
 // Font substitutions for the Windows font names the reports and windows use.
 void InstallFontSubstitutions();
 void InstallApplicationFont();

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "platform/Database.h"
+#include "supplier/fdSUPP.h"
 #include "platform/UserSettings.h"
 #include "util/Scrambler.h"
 
@@ -57,6 +58,31 @@ private Q_SLOTS:
         }
         rs.moveNext();
         QVERIFY(rs.eof());
+    }
+
+    void textFormsAgree_data() { testenv::Backends::addRows(); }
+
+    void textFormsAgree()
+    {
+        // Long lists read cells through the fast text path; it must give
+        // exactly what the value's default text form gives.
+        MQ_OPEN_BACKEND(m_db);
+        gCnn().execute(u"DELETE FROM SUPP"_s);
+        gCnn().execute(u"INSERT INTO SUPP (SuppNo, SuppName, PayCount, FileDate, UpdDate) VALUES "
+                       "('T1', '洛馬''s\t公司', 30, '2016/07/13 00:00:00', '2016/07/13 08:05:09')"_s);
+        gCnn().execute(u"INSERT INTO SUPP (SuppNo, SuppName, PayCount, FileDate, UpdDate) VALUES "
+                       "('T2', '', 0.5, '2016-7-3 8:05', NULL)"_s);
+        platform::Recordset rs = gCnn().openRecordset(SuppBaseSQL + u" ORDER BY SuppNo"_s);
+        for (int row = 0; !rs.eof(); rs.moveNext(), ++row) {
+            QString line;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                QCOMPARE(rs.text(i), platform::variantText(rs.value(i)));
+                rs.appendText(i, &line);
+                line += u'|';
+            }
+            QCOMPARE(line.split(u'|').value(3), row == 0 ? u"洛馬's\t公司"_s : QString());
+            QCOMPARE(rs.text(u"FileDate"_s), row == 0 ? u"2016/07/13"_s : u"2016/07/03 08:05:00"_s);
+        }
     }
 
     void numbersInTextForm_data()
