@@ -85,27 +85,27 @@ fmSBANK::fmSBANK()
     big.setBold(true);
     m_lblSuppNo->setFont(big);
 
-    auto* entry = new QGridLayout;
+    auto* fields = new QGridLayout;
     int i = 0;
-    for (const BoxSpec& spec : Boxes) {
+    for (const BoxSpec& entry : Boxes) {
         auto* b = new QLineEdit(this);
-        b->setObjectName(QString::fromUtf16(spec.name));
-        b->setProperty("col", spec.col);
-        if (spec.col == ColBankName)
+        b->setObjectName(QString::fromUtf16(entry.name));
+        b->setProperty("col", entry.col);
+        if (entry.col == ColBankName)
             b->setFocusPolicy(Qt::ClickFocus); // filled by the bank look-up
-        auto* label = new QLabel(QString::fromUtf16(spec.label), this);
+        auto* label = new QLabel(QString::fromUtf16(entry.label), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(b);
-        entry->addWidget(label, i / 2, (i % 2) * 2);
-        entry->addWidget(b, i / 2, (i % 2) * 2 + 1, 1, spec.col == ColRemark ? 3 : 1);
+        fields->addWidget(label, i / 2, (i % 2) * 2);
+        fields->addWidget(b, i / 2, (i % 2) * 2 + 1, 1, entry.col == ColRemark ? 3 : 1);
         m_boxes.insert(b->objectName(), b);
         ++i;
     }
-    entry->setColumnStretch(1, 1);
-    entry->setColumnStretch(3, 1);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
     QWidget* previous = nullptr;
-    for (const BoxSpec& spec : Boxes) {
-        QWidget* current = m_boxes.value(QString::fromUtf16(spec.name));
+    for (const BoxSpec& entry : Boxes) {
+        QWidget* current = m_boxes.value(QString::fromUtf16(entry.name));
         if (previous)
             QWidget::setTabOrder(previous, current);
         previous = current;
@@ -138,7 +138,7 @@ fmSBANK::fmSBANK()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblSuppNo);
-    layout->addLayout(entry);
+    layout->addLayout(fields);
     layout->addLayout(commands);
     layout->addWidget(m_fgList, 1);
     layout->addLayout(bottom);
@@ -229,8 +229,8 @@ void fmSBANK::DispData()
         m_shownRow = row;
         m_displaying = true;
         if (isDataRow(row)) {
-            for (const BoxSpec& spec : Boxes)
-                box(QString::fromUtf16(spec.name))->setText(m_fgList->TextMatrix(row, spec.col));
+            for (const BoxSpec& entry : Boxes)
+                box(QString::fromUtf16(entry.name))->setText(m_fgList->TextMatrix(row, entry.col));
         } else {
             ClearFields(this);
         }

@@ -209,11 +209,11 @@ void fmMQ724::buildCommandBar()
     };
     const QStringList tips = {u"第一筆"_s, u"上一筆"_s, u"下一筆"_s, u"最後一筆"_s};
     int move = 0;
-    for (const ButtonSpec& spec : specs) {
-        auto* button = new QPushButton(QString::fromUtf16(spec.caption), this);
-        button->setObjectName(QString::fromUtf16(spec.name));
-        if (spec.icon != QStyle::SP_CustomBase) {
-            button->setIcon(style()->standardIcon(spec.icon));
+    for (const ButtonSpec& entry : specs) {
+        auto* button = new QPushButton(QString::fromUtf16(entry.caption), this);
+        button->setObjectName(QString::fromUtf16(entry.name));
+        if (entry.icon != QStyle::SP_CustomBase) {
+            button->setIcon(style()->standardIcon(entry.icon));
             button->setToolTip(tips.value(move++));
         } else {
             button->setMinimumHeight(34);
@@ -249,13 +249,13 @@ void fmMQ724::buildRecordPage()
     grid->setVerticalSpacing(6);
 
     QHash<QString, QLabel*> labels;
-    for (const BoxSpec& spec : RecordBoxes) {
-        const QString name = QString::fromUtf16(spec.name);
+    for (const BoxSpec& entry : RecordBoxes) {
+        const QString name = QString::fromUtf16(entry.name);
         auto* box = new QLineEdit(page);
         box->setObjectName(name);
-        box->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        box->setFocusPolicy(entry.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         m_boxes.insert(name, box);
-        const QString caption = QString::fromUtf16(spec.label);
+        const QString caption = QString::fromUtf16(entry.label);
         if (!caption.isEmpty()) {
             auto* label = new QLabel(caption, page);
             label->setObjectName(u"lbl"_s + name.mid(3));
@@ -326,8 +326,8 @@ void fmMQ724::buildRecordPage()
     grid->setColumnStretch(5, 2);
 
     QWidget* previous = nullptr;
-    for (const BoxSpec& spec : RecordBoxes) {
-        QWidget* current = m_boxes.value(QString::fromUtf16(spec.name));
+    for (const BoxSpec& entry : RecordBoxes) {
+        QWidget* current = m_boxes.value(QString::fromUtf16(entry.name));
         if (previous)
             QWidget::setTabOrder(previous, current);
         previous = current;

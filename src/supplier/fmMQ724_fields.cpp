@@ -126,16 +126,16 @@ bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
 void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
 {
     const QString name = b->objectName();
-    for (const PickerSpec& spec : Pickers) {
-        if (name != QString::fromUtf16(spec.box) || (doubleClick ? !spec.onDoubleClick : !spec.onF8))
+    for (const PickerSpec& entry : Pickers) {
+        if (name != QString::fromUtf16(entry.box) || (doubleClick ? !entry.onDoubleClick : !entry.onF8))
             continue;
         // Codes are picked only into a box that can be typed in.
         if (b->isReadOnly())
             return;
-        QLineEdit* second = QString::fromUtf16(spec.second).isEmpty() ? nullptr : box(QString::fromUtf16(spec.second));
+        QLineEdit* second = QString::fromUtf16(entry.second).isEmpty() ? nullptr : box(QString::fromUtf16(entry.second));
         try {
-            const QString sql = QString::fromUtf16(spec.sql);
-            if (spec.listPicker)
+            const QString sql = QString::fromUtf16(entry.sql);
+            if (entry.listPicker)
                 frmCode::instance().ShowPick(sql, b, second);
             else
                 frmCombo::instance().ShowPick(sql, b, second);
