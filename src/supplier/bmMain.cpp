@@ -6,7 +6,12 @@
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Rights.h"
+#include "pickers/frmCode.h"
+#include "pickers/frmCombo.h"
+#include "pickers/frmFgDate.h"
+#include "pickers/frmSure.h"
 #include "platform/Interaction.h"
+#include "supplier/fmQuery.h"
 
 #include <QDir>
 #include <QApplication>
@@ -79,6 +84,12 @@ Started Main()
 
 void ReleaseAtExit()
 {
+    // The windows kept between uses go before the application object does.
+    fmQuery::release();
+    frmCode::release();
+    frmCombo::release();
+    frmFgDate::release();
+    frmSure::release();
     CloseMsgDB();
     gCnnHolder().reset();
 }
