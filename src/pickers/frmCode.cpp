@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptWindow.h"
 #include "data/Connection.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
@@ -9,37 +10,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-std::unique_ptr<frmCode>& holder()
-{
-    static std::unique_ptr<frmCode> window;
-    return window;
-}
-
-} // namespace
-
 frmCode& frmCode::instance()
 {
-    if (!holder()) {
-        try {
-            holder().reset(new frmCode);
-        } catch (...) {
-            ReportError(u"載入代碼輸入輔助視窗"_s);
-            throw;
-        }
-    }
-    return *holder();
+    return KeptWindow<frmCode>::instance(u"載入代碼輸入輔助視窗"_s, [] { return new frmCode; });
 }
 
 void frmCode::release()
 {
-    holder().reset();
+    KeptWindow<frmCode>::release();
 }
 
 frmCode::frmCode()
@@ -99,7 +81,7 @@ bool frmCode::FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL)
 }
 
 bool frmCode::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
-                       const QString& pvLabel2)
+    const QString& pvLabel2)
 {
     try {
         m_fvCode.clear();

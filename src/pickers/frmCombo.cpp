@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptWindow.h"
 #include "data/Connection.h"
 #include "grid/basADOFG.h"
 #include "platform/gui/Grid.h"
@@ -12,18 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::unique_ptr<frmCombo>& holder()
-{
-    static std::unique_ptr<frmCombo> window;
-    return window;
-}
 
 // Rows the list scrolls by with one press of the page button.
 constexpr int PageRows = 7;
@@ -32,20 +26,12 @@ constexpr int PageRows = 7;
 
 frmCombo& frmCombo::instance()
 {
-    if (!holder()) {
-        try {
-            holder().reset(new frmCombo);
-        } catch (...) {
-            ReportError(u"載入代碼輸入輔助視窗"_s);
-            throw;
-        }
-    }
-    return *holder();
+    return KeptWindow<frmCombo>::instance(u"載入代碼輸入輔助視窗"_s, [] { return new frmCombo; });
 }
 
 void frmCombo::release()
 {
-    holder().reset();
+    KeptWindow<frmCombo>::release();
 }
 
 frmCombo::frmCombo()
@@ -71,12 +57,14 @@ frmCombo::frmCombo()
     m_cmdBottom->setObjectName(u"cmdBottom"_s);
     m_cmdBottom->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_cmdBottom->setIconSize(QSize(28, 28));
-    m_cmdBottom->setGeometry(1440 / TwipsPerPixel, 5340 / TwipsPerPixel, 1035 / TwipsPerPixel, 645 / TwipsPerPixel);
+    m_cmdBottom->setGeometry(
+        1440 / TwipsPerPixel, 5340 / TwipsPerPixel, 1035 / TwipsPerPixel, 645 / TwipsPerPixel);
     m_cmdBottom->setToolTip(u"下一頁"_s);
     m_cmdCancel = new QPushButton(u"取消"_s, this);
     m_cmdCancel->setObjectName(u"cmdCancel"_s);
     m_cmdCancel->setFont(QFont(u"細明體"_s, 14));
-    m_cmdCancel->setGeometry(3210 / TwipsPerPixel, 5310 / TwipsPerPixel, 1155 / TwipsPerPixel, 660 / TwipsPerPixel);
+    m_cmdCancel->setGeometry(
+        3210 / TwipsPerPixel, 5310 / TwipsPerPixel, 1155 / TwipsPerPixel, 660 / TwipsPerPixel);
     for (QPushButton* b : {m_cmdBottom, m_cmdCancel})
         b->setAutoDefault(false);
 
@@ -107,7 +95,7 @@ void frmCombo::writeBoxes()
 }
 
 bool frmCombo::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
-                        const QString& pvLabel2)
+    const QString& pvLabel2)
 {
     try {
         m_fvPicked = false;
@@ -129,7 +117,8 @@ bool frmCombo::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2
     }
 }
 
-bool frmCombo::PickItem(const QString& pvSQL, QString* pvItem, const QString& pvLabel1, const QString& pvLabel2)
+bool frmCombo::PickItem(
+    const QString& pvSQL, QString* pvItem, const QString& pvLabel1, const QString& pvLabel2)
 {
     try {
         m_fvPicked = false;
@@ -153,7 +142,7 @@ bool frmCombo::PickItem(const QString& pvSQL, QString* pvItem, const QString& pv
 }
 
 void frmCombo::DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
-                        const QString& pvLabel2)
+    const QString& pvLabel2)
 {
     try {
         if (pvSQL != m_lastSQL) {
@@ -175,7 +164,7 @@ void frmCombo::DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2
 }
 
 bool frmCombo::PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2, const QString& pvLabel1,
-                       const QString& pvLabel2)
+    const QString& pvLabel2)
 {
     try {
         m_fvPicked = false;

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptWindow.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "util/DateFormats.h"
@@ -21,12 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::unique_ptr<frmFgDate>& holder()
-{
-    static std::unique_ptr<frmFgDate> window;
-    return window;
-}
 
 const QString CalendarHeader = u"^週日|^週一|^週二|^週三|^週四|^週五|^週六"_s;
 
@@ -73,20 +68,12 @@ std::optional<QDate> dateOf(const QVariant& value)
 
 frmFgDate& frmFgDate::instance()
 {
-    if (!holder()) {
-        try {
-            holder().reset(new frmFgDate);
-        } catch (...) {
-            ReportError(u"frmFgDate_Form_Load"_s);
-            throw;
-        }
-    }
-    return *holder();
+    return KeptWindow<frmFgDate>::instance(u"frmFgDate_Form_Load"_s, [] { return new frmFgDate; });
 }
 
 void frmFgDate::release()
 {
-    holder().reset();
+    KeptWindow<frmFgDate>::release();
 }
 
 frmFgDate::frmFgDate()

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptWindow.h"
 #include "platform/Database.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
@@ -18,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::unique_ptr<frmSure>& holder()
-{
-    static std::unique_ptr<frmSure> window;
-    return window;
-}
 
 // Twips.
 constexpr int FormWidth = 7200;
@@ -46,20 +41,12 @@ QFrame* newPanel(const QString& name, QWidget* parent)
 
 frmSure& frmSure::instance()
 {
-    if (!holder()) {
-        try {
-            holder().reset(new frmSure);
-        } catch (...) {
-            ReportError(u"frmSure_Form_Load"_s);
-            throw;
-        }
-    }
-    return *holder();
+    return KeptWindow<frmSure>::instance(u"frmSure_Form_Load"_s, [] { return new frmSure; });
 }
 
 void frmSure::release()
 {
-    holder().reset();
+    KeptWindow<frmSure>::release();
 }
 
 frmSure::frmSure()

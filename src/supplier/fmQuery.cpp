@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptWindow.h"
 #include "app/gui/LeaveChecks.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -28,7 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A code box: its picker query, code type, refusal message and description box.
-struct CodeBox {
+struct CodeBox
+{
     const char16_t* box;
     const char16_t* dscp;
     const char16_t* sql;
@@ -37,18 +38,24 @@ struct CodeBox {
 };
 
 const CodeBox CodeBoxes[] = {
-    {u"txtSuppTypeB", u"txtSuppTypeDscpB", u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ",
-     u"SuppType", u"無此廠商類別"},
-    {u"txtSuppTypeE", u"txtSuppTypeDscpE", u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ",
-     u"SuppType", u"無此廠商類別"},
-    {u"txtAreaIDB", u"txtAreaNameB", u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ",
-     u"AreaID", u"無此區域代碼"},
-    {u"txtAreaIDE", u"txtAreaNameE", u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ",
-     u"AreaID", u"無此區域代碼"},
-    {u"txtPayTermCode", u"txtPayTerm", u"Select  Code , Dscp FROM xxCODE WHERE CodeType = 'PayTerm' Order By Code ",
-     u"PayTerm", u"無此付款條件"},
-    {u"txtPayType", u"txtPayTypeDscp", u"Select  Code , Dscp FROM xxCODE WHERE CodeType = 'PayType' Order By Code ",
-     u"PayType", u"無此付款方式"},
+    {u"txtSuppTypeB", u"txtSuppTypeDscpB",
+        u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ", u"SuppType",
+        u"無此廠商類別"},
+    {u"txtSuppTypeE", u"txtSuppTypeDscpE",
+        u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ", u"SuppType",
+        u"無此廠商類別"},
+    {u"txtAreaIDB", u"txtAreaNameB",
+        u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ", u"AreaID",
+        u"無此區域代碼"},
+    {u"txtAreaIDE", u"txtAreaNameE",
+        u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ", u"AreaID",
+        u"無此區域代碼"},
+    {u"txtPayTermCode", u"txtPayTerm",
+        u"Select  Code , Dscp FROM xxCODE WHERE CodeType = 'PayTerm' Order By Code ", u"PayTerm",
+        u"無此付款條件"},
+    {u"txtPayType", u"txtPayTypeDscp",
+        u"Select  Code , Dscp FROM xxCODE WHERE CodeType = 'PayType' Order By Code ", u"PayType",
+        u"無此付款方式"},
 };
 
 const CodeBox* codeBox(const QString& name)
@@ -60,24 +67,16 @@ const CodeBox* codeBox(const QString& name)
     return nullptr;
 }
 
-std::unique_ptr<fmQuery>& holder()
-{
-    static std::unique_ptr<fmQuery> dialog;
-    return dialog;
-}
-
 } // namespace
 
 fmQuery& fmQuery::instance()
 {
-    if (!holder())
-        holder().reset(new fmQuery);
-    return *holder();
+    return KeptWindow<fmQuery>::instance(u"SetQuery"_s, [] { return new fmQuery; });
 }
 
 void fmQuery::release()
 {
-    holder().reset();
+    KeptWindow<fmQuery>::release();
 }
 
 fmQuery::fmQuery()
@@ -134,9 +133,9 @@ fmQuery::fmQuery()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    const QStringList order = {u"txtSuppNoB"_s,   u"txtSuppNoE"_s,     u"txtSuppName"_s, u"txtSuppSName"_s,
-                               u"txtSuppTypeB"_s, u"txtSuppTypeE"_s,   u"txtAreaIDB"_s,  u"txtAreaIDE"_s,
-                               u"txtPayTermCode"_s, u"txtPayType"_s,   u"txtContact"_s};
+    const QStringList order = {u"txtSuppNoB"_s, u"txtSuppNoE"_s, u"txtSuppName"_s, u"txtSuppSName"_s,
+        u"txtSuppTypeB"_s, u"txtSuppTypeE"_s, u"txtAreaIDB"_s, u"txtAreaIDE"_s, u"txtPayTermCode"_s,
+        u"txtPayType"_s, u"txtContact"_s};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(m_boxes.value(order[i - 1]), m_boxes.value(order[i]));
 
@@ -239,7 +238,8 @@ void fmQuery::cmdOK_Click()
 {
     try {
         const QString where = buildWhere();
-        platform::Recordset rs = gCnn().openRecordset(u"Select count(*) "_s + u"From "_s + m_pvQueryTable + where);
+        platform::Recordset rs
+            = gCnn().openRecordset(u"Select count(*) "_s + u"From "_s + m_pvQueryTable + where);
         const long count = rs.eof() ? 0 : long(Val(rs.text(0)));
         rs.close();
         if (count < 1) {
@@ -247,8 +247,9 @@ void fmQuery::cmdOK_Click()
             return;
         }
         if (count > m_threshold
-            && platform::msgBox(u"資料筆數大於"_s + QString::number(m_threshold) + u"\r\n"_s + u"是否要瀏覽?"_s,
-                                platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+            && platform::msgBox(
+                   u"資料筆數大於"_s + QString::number(m_threshold) + u"\r\n"_s + u"是否要瀏覽?"_s,
+                   platform::MsgButtons::YesNo, platform::MsgIcon::Question)
                 != platform::MsgAnswer::Yes)
             return;
         m_pvWhere = where;
@@ -304,7 +305,9 @@ bool fmQuery::eventFilter(QObject* watched, QEvent* event)
     if (!b)
         return false;
     switch (event->type()) {
-    case QEvent::FocusIn: QTimer::singleShot(0, b, [b] { SelectAllText(b); }); return false;
+    case QEvent::FocusIn:
+        QTimer::singleShot(0, b, [b] { SelectAllText(b); });
+        return false;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
@@ -332,6 +335,7 @@ bool fmQuery::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
