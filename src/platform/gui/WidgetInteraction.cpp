@@ -1,5 +1,6 @@
 #include "platform/gui/WidgetInteraction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -51,12 +52,28 @@ MsgAnswer answer(int button)
     }
 }
 
+
+// The program speaks Traditional Chinese, its boxes too.
+void setButtonCaptions(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
+        {QMessageBox::Ok, u"確定"},        {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"},
+        {QMessageBox::No, u"否(&N)"},      {QMessageBox::Abort, u"中止"},  {QMessageBox::Retry, u"重試"},
+        {QMessageBox::Ignore, u"略過"},
+    };
+    for (const auto& [which, caption] : captions) {
+        if (QAbstractButton* button = box.button(which))
+            button->setText(QString::fromUtf16(caption));
+    }
+}
+
 } // namespace
 
 MsgAnswer WidgetInteraction::messageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(icon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
+    setButtonCaptions(box);
     // Message texts use CR LF; the box wants plain line feeds.
     box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return answer(box.exec());
