@@ -271,6 +271,7 @@ void fmMQ724::buildRecordPage()
     }
     m_boxes.value(u"txtIsMAT"_s)->setMaxLength(1);
     m_boxes.value(u"txtIsSC"_s)->setMaxLength(1);
+    m_boxes.value(u"txtBNo"_s)->setMaxLength(10); // the column's width
 
     // Three label/box column pairs; a description box sits beside its code.
     auto place = [&](int row, int col, const QString& name, int span = 1) {

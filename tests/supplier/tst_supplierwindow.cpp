@@ -177,6 +177,8 @@ private Q_SLOTS:
         QCOMPARE(panel(), u"廠商編號 :N0001"_s);
         typeInto(box(u"txtSuppName"_s), u"新竹精密工業股份有限公司"_s);
         typeInto(box(u"txtSuppSName"_s), u"O'Neil 100% _x_ -- \\"_s);
+        typeInto(box(u"txtBNo"_s), u"123456789012"_s);
+        QCOMPARE(box(u"txtBNo"_s)->text(), u"1234567890"_s); // the column holds ten
 
         // The category picker fills the code and its description.
         whenModal(u"frmCombo"_s, [](QDialog&) {
