@@ -10,25 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace zmmenu {
 
-int runSqlFile(platform::Connection& connection, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        platform::raise(platform::ErrFileNotFound, u"Cannot read "_s + path);
-    const QStringList statements = SplitSqlScript(QString::fromUtf8(file.readAll()));
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        try {
-            connection.execute(statements[i]);
-        } catch (const platform::AppError& error) {
-            throw platform::AppError {error.number,
-                u"%1, statement %2: %3\n    %4"_s.arg(QFileInfo(path).fileName())
-                    .arg(i + 1)
-                    .arg(error.description, statements[i].left(200))};
-        }
-    }
-    return int(statements.size());
-}
-
 Schema schemaFromName(const QString& name)
 {
     if (name == u"suite")
@@ -130,10 +111,10 @@ InitDbResult initDatabase(const QString& connectionText, Schema schema, const QS
         connection.open(connectionText);
         const QString file = schemaFile(sqlDir, schema, connection.backend());
         connection.beginTrans();
-        result.statements = runSqlFile(connection, file);
+        result.statements = RunSqlFile(connection, file);
         if (seed && countRows(connection, seedGuardTable(schema)) == 0) {
             for (const QString& seedFile : seedScripts) {
-                result.statements += runSqlFile(connection, seedFile);
+                result.statements += RunSqlFile(connection, seedFile);
                 result.seeded.append(QFileInfo(seedFile).fileName());
             }
         }

@@ -9,11 +9,6 @@
 // one run inside one transaction.
 namespace zmmenu {
 
-// Runs every statement of the file in the caller's transaction; the first
-// failure is raised with the file name, the statement's number and the
-// database's message. Returns the statement count.
-int runSqlFile(platform::Connection& connection, const QString& path);
-
 enum class Schema { Suite, Menu, Zmmsg };
 // "suite", "menu", "zmmsg"; raises for anything else.
 Schema schemaFromName(const QString& name);

@@ -147,6 +147,7 @@ fmSBANK::fmSBANK()
     m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, {u"cmdExit"_s});
     for (QLineEdit* b : std::as_const(m_boxes)) {
         m_leaveChecks->watch(b);
+        WatchEntryBox(b);
         b->installEventFilter(this);
         if (b->objectName() != u"txtBankName")
             connect(b, &QLineEdit::textChanged, this, [this, b] { copyIntoGrid(b); });
@@ -415,26 +416,12 @@ void fmSBANK::pickDate()
 
 bool fmSBANK::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* b = qobject_cast<QLineEdit*>(watched);
-    if (!b)
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn: QTimer::singleShot(0, b, [b] { SelectAllText(b); }); break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
-            EnterToTab(b, key);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonDblClick:
-        if (b->objectName() == u"txtBankKey")
+    // The boxes' pickers: the bank list and the calendar.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == box(u"txtBankKey"_s))
             pickBank();
-        else if (b->objectName() == u"txtOpenDate")
+        else if (watched == box(u"txtOpenDate"_s))
             pickDate();
-        break;
-    default: break;
     }
-    return false;
+    return QDialog::eventFilter(watched, event);
 }

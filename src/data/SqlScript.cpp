@@ -1,6 +1,7 @@
 #include "data/SqlScript.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -27,28 +28,35 @@ QStringList SplitSqlScript(const QString& text)
     return statements;
 }
 
-bool RunSqlScript(platform::Connection& connection, const QString& path, QString* error)
+int RunSqlFile(platform::Connection& connection, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = path + u": "_s + file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        platform::raise(platform::ErrFileNotFound, u"Cannot read "_s + path);
     const QStringList statements = SplitSqlScript(QString::fromUtf8(file.readAll()));
-    QString statement;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        try {
+            connection.execute(statements[i]);
+        } catch (const platform::AppError& error) {
+            throw platform::AppError {error.number, u"%1, statement %2: %3\n    %4"_s.arg(QFileInfo(path).fileName())
+                                                        .arg(i + 1)
+                                                        .arg(error.description, statements[i].left(200))};
+        }
+    }
+    return int(statements.size());
+}
+
+bool RunSqlScript(platform::Connection& connection, const QString& path, QString* error)
+{
     try {
         connection.beginTrans();
-        for (const QString& s : statements) {
-            statement = s;
-            connection.execute(s);
-        }
+        RunSqlFile(connection, path);
         connection.commitTrans();
         return true;
     } catch (const platform::AppError& e) {
         connection.rollbackTrans();
         if (error)
-            *error = path + u": "_s + e.description + u"\n"_s + statement.left(300);
+            *error = e.description;
         return false;
     }
 }

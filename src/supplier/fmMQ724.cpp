@@ -162,8 +162,10 @@ fmMQ724::fmMQ724(QWidget* parent)
     // Buttons that may be pressed without validating the box being left.
     m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); },
                                     {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s});
-    for (QLineEdit* b : std::as_const(m_boxes))
+    for (QLineEdit* b : std::as_const(m_boxes)) {
         m_leaveChecks->watch(b);
+        WatchEntryBox(b);
+    }
     connectCommands();
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
 }

@@ -85,19 +85,12 @@ bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
     const QString name = b->objectName();
     switch (event->type()) {
     case QEvent::FocusIn:
-        QTimer::singleShot(0, b, [b] { SelectAllText(b); });
         if (name == u"txtSuppType")
             DispElaMsg(m_elaMsg, u"按 F8 輔助選項 "_s);
         return false;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Down:
-        case Qt::Key_Up:
-            EnterToTab(b, key->key());
-            return true; // Enter itself types nothing
         case Qt::Key_F8:
             openPicker(b, false);
             return true;

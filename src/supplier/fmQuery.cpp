@@ -164,6 +164,7 @@ fmQuery::fmQuery()
     m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return checkCode(b); }, {u"cmdCancel"_s});
     for (QLineEdit* b : std::as_const(m_boxes)) {
         m_leaveChecks->watch(b);
+        WatchEntryBox(b);
         b->installEventFilter(this);
     }
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
@@ -301,41 +302,25 @@ bool fmQuery::checkCode(QLineEdit* b)
 
 bool fmQuery::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double click on a number or code box opens its list.
     auto* b = qobject_cast<QLineEdit*>(watched);
-    if (!b)
+    if (!b || event->type() != QEvent::MouseButtonDblClick)
         return false;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        QTimer::singleShot(0, b, [b] { SelectAllText(b); });
-        return false;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
-            EnterToTab(b, key);
-            return true;
-        }
-        return false;
+    const QString name = b->objectName();
+    QString sql;
+    QLineEdit* second = nullptr;
+    if (name == u"txtSuppNoB" || name == u"txtSuppNoE") {
+        sql = u"Select suppno,suppsname From SUPP "_s + u" Order by SUPPNo "_s;
+    } else if (const CodeBox* code = codeBox(name)) {
+        sql = QString::fromUtf16(code->sql);
+        second = m_boxes.value(QString::fromUtf16(code->dscp));
     }
-    case QEvent::MouseButtonDblClick: {
-        const QString name = b->objectName();
-        QString sql;
-        QLineEdit* second = nullptr;
-        if (name == u"txtSuppNoB" || name == u"txtSuppNoE") {
-            sql = u"Select suppno,suppsname From SUPP "_s + u" Order by SUPPNo "_s;
-        } else if (const CodeBox* code = codeBox(name)) {
-            sql = QString::fromUtf16(code->sql);
-            second = m_boxes.value(QString::fromUtf16(code->dscp));
+    if (!sql.isEmpty()) {
+        try {
+            frmCode::instance().ShowPick(sql, b, second);
+        } catch (...) {
+            ReportError(u"fmQuery_"_s + name + u"_DblClick"_s);
         }
-        if (!sql.isEmpty()) {
-            try {
-                frmCode::instance().ShowPick(sql, b, second);
-            } catch (...) {
-                ReportError(u"fmQuery_"_s + name + u"_DblClick"_s);
-            }
-        }
-        return false;
     }
-    default:
-        return false;
-    }
+    return false;
 }

@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "common/GridText.h"
 #include "platform/gui/Grid.h"
 
 #include <QFile>
@@ -10,29 +11,10 @@
 
 using namespace Qt::StringLiterals;
 using platform::Grid;
+using testenv::cells;
+using testenv::marks;
 
 namespace {
-
-// Every row as its cells joined by "|".
-QStringList cells(const Grid& grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid.Rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.Cols(); ++c)
-            row << grid.TextMatrix(r, c);
-        rows << row.join(u'|');
-    }
-    return rows;
-}
-
-QList<int> marks(const Grid& grid)
-{
-    QList<int> list;
-    for (int r = 0; r < grid.Rows(); ++r)
-        list << grid.RowData(r);
-    return list;
-}
 
 // A grid with a title row and the given data rows ("a|b|c").
 void fill(Grid& grid, const QString& titles, const QStringList& rows)

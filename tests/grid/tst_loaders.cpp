@@ -1,4 +1,5 @@
 #include "app/ErrorReport.h"
+#include "common/GridText.h"
 #include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
@@ -10,28 +11,10 @@
 
 using namespace Qt::StringLiterals;
 using platform::Grid;
+using testenv::cells;
+using testenv::marks;
 
 namespace {
-
-QStringList cells(const Grid& grid, int firstRow = 0)
-{
-    QStringList rows;
-    for (int r = firstRow; r < grid.Rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.Cols(); ++c)
-            row << grid.TextMatrix(r, c);
-        rows << row.join(u'|');
-    }
-    return rows;
-}
-
-QList<int> marks(const Grid& grid)
-{
-    QList<int> list;
-    for (int r = 0; r < grid.Rows(); ++r)
-        list << grid.RowData(r);
-    return list;
-}
 
 void header(Grid& grid, const QString& format)
 {
@@ -55,28 +38,7 @@ class TestLoaders : public QObject
 private:
     QTemporaryDir m_home;
     std::unique_ptr<testenv::SuiteTree> m_tree;
-    QString m_sqlite;
-    QString m_pg;
-
-    bool use(const QString& backend)
-    {
-        if (backend == u"postgresql") {
-            if (m_pg.isEmpty()) {
-                if (testenv::ciRun())
-                    qFatal("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");
-                return false;
-            }
-            return testenv::openMain(m_pg);
-        }
-        return testenv::openMain(m_sqlite);
-    }
-
-    static void addBackendRows(const char* name = "")
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::newRow(QByteArray(QByteArray("sqlite") + name).constData()) << u"sqlite"_s;
-        QTest::newRow(QByteArray(QByteArray("postgresql") + name).constData()) << u"postgresql"_s;
-    }
+    testenv::Backends m_db;
 
     static void seed()
     {
@@ -100,12 +62,6 @@ private:
                     "('S0003', '益新', '益新樹脂', 45, 'ZMSA', '2023/01/19 10:30:00')"_s);
     }
 
-#define USE_BACKEND()                                                                                        \
-    QFETCH(QString, backend);                                                                                \
-    if (!use(backend))                                                                                       \
-        QSKIP("MQ724_TEST_PG is not set");                                                                   \
-    seed();
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -116,9 +72,7 @@ private Q_SLOTS:
         gGlobal.LogFile = m_tree->log + u"/MQ724.LOG"_s;
         testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
         QVERIFY(InitMsgDB());
-        m_sqlite = testenv::createSqliteDatabase(m_tree->dat + u"/SUITE.DB"_s, {u"suite"_s});
-        if (!testenv::pgAdminText().isEmpty())
-            m_pg = testenv::createPgDatabase(u"mq724_gridloaders"_s, {u"suite"_s});
+        m_db.create(m_tree->dat + u"/SUITE.DB"_s, u"mq724_gridloaders"_s, {u"suite"_s});
     }
 
     void init()
@@ -136,12 +90,13 @@ private Q_SLOTS:
 
     void cellTextsByFieldType_data()
     {
-        addBackendRows();
+        testenv::Backends::addRows();
     }
 
     void cellTextsByFieldType()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
+        seed();
         Grid grid;
         header(grid, u"廠商代號|開始日期"_s); // fewer titles than fields
         QVERIFY(LoadFG(grid, BankSql));
@@ -185,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, calendar);
         QFETCH(QString, separator);
         QFETCH(QString, shown);
-        QVERIFY(use(u"sqlite"_s));
+        QVERIFY(testenv::openMain(m_db.sqlite));
         seed();
         gGlobal.Calendar = calendar;
         gGlobal.DateSep = separator;
@@ -198,12 +153,13 @@ private Q_SLOTS:
 
     void emptyResult_data()
     {
-        addBackendRows();
+        testenv::Backends::addRows();
     }
 
     void emptyResult()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
+        seed();
         Grid grid;
         header(grid, u"A|B|C"_s);
         grid.AddItem(u"old\trow"_s);
@@ -221,7 +177,7 @@ private Q_SLOTS:
 
     void tabInAValueSpillsIntoTheNextCell()
     {
-        QVERIFY(use(u"sqlite"_s));
+        QVERIFY(testenv::openMain(m_db.sqlite));
         seed();
         Grid grid;
         header(grid, u"No|Short|Name"_s);
@@ -233,12 +189,13 @@ private Q_SLOTS:
 
     void supplierListNumbersAndStamps_data()
     {
-        addBackendRows();
+        testenv::Backends::addRows();
     }
 
     void supplierListNumbersAndStamps()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
+        seed();
         Grid grid;
         header(grid, u"No"_s);
         QVERIFY(LoadFG(grid, u"Select SuppNo , PayCount , FileDate , UpdDate From SUPP Order By SuppNo"_s));
@@ -288,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, expectedMarks);
         QFETCH(int, expectedRow);
         QFETCH(int, statements);
-        QVERIFY(use(u"sqlite"_s));
+        QVERIFY(testenv::openMain(m_db.sqlite));
         seed();
         for (bool second : {false, true}) {
             Grid grid;
@@ -331,7 +288,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, loader);
         QFETCH(QString, name);
-        QVERIFY(use(u"sqlite"_s));
+        QVERIFY(testenv::openMain(m_db.sqlite));
         const QString bad = u"Select NoSuchColumn From SUPP"_s;
         Grid grid;
         header(grid, u"No|Name"_s);
@@ -363,12 +320,13 @@ private Q_SLOTS:
 
     void recordsetLoaders_data()
     {
-        addBackendRows();
+        testenv::Backends::addRows();
     }
 
     void recordsetLoaders()
     {
-        USE_BACKEND();
+        MQ_OPEN_BACKEND(m_db);
+        seed();
         const QString query = u"Select SuppNo , PayCount , FileDate From SUPP Order By SuppNo"_s;
         const QStringList expected {u"S0001|30|2023/01/17 16:09:52"_s, u"S0002||2023/01/18 09:00:00"_s,
             u"S0003|45|2023/01/19 10:30:00"_s};

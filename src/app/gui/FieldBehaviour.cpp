@@ -9,15 +9,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QListWidget>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +49,36 @@ QString captionKey(const QWidget* control)
     return index.isValid() ? control->objectName() + QString::number(index.toInt()) : control->objectName();
 }
 
+class EntryKeys final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            // After the click that gave the focus has placed the caret.
+            QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+                EnterToTab(box, key);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void WatchEntryBox(QLineEdit* box)
+{
+    if (box)
+        box->installEventFilter(new EntryKeys(box));
+}
 
 bool HasTabStop(const QWidget* control)
 {
@@ -70,12 +100,15 @@ bool EnterToTab(QWidget* control, int qtKey)
     switch (qtKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Down: key = Qt::Key_Tab; break;
+    case Qt::Key_Down:
+        key = Qt::Key_Tab;
+        break;
     case Qt::Key_Up:
         key = Qt::Key_Backtab;
         modifiers = Qt::ShiftModifier;
         break;
-    default: return false;
+    default:
+        return false;
     }
     // The same event a Tab press delivers, so the move equals Tab exactly.
     QKeyEvent tab(QEvent::KeyPress, key, modifiers);
@@ -174,7 +207,7 @@ void CenterForm(QWidget* window)
     const QRect area = screenArea(window);
     const QSize size = window->frameGeometry().size();
     window->move(area.left() + (area.width() - size.width()) / 2,
-                 area.top() + (area.height() - size.height() - 375 / TwipsPerPixel) / 2);
+        area.top() + (area.height() - size.height() - 375 / TwipsPerPixel) / 2);
 }
 
 void MoveFormLowerRight(QWidget* window)
@@ -187,7 +220,7 @@ void MoveFormLowerRight(QWidget* window)
     const QRect area = screenArea(window);
     const QSize size = window->frameGeometry().size();
     window->move(area.left() + area.width() - size.width(),
-                 area.top() + area.height() - size.height() - 375 / TwipsPerPixel);
+        area.top() + area.height() - size.height() - 375 / TwipsPerPixel);
 }
 
 void LoadCaptions(QWidget* window)
@@ -245,14 +278,16 @@ void RestoreFormPlace(const QString& app, QWidget* window)
         return ok ? twips / TwipsPerPixel : current;
     };
     const QRect place = window->geometry();
-    window->setGeometry(read(u"Left"_s, place.x()), read(u"Top"_s, place.y()), read(u"Width"_s, place.width()),
-                        read(u"Height"_s, place.height()));
+    window->setGeometry(read(u"Left"_s, place.x()), read(u"Top"_s, place.y()),
+        read(u"Width"_s, place.width()), read(u"Height"_s, place.height()));
     bool ok = false;
     const int state = platform::GetSetting(app, section, u"WindowState"_s).toInt(&ok);
     if (!ok)
         window->setWindowState(noted);
     else
-        window->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+        window->setWindowState(state == 1 ? Qt::WindowMinimized
+                : state == 2              ? Qt::WindowMaximized
+                                          : Qt::WindowNoState);
 }
 
 void SetFormParent(QWidget* child, QWidget* container)

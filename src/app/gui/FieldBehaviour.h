@@ -26,6 +26,10 @@ bool EnterToTab(QWidget* control, int qtKey);
 // The same, for callers that hold the key code in a variable.
 bool EnterToTab(QWidget* control, const int* qtKey);
 void SelectAllText(QLineEdit* box);
+// The keys and focus every entry box shares: its whole text is selected when
+// it gets the focus, Enter and Down move on, Up moves back, and the Enter
+// character itself types nothing.
+void WatchEntryBox(QLineEdit* box);
 void LockFields(QWidget* window);
 void UnlockFields(QWidget* window);
 void SetTxtLockByTabStop(QWidget* window);
