@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <type_traits>
+#include <utility>
+
 // Error reports and text logs. The reports read the error being handled, so
 // call them from inside the catch block of the failing procedure:
 //
@@ -31,3 +34,30 @@ void WriteLog(const QString& text, const QString& file = {});
 void WriteTEXT(const QString& text, const QString& file);
 void ClearBigLog(double limitKB = 100);
 void ClearBigErr(double limitKB = 100);
+
+// Runs body as the procedure name: an error escaping it is reported with
+// ReportError under that name, and the procedure then returns what it had
+// so far (fallback). Replaces the hand-written try/catch of each procedure:
+//
+//     return Reported(u"ExecDelete"_s, false, [&] { ... return DelByRNo(...); });
+template <typename Body, typename Result = std::invoke_result_t<Body>>
+Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body&& body)
+{
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        ReportError(name);
+        return fallback;
+    }
+}
+
+// The same for procedures that return nothing.
+template <typename Body>
+void Reported(const QString& name, Body&& body)
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+        ReportError(name);
+    }
+}

@@ -172,6 +172,39 @@ private:
     QList<AppError> m_errors;
 };
 
+// Holds a transaction open for a scope: begun on construction, rolled back
+// on leaving the scope unless commit() was reached. Rollback never raises, so
+// the guard is safe on every error path.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Connection& connection)
+        : m_connection(connection)
+    {
+        m_connection.beginTrans();
+    }
+    ~TransactionGuard()
+    {
+        if (!m_done)
+            m_connection.rollbackTrans();
+    }
+    Q_DISABLE_COPY_MOVE(TransactionGuard)
+
+    void commit()
+    {
+        m_connection.commitTrans();
+        m_done = true;
+    }
+    void rollback()
+    {
+        m_done = true;
+        m_connection.rollbackTrans();
+    }
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
 // One prepared command with a single text parameter.
 class Command {
 public:
