@@ -3,9 +3,8 @@
 #include "app/ErrorReport.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
+#include "platform/Os.h"
 #include "util/SqlText.h"
-
-#include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +82,7 @@ bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext)
         if (gDialect.Kind == u"PG_SQL")
             select += u" FOR UPDATE"_s;
         platform::Recordset rs = cnn.openRecordset(select);
-        const QString clock = QuotDate(QDateTime::currentDateTime());
+        const QString clock = QuotDate(platform::now());
         long number = 1;
         if (!rs.eof()) {
             number = long(Val(rs.text(u"NoNext"_s)));

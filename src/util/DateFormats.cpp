@@ -1,5 +1,6 @@
 #include "util/DateFormats.h"
 
+#include "platform/Os.h"
 #include "util/Globals.h"
 #include "util/SqlText.h"
 
@@ -228,7 +229,7 @@ QString ROCSDate(const QVariant& date)
 
 QString ROCSDate()
 {
-    return ROCSDate(QDate::currentDate());
+    return ROCSDate(platform::today());
 }
 
 QString ROCDate6(const QVariant& date)
@@ -238,7 +239,7 @@ QString ROCDate6(const QVariant& date)
 
 QString ROCDate6()
 {
-    return ROCDate6(QDate::currentDate());
+    return ROCDate6(platform::today());
 }
 
 QString ROCDate8(const QVariant& date)
@@ -251,7 +252,7 @@ QString ROCDate8(const QVariant& date)
 
 QString ROCDate8()
 {
-    return ROCDate8(QDate::currentDate());
+    return ROCDate8(platform::today());
 }
 
 QString ROCDate12(const QVariant& date)
@@ -267,7 +268,7 @@ QString ROCDate12(const QVariant& date)
 
 QString ROCDate12()
 {
-    return ROCDate12(QDate::currentDate());
+    return ROCDate12(platform::today());
 }
 
 QString CWeekDay(const QVariant& date)
