@@ -146,6 +146,19 @@ QString rocToAD(const QString& t, int yearDigits)
     return readsAsDateOrEmpty(year + u'/' + t.mid(yearDigits + 1, 2) + u'/' + t.right(2));
 }
 
+// "CCMMDD" as typed or as dateAddSep left it: an ROC year of two or three
+// digits, then month and day of two digits each, with no separator or the
+// same one twice.
+QString rocRunToAD(const QString& t)
+{
+    static const QRegularExpression form(uR"(^([0-9]{2,3})([^0-9]?)([0-9]{2})\2([0-9]{2})$)"_s);
+    const QRegularExpressionMatch m = form.match(t);
+    if (!m.hasMatch())
+        return {};
+    const QString year = QString::number(m.captured(1).toInt() + 1911);
+    return readsAsDateOrEmpty(year + u'/' + m.captured(3) + u'/' + m.captured(4));
+}
+
 } // namespace
 
 std::optional<QDateTime> ReadAsDate(const QVariant& value)
@@ -197,6 +210,10 @@ QString DBDateSave(const QString& text)
     }
     if (calendar == u"YYYY/MM/DD")
         return text.size() == 10 ? readsAsDateOrEmpty(t) : QString();
+    // Shown with the ROC year, so typed with it too: a two-digit Gregorian
+    // year would put 98/03/05 in 2098 and leave ROC 100 on out of reach.
+    if (calendar == u"CCMMDD")
+        return rocRunToAD(t);
     return readsAsDateOrEmpty(u"20"_s + t);
 }
 
@@ -209,7 +226,8 @@ QString dateAddSep(const QString& text)
     case 6:
         return text.left(2) + sep + text.mid(2, 2) + sep + text.mid(4, 2);
     case 7:
-        if (gGlobal.Calendar == u"CC/MM/DD")
+        // A three-digit ROC year: every date from 2011 (ROC 100) on.
+        if (gGlobal.Calendar == u"CC/MM/DD" || gGlobal.Calendar == u"CCMMDD")
             return text.left(3) + sep + text.mid(3, 2) + sep + text.mid(5, 2);
         return {};
     case 8:
