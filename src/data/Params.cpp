@@ -6,6 +6,8 @@
 #include "platform/Os.h"
 #include "util/SqlText.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 bool getParamValue(const QString& paramId, QString* value)
@@ -70,13 +72,16 @@ QString XXNoText(const QString& noBy, long number)
 
 bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext)
 {
-    platform::Connection& cnn = gCnn();
-    const bool ownTransaction = !cnn.inTransaction();
-    try {
-        // The read and the increment run in one write transaction, so two
-        // workstations never receive the same number.
-        if (ownTransaction)
-            cnn.beginTrans();
+    return getNoMDB(gCnn(), noCode, noBy, noNext);
+}
+
+bool getNoMDB(platform::Connection& cnn, const QString& noCode, const QString& noBy, long* noNext)
+{
+    return Reported(u"getNoMDB"_s, false, [&] {
+        // A caller's open transaction takes the number in with its own writes.
+        std::optional<platform::TransactionGuard> guard;
+        if (!cnn.inTransaction())
+            guard.emplace(cnn);
         const QString where = u" Where NoCode = "_s + SqlStr(noCode) + u"   And NoBy = "_s + SqlStr(noBy);
         QString select = u"Select * From xxNO"_s + where;
         if (gDialect.Kind == u"PG_SQL")
@@ -93,17 +98,12 @@ bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext)
             cnn.execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) VALUES ("_s + SqlStr(noCode)
                         + u", "_s + SqlStr(noBy) + u", 2, "_s + clock + u", "_s + clock + u')');
         }
-        if (ownTransaction)
-            cnn.commitTrans();
+        if (guard)
+            guard->commit();
         if (noNext)
             *noNext = number;
         return true;
-    } catch (...) {
-        if (ownTransaction)
-            cnn.rollbackTrans();
-        ReportError(u"getNoMDB"_s);
-        return false;
-    }
+    });
 }
 
 bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString* noText)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform {
+class Connection;
+}
+
 // Named parameters in xxPARAM and running numbers in xxNO.
 
 // True when the row exists and its value is not empty; *value receives the
@@ -13,6 +17,10 @@ QString ParamValue(const QString& paramId);
 // Next running number of code within group. *noText: group + "-001".."-999",
 // then group + "0000"-style from 1000 on.
 bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* noText);
+// The running number kept in xxNO itself (databases without the getNoNext
+// procedure), on gCnn or on the given connection; inside a transaction the
+// caller opened, the number is taken within it.
 bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext);
+bool getNoMDB(platform::Connection& cnn, const QString& noCode, const QString& noBy, long* noNext);
 bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString* noText);
 QString XXNoText(const QString& noBy, long number);
