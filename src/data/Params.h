@@ -19,8 +19,13 @@ QString ParamValue(const QString& paramId);
 bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* noText);
 // The running number kept in xxNO itself (databases without the getNoNext
 // procedure), on gCnn or on the given connection; inside a transaction the
-// caller opened, the number is taken within it.
+// caller opened, the number is taken within it. Relies on the key of
+// UpdateDB_xxNO.
 bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext);
 bool getNoMDB(platform::Connection& cnn, const QString& noCode, const QString& noBy, long* noNext);
+// Gives xxNO of an older database its unique key on (NoCode, NoBy). Pairs
+// already held twice are listed in the error file and the text log, and then
+// nothing is added or merged. True when the key is in place afterwards.
+bool UpdateDB_xxNO();
 bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString* noText);
 QString XXNoText(const QString& noBy, long number);
