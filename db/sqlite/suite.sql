@@ -155,7 +155,11 @@ CREATE TABLE IF NOT EXISTS xxNO (
     FileDate    DATETIME      NULL,
     UpdDate     DATETIME      NULL
 );
-CREATE INDEX IF NOT EXISTS idx_xxNO_CodeBy ON xxNO (NoCode, NoBy);
+-- One row per series: two workstations starting one at once count on from
+-- the same row. A database holding a pair twice refuses the key; the program
+-- lists such pairs at start and leaves them to be put right by hand.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_xxNO_CodeBy ON xxNO (NoCode, NoBy);
+DROP INDEX IF EXISTS idx_xxNO_CodeBy;
 
 -- Purchase receipts (head).
 CREATE TABLE IF NOT EXISTS SIN (

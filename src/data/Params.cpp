@@ -3,9 +3,10 @@
 #include "app/ErrorReport.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
+#include "platform/Os.h"
 #include "util/SqlText.h"
 
-#include <QDateTime>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -71,40 +72,36 @@ QString XXNoText(const QString& noBy, long number)
 
 bool getNoMDB(const QString& noCode, const QString& noBy, long* noNext)
 {
-    platform::Connection& cnn = gCnn();
-    const bool ownTransaction = !cnn.inTransaction();
-    try {
-        // The read and the increment run in one write transaction, so two
-        // workstations never receive the same number.
-        if (ownTransaction)
-            cnn.beginTrans();
-        const QString where = u" Where NoCode = "_s + SqlStr(noCode) + u"   And NoBy = "_s + SqlStr(noBy);
-        QString select = u"Select * From xxNO"_s + where;
-        if (gDialect.Kind == u"PG_SQL")
-            select += u" FOR UPDATE"_s;
-        platform::Recordset rs = cnn.openRecordset(select);
-        const QString clock = QuotDate(QDateTime::currentDateTime());
-        long number = 1;
-        if (!rs.eof()) {
-            number = long(Val(rs.text(u"NoNext"_s)));
-            rs.close();
-            cnn.execute(u"UPDATE xxNO SET NoNext = "_s + QString::number(number + 1) + u", UpdDate = "_s + clock + where);
-        } else {
-            rs.close();
-            cnn.execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) VALUES ("_s + SqlStr(noCode)
-                        + u", "_s + SqlStr(noBy) + u", 2, "_s + clock + u", "_s + clock + u')');
-        }
-        if (ownTransaction)
-            cnn.commitTrans();
+    return getNoMDB(gCnn(), noCode, noBy, noNext);
+}
+
+bool getNoMDB(platform::Connection& cnn, const QString& noCode, const QString& noBy, long* noNext)
+{
+    return Reported(u"getNoMDB"_s, false, [&] {
+        // One statement takes the number. The key on (NoCode, NoBy) makes a
+        // second workstation starting the same series wait for the first and
+        // then count on from its row instead of adding another.
+        const QString clock = QuotDate(platform::now());
+        const QString sql = u"INSERT INTO xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) VALUES ("_s + SqlStr(noCode)
+            + u", "_s + SqlStr(noBy) + u", 2, "_s + clock + u", "_s + clock + u')'
+            + u" ON CONFLICT (NoCode, NoBy) DO UPDATE SET NoNext = COALESCE(xxNO.NoNext, 0) + 1, UpdDate = "_s
+            + clock + u" RETURNING NoNext"_s;
+        // A caller's open transaction takes the number in with its own writes;
+        // otherwise the commit is checked before the number is handed out.
+        std::optional<platform::TransactionGuard> guard;
+        if (!cnn.inTransaction())
+            guard.emplace(cnn);
+        platform::Recordset rs = cnn.openRecordset(sql);
+        if (rs.eof())
+            platform::raise(platform::ErrDbCommand, u"No running number returned"_s);
+        const long number = long(Val(rs.text(0))) - 1;
+        rs.close();
+        if (guard)
+            guard->commit();
         if (noNext)
             *noNext = number;
         return true;
-    } catch (...) {
-        if (ownTransaction)
-            cnn.rollbackTrans();
-        ReportError(u"getNoMDB"_s);
-        return false;
-    }
+    });
 }
 
 bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString* noText)
@@ -151,6 +148,67 @@ bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* 
         return true;
     } catch (...) {
         ReportError(u"basADODB_getXXNo"_s);
+        return false;
+    }
+}
+
+namespace {
+
+struct XXNoSchema {
+    bool table = false;
+    bool key = false;
+};
+
+XXNoSchema xxNoSchema(platform::Connection& cnn)
+{
+    const QString sql = cnn.backend() == platform::Backend::PostgreSQL
+        ? u"SELECT (to_regclass('xxno') IS NOT NULL)::int AS HasTable,"
+          " (to_regclass('ux_xxno_codeby') IS NOT NULL)::int AS HasKey"_s
+        : u"SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'xxno') AS HasTable,"
+          " (SELECT count(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = 'ux_xxno_codeby') AS HasKey"_s;
+    platform::Recordset rs = cnn.openRecordset(sql);
+    return {Val(rs.text(0)) > 0, Val(rs.text(1)) > 0};
+}
+
+} // namespace
+
+bool UpdateDB_xxNO()
+{
+    platform::Connection& cnn = gCnn();
+    try {
+        // Server editions number through their own procedure.
+        if (cnn.backend() != platform::Backend::SQLite && cnn.backend() != platform::Backend::PostgreSQL)
+            return false;
+        const XXNoSchema schema = xxNoSchema(cnn);
+        if (!schema.table)
+            return false;
+        if (schema.key)
+            return true;
+
+        platform::TransactionGuard guard(cnn);
+        QStringList pairs;
+        platform::Recordset rs = cnn.openRecordset(
+            u"SELECT NoCode, NoBy, count(*) AS N FROM xxNO WHERE NoCode IS NOT NULL AND NoBy IS NOT NULL"
+            " GROUP BY NoCode, NoBy HAVING count(*) > 1 ORDER BY NoCode, NoBy"_s);
+        for (; !rs.eof(); rs.moveNext())
+            pairs.append(u"NoCode:"_s + rs.text(0) + u"/NoBy:"_s + rs.text(1) + u'(' + rs.text(2) + u"筆)"_s);
+        rs.close();
+        if (!pairs.isEmpty()) {
+            // Which row of a pair holds the right next number is for a person
+            // to decide; the series keep working as they are until then.
+            const QString list = pairs.join(u", "_s);
+            LogError(u"UpdateDB_xxNO"_s, {platform::ErrDbCommand, u"xxNO 編號重複, 未新增唯一鍵: "_s + list});
+            WriteLog(u"更新xxNO-新增唯一鍵失敗:(NoCode, NoBy) 重複: "_s + list);
+            return false;
+        }
+        cnn.execute(u"CREATE UNIQUE INDEX IF NOT EXISTS ux_xxNO_CodeBy ON xxNO (NoCode, NoBy)"_s);
+        cnn.execute(u"DROP INDEX IF EXISTS idx_xxNO_CodeBy"_s);
+        guard.commit();
+        WriteLog(u"更新xxNO-新增唯一鍵:(NoCode, NoBy)"_s);
+        return true;
+    } catch (...) {
+        LogError(u"UpdateDB_xxNO"_s);
+        WriteLog(u"更新xxNO-新增唯一鍵失敗:(NoCode, NoBy)"_s);
         return false;
     }
 }

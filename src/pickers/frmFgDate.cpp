@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/KeptWindow.h"
+#include "platform/Os.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "util/DateFormats.h"
@@ -170,7 +171,7 @@ frmFgDate::frmFgDate()
     connect(m_imgNext, &QToolButton::clicked, this, &frmFgDate::imgNext_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::hide);
 
-    DoCalendar(QDate::currentDate());
+    DoCalendar(platform::today());
     CenterForm(this);
 }
 
@@ -179,7 +180,7 @@ bool frmFgDate::PickDate(const QVariant& pvDate)
     try {
         m_fvPicked.clear();
         if (pvDate.isValid())
-            DoCalendar(dateOf(pvDate).value_or(QDate::currentDate()));
+            DoCalendar(dateOf(pvDate).value_or(platform::today()));
         CenterForm(this);
         m_fgCal->setFocus();
         platform::execModal(*this);
@@ -197,7 +198,7 @@ void frmFgDate::DoCalendar(QDate d)
 {
     try {
         if (!d.isValid())
-            d = QDate::currentDate();
+            d = platform::today();
         m_fvRefDate = d;
         m_lblDate->setText(DBDateDisp(d));
 
@@ -250,7 +251,7 @@ void frmFgDate::paintMonth(QDate firstDay, int rowsUsed)
         m_fgCal->setCellForeColor(0, c, WeekRows, c, WeekendText);
         m_fgCal->setCellBackColor(1, c, WeekRows, c, WeekendBack);
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::today();
     if (today.year() == firstDay.year() && today.month() == firstDay.month()) {
         const int cell = firstDay.dayOfWeek() % DayColumns + today.day() - 1;
         const int row = 1 + cell / DayColumns;

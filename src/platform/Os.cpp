@@ -65,9 +65,6 @@ void waitProcessingEvents(int milliseconds)
     }
 }
 
-} // namespace platform
-
-namespace platform {
 namespace {
 std::function<QDateTime()> g_clock;
 }
@@ -75,6 +72,11 @@ std::function<QDateTime()> g_clock;
 QDateTime now()
 {
     return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+QDate today()
+{
+    return now().date();
 }
 
 void setClock(std::function<QDateTime()> clock)

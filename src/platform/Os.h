@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Operating-system services the program asks for by name.
@@ -29,13 +32,10 @@ private:
 // Sleeps while the GUI keeps processing events (when an event loop exists).
 void waitProcessingEvents(int milliseconds);
 
-} // namespace platform
-
-#include <QDateTime>
-#include <functional>
-
-namespace platform {
-// The clock every time stamp of the program reads; tests may replace it.
+// The clock every time stamp and every "today" of the program reads; tests
+// may replace it.
 QDateTime now();
+QDate today(); // the date of now()
 void setClock(std::function<QDateTime()> clock); // empty: the system clock
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "util/DateFormats.h"
 
+#include "platform/Os.h"
 #include "util/Globals.h"
 #include "util/SqlText.h"
 
@@ -145,6 +146,19 @@ QString rocToAD(const QString& t, int yearDigits)
     return readsAsDateOrEmpty(year + u'/' + t.mid(yearDigits + 1, 2) + u'/' + t.right(2));
 }
 
+// "CCMMDD" as typed or as dateAddSep left it: an ROC year of two or three
+// digits, then month and day of two digits each, with no separator or the
+// same one twice.
+QString rocRunToAD(const QString& t)
+{
+    static const QRegularExpression form(uR"(^([0-9]{2,3})([^0-9]?)([0-9]{2})\2([0-9]{2})$)"_s);
+    const QRegularExpressionMatch m = form.match(t);
+    if (!m.hasMatch())
+        return {};
+    const QString year = QString::number(m.captured(1).toInt() + 1911);
+    return readsAsDateOrEmpty(year + u'/' + m.captured(3) + u'/' + m.captured(4));
+}
+
 } // namespace
 
 std::optional<QDateTime> ReadAsDate(const QVariant& value)
@@ -196,6 +210,10 @@ QString DBDateSave(const QString& text)
     }
     if (calendar == u"YYYY/MM/DD")
         return text.size() == 10 ? readsAsDateOrEmpty(t) : QString();
+    // Shown with the ROC year, so typed with it too: a two-digit Gregorian
+    // year would put 98/03/05 in 2098 and leave ROC 100 on out of reach.
+    if (calendar == u"CCMMDD")
+        return rocRunToAD(t);
     return readsAsDateOrEmpty(u"20"_s + t);
 }
 
@@ -208,7 +226,8 @@ QString dateAddSep(const QString& text)
     case 6:
         return text.left(2) + sep + text.mid(2, 2) + sep + text.mid(4, 2);
     case 7:
-        if (gGlobal.Calendar == u"CC/MM/DD")
+        // A three-digit ROC year: every date from 2011 (ROC 100) on.
+        if (gGlobal.Calendar == u"CC/MM/DD" || gGlobal.Calendar == u"CCMMDD")
             return text.left(3) + sep + text.mid(3, 2) + sep + text.mid(5, 2);
         return {};
     case 8:
@@ -228,7 +247,7 @@ QString ROCSDate(const QVariant& date)
 
 QString ROCSDate()
 {
-    return ROCSDate(QDate::currentDate());
+    return ROCSDate(platform::today());
 }
 
 QString ROCDate6(const QVariant& date)
@@ -238,7 +257,7 @@ QString ROCDate6(const QVariant& date)
 
 QString ROCDate6()
 {
-    return ROCDate6(QDate::currentDate());
+    return ROCDate6(platform::today());
 }
 
 QString ROCDate8(const QVariant& date)
@@ -251,7 +270,7 @@ QString ROCDate8(const QVariant& date)
 
 QString ROCDate8()
 {
-    return ROCDate8(QDate::currentDate());
+    return ROCDate8(platform::today());
 }
 
 QString ROCDate12(const QVariant& date)
@@ -267,7 +286,7 @@ QString ROCDate12(const QVariant& date)
 
 QString ROCDate12()
 {
-    return ROCDate12(QDate::currentDate());
+    return ROCDate12(platform::today());
 }
 
 QString CWeekDay(const QVariant& date)

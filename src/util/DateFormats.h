@@ -21,12 +21,14 @@ std::optional<QDateTime> ReadAsDate(const QVariant& value);
 QString DBDateDisp(const QVariant& value, const QString& format = {});
 
 // What the user typed under gGlobal.Calendar turned into a date text the
-// database layer accepts (year/month/day), or "" when it is no date.
+// database layer accepts (year/month/day), or "" when it is no date. Under
+// "CC/MM/DD" and "CCMMDD" the year typed is an ROC year of two or three
+// digits.
 QString DBDateSave(const QString& text);
 
-// A run of 6 (YYMMDD), 8 (YYYYMMDD) or, under "CC/MM/DD", 7 (CCCMMDD) digits
-// with gGlobal.DateSep inserted; a text that already holds the separator
-// unchanged; anything else "".
+// A run of 6 (YYMMDD), 8 (YYYYMMDD) or, under "CC/MM/DD" and "CCMMDD", 7
+// (CCCMMDD) digits with gGlobal.DateSep inserted; a text that already holds
+// the separator unchanged; anything else "".
 QString dateAddSep(const QString& text);
 
 // ROC texts for reports, of today or of the given date. A value that is not

@@ -25,6 +25,9 @@ private slots:
     void dateAddSep_data();
     void dateAddSep();
 
+    void typedDateThroughSeparatorsAndSave_data();
+    void typedDateThroughSeparatorsAndSave();
+
     void rocTexts_data();
     void rocTexts();
     void rocTextsDefaultToToday();
@@ -244,6 +247,63 @@ void TestDates::dateAddSep()
     gGlobal.Calendar = calendar;
     gGlobal.DateSep = dateSep;
     QCOMPARE(::dateAddSep(text), expected);
+}
+
+// What a date box does with the typed text when it is left: separators
+// first, then the text the database layer gets.
+void TestDates::typedDateThroughSeparatorsAndSave_data()
+{
+    QTest::addColumn<QString>("calendar");
+    QTest::addColumn<QString>("dateSep");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("separated");
+    QTest::addColumn<QString>("saved");
+
+    const QString cc = u"CCMMDD"_s;
+    QTest::newRow("CCMMDD: two-digit ROC year") << cc << u"/"_s << u"980305"_s << u"98/03/05"_s << u"2009/03/05"_s;
+    QTest::newRow("CCMMDD: leading zero") << cc << u"/"_s << u"0980305"_s << u"098/03/05"_s << u"2009/03/05"_s;
+    QTest::newRow("CCMMDD: three-digit ROC year")
+        << cc << u"/"_s << u"1130301"_s << u"113/03/01"_s << u"2024/03/01"_s;
+    QTest::newRow("CCMMDD: typed with separators")
+        << cc << u"/"_s << u"113/03/01"_s << u"113/03/01"_s << u"2024/03/01"_s;
+    QTest::newRow("CCMMDD: ROC 100") << cc << u"/"_s << u"1000101"_s << u"100/01/01"_s << u"2011/01/01"_s;
+    QTest::newRow("CCMMDD: leap day") << cc << u"/"_s << u"1130229"_s << u"113/02/29"_s << u"2024/02/29"_s;
+    QTest::newRow("CCMMDD: no leap day") << cc << u"/"_s << u"1000229"_s << u"100/02/29"_s << QString();
+    QTest::newRow("CCMMDD: Feb 30") << cc << u"/"_s << u"1130230"_s << u"113/02/30"_s << QString();
+    QTest::newRow("CCMMDD: month 13") << cc << u"/"_s << u"1131301"_s << u"113/13/01"_s << QString();
+    QTest::newRow("CCMMDD: letters") << cc << u"/"_s << u"abcdefg"_s << u"abc/de/fg"_s << QString();
+    QTest::newRow("CCMMDD: 8 digits") << cc << u"/"_s << u"11303011"_s << u"1130/30/11"_s << QString();
+    QTest::newRow("CCMMDD: 5 digits") << cc << u"/"_s << u"13031"_s << QString() << QString();
+    QTest::newRow("CCMMDD: dash") << cc << u"-"_s << u"1130301"_s << u"113-03-01"_s << u"2024/03/01"_s;
+    QTest::newRow("CCMMDD: mixed separators") << cc << u"-"_s << u"113/03-01"_s << u"113/03-01"_s << QString();
+    QTest::newRow("CCMMDD: no separator, 7 digits")
+        << cc << QString() << u"1130301"_s << u"1130301"_s << u"2024/03/01"_s;
+    QTest::newRow("CCMMDD: no separator, 6 digits")
+        << cc << QString() << u"980305"_s << u"980305"_s << u"2009/03/05"_s;
+
+    QTest::newRow("CC/MM/DD: 7 digits")
+        << u"CC/MM/DD"_s << u"/"_s << u"1130301"_s << u"113/03/01"_s << u"2024/03/01"_s;
+    QTest::newRow("YY/MM/DD: 6 digits")
+        << u"YY/MM/DD"_s << u"/"_s << u"980305"_s << u"98/03/05"_s << u"2098/03/05"_s;
+    QTest::newRow("YY/MM/DD: 7 digits") << u"YY/MM/DD"_s << u"/"_s << u"1130301"_s << QString() << QString();
+    QTest::newRow("YYMMDD: 6 digits") << u"YYMMDD"_s << u"/"_s << u"160713"_s << u"16/07/13"_s << u"2016/07/13"_s;
+    QTest::newRow("YYYY/MM/DD: 8 digits")
+        << u"YYYY/MM/DD"_s << u"/"_s << u"20240301"_s << u"2024/03/01"_s << u"2024/03/01"_s;
+    QTest::newRow("YYYY/MM/DD: 7 digits") << u"YYYY/MM/DD"_s << u"/"_s << u"1130301"_s << QString() << QString();
+}
+
+void TestDates::typedDateThroughSeparatorsAndSave()
+{
+    QFETCH(QString, calendar);
+    QFETCH(QString, dateSep);
+    QFETCH(QString, typed);
+    QFETCH(QString, separated);
+    QFETCH(QString, saved);
+
+    gGlobal.Calendar = calendar;
+    gGlobal.DateSep = dateSep;
+    QCOMPARE(::dateAddSep(typed), separated);
+    QCOMPARE(DBDateSave(separated), saved);
 }
 
 void TestDates::rocTexts_data()
