@@ -195,7 +195,8 @@ bool UpdateDB_xxNO()
         rs.close();
         if (!pairs.isEmpty()) {
             // Which row of a pair holds the right next number is for a person
-            // to decide; the series keep working as they are until then.
+            // to decide; until the key is in place getNoMDB refuses to number
+            // rather than hand out a number twice.
             const QString list = pairs.join(u", "_s);
             LogError(u"UpdateDB_xxNO"_s, {platform::ErrDbCommand, u"xxNO 編號重複, 未新增唯一鍵: "_s + list});
             WriteLog(u"更新xxNO-新增唯一鍵失敗:(NoCode, NoBy) 重複: "_s + list);
