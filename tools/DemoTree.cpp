@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/PrivateProfile.h"
-#include "tools/SqlScript.h"
+#include "tools/SchemaSetup.h"
 
 #include <QDir>
 #include <QFile>

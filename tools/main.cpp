@@ -8,7 +8,7 @@
 #include "tools/Accounts.h"
 #include "tools/DemoTree.h"
 #include "tools/Profiles.h"
-#include "tools/SqlScript.h"
+#include "tools/SchemaSetup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

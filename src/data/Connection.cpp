@@ -92,7 +92,9 @@ void SetDBType(platform::Connection* connection, const QString& kind)
     try {
         platform::Connection& cnn = connection ? *connection : gCnn();
         QString kindText;
-        if (cnn.connectionString().indexOf(u"PostgreSQL"_s, 1, Qt::CaseInsensitive) >= 1)
+        // The provider name the connection read back from its engine, unless
+        // the text names PostgreSQL after its first character.
+        if (platform::namesPostgreSql(cnn.connectionString(), 1))
             kindText = u"POSTGRE"_s;
         else
             kindText = cnn.provider().left(7).toUpper();
