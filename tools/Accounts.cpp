@@ -113,9 +113,9 @@ void setUserPassword(platform::Connection& menu, const QString& userId, const QS
         platform::raise(platform::ErrInvalidCall, u"No user "_s + id);
 }
 
-RightFlags parseRightFlags(const QString& letters)
+ProgramRights parseRightFlags(const QString& letters)
 {
-    RightFlags flags;
+    ProgramRights flags;
     for (const QChar c : letters.toUpper()) {
         switch (c.unicode()) {
         case u'R':
@@ -145,7 +145,7 @@ RightFlags parseRightFlags(const QString& letters)
 }
 
 Saved setRight(
-    platform::Connection& menu, const QString& grpId, const QString& progId, const RightFlags& flags)
+    platform::Connection& menu, const QString& grpId, const QString& progId, const ProgramRights& flags)
 {
     const QString group = checked(grpId, u"The group ID"_s, IdLength);
     const QString prog = checked(progId, u"The program ID"_s, ProgIdLength);
