@@ -1,6 +1,6 @@
 #include "tools/Accounts.h"
 
-#include "platform/UserSettings.h"
+#include "app/SettingsKeys.h"
 #include "util/Globals.h"
 #include "util/Scrambler.h"
 #include "util/SqlText.h"
@@ -201,9 +201,9 @@ bool login(const QString& menuText, const QString& userId, const QString& passwo
 
 void writeHandOver()
 {
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s, gUser.MenuCntStr);
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s, gUser.GrpID);
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s, gUser.UserID);
+    settings::save(settings::ZMMENUCNTSTR, gUser.MenuCntStr);
+    settings::save(settings::GrpID, gUser.GrpID);
+    settings::save(settings::UserID, gUser.UserID);
 }
 
 } // namespace zmmenu

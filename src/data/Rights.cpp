@@ -2,10 +2,10 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
+#include "app/SettingsKeys.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "platform/Interaction.h"
-#include "platform/UserSettings.h"
 #include "util/Scrambler.h"
 #include "util/SqlText.h"
 
@@ -50,7 +50,7 @@ QStringList ProgramRights::refusedButtons() const
 bool SetRight(const QString& programId, QString* message, ProgramRights* rights)
 {
     return Reported(u"SetRight"_s, false, [&] {
-        gUser.MenuCntStr = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s);
+        gUser.MenuCntStr = settings::get(settings::ZMMENUCNTSTR);
         if (ChkDevHost()) {
             gUser.GrpID = SuperUserID;
             gUser.UserID = SuperUserID;
@@ -60,12 +60,12 @@ bool SetRight(const QString& programId, QString* message, ProgramRights* rights)
                 message->clear();
             return true;
         }
-        gUser.GrpID = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s);
-        gUser.UserID = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s);
+        gUser.GrpID = settings::get(settings::GrpID);
+        gUser.UserID = settings::get(settings::UserID);
         // The hand-over serves one start only.
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s, QString());
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s, QString());
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s, QString());
+        settings::save(settings::ZMMENUCNTSTR, QString());
+        settings::save(settings::GrpID, QString());
+        settings::save(settings::UserID, QString());
 
         std::unique_ptr<platform::Connection> menu;
         if (!ConnectADO(gUser.MenuCntStr, menu)) {

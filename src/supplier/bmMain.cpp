@@ -73,7 +73,7 @@ Started Main()
         }
         started.window = std::make_unique<fmMQ724>();
         QDir::setCurrent(ProgramFolder());
-        InitGlobal(u"ZMPARAM.INI"_s);
+        InitGlobal(settings::ParamFileName.toString());
         InitMsgDB();
         if (!InitGCNT()) {
             started.window.reset();
