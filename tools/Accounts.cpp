@@ -1,6 +1,6 @@
 #include "tools/Accounts.h"
 
-#include "platform/UserSettings.h"
+#include "app/SettingsKeys.h"
 #include "util/Globals.h"
 #include "util/Scrambler.h"
 #include "util/SqlText.h"
@@ -113,9 +113,9 @@ void setUserPassword(platform::Connection& menu, const QString& userId, const QS
         platform::raise(platform::ErrInvalidCall, u"No user "_s + id);
 }
 
-RightFlags parseRightFlags(const QString& letters)
+ProgramRights parseRightFlags(const QString& letters)
 {
-    RightFlags flags;
+    ProgramRights flags;
     for (const QChar c : letters.toUpper()) {
         switch (c.unicode()) {
         case u'R':
@@ -145,7 +145,7 @@ RightFlags parseRightFlags(const QString& letters)
 }
 
 Saved setRight(
-    platform::Connection& menu, const QString& grpId, const QString& progId, const RightFlags& flags)
+    platform::Connection& menu, const QString& grpId, const QString& progId, const ProgramRights& flags)
 {
     const QString group = checked(grpId, u"The group ID"_s, IdLength);
     const QString prog = checked(progId, u"The program ID"_s, ProgIdLength);
@@ -201,9 +201,9 @@ bool login(const QString& menuText, const QString& userId, const QString& passwo
 
 void writeHandOver()
 {
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s, gUser.MenuCntStr);
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s, gUser.GrpID);
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s, gUser.UserID);
+    settings::save(settings::ZMMENUCNTSTR, gUser.MenuCntStr);
+    settings::save(settings::GrpID, gUser.GrpID);
+    settings::save(settings::UserID, gUser.UserID);
 }
 
 } // namespace zmmenu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Rights.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -18,20 +19,11 @@ Saved addUser(platform::Connection& menu, const QString& userId, const QString& 
     const QString& grpId, const QString& password);
 void setUserPassword(platform::Connection& menu, const QString& userId, const QString& password);
 
-// One flag per letter of "RAQUDP" (run, add, query, update, delete, print):
+// One right per letter of "RAQUDP" (run, add, query, update, delete, print):
 // a letter present allows, a letter absent refuses. Letters ignore case.
-struct RightFlags
-{
-    bool run = false;
-    bool add = false;
-    bool query = false;
-    bool update = false;
-    bool remove = false;
-    bool print = false;
-};
-RightFlags parseRightFlags(const QString& letters);
+ProgramRights parseRightFlags(const QString& letters);
 Saved setRight(
-    platform::Connection& menu, const QString& grpId, const QString& progId, const RightFlags& flags);
+    platform::Connection& menu, const QString& grpId, const QString& progId, const ProgramRights& flags);
 
 struct UserInfo
 {

@@ -1,8 +1,9 @@
 #include "tools/DemoTree.h"
 
+#include "app/SettingsKeys.h"
 #include "platform/Error.h"
 #include "platform/PrivateProfile.h"
-#include "tools/SqlScript.h"
+#include "tools/SchemaSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ void copyProgram(const QString& from, const QString& to)
 
 struct ParamDefault
 {
-    QString key;
+    settings::IniKey key;
     QString value;
 };
 
@@ -47,25 +48,28 @@ DemoTreeResult makeDemoTree(const QString& dir, const QString& sqlDir, const QSt
     copyProgram(exePath, result.exeFile);
 
     // The catalogue is program data: always rebuilt from the script.
-    result.msgFile = top.filePath(u"EXE/ZMMSG.MDB"_s);
+    result.msgFile = top.filePath(u"EXE/"_s + settings::ZMMSG.fallback);
     if (QFileInfo::exists(result.msgFile) && !QFile::remove(result.msgFile))
         platform::raise(platform::ErrPathNotFound, u"Cannot replace "_s + result.msgFile);
     initDatabase(u"Provider=SQLite;Data Source="_s + result.msgFile, Schema::Zmmsg, sqlDir, false);
 
-    result.paramFile = top.filePath(u"DAT/ZMPARAM.INI"_s);
+    result.paramFile = top.filePath(u"DAT/"_s + settings::ParamFileName);
+    // The demo company's names; the other keys as the programs read them when empty.
     const ParamDefault defaults[] = {
-        {u"CustName"_s, u"示範實業股份有限公司"_s},
-        {u"CorpName"_s, u"示範實業"_s},
-        {u"Calendar"_s, u"YYYY/MM/DD"_s},
-        {u"DateSep"_s, u"/"_s},
-        {u"LogoFile"_s, QStringLiteral("")},
-        {u"ZMMSG"_s, u"ZMMSG.MDB"_s},
+        {settings::CustName, u"示範實業股份有限公司"_s},
+        {settings::CorpName, u"示範實業"_s},
+        {settings::Calendar, settings::Calendar.fallback.toString()},
+        {settings::DateSep, settings::DateSep.fallback.toString()},
+        {settings::LogoFile, QStringLiteral("")},
+        {settings::ZMMSG, settings::ZMMSG.fallback.toString()},
     };
     const QString missing = u"\x01"_s; // no real value reads as this
     for (const ParamDefault& param : defaults) {
-        if (platform::profile::getString(result.paramFile, u"PARAM"_s, param.key, missing) != missing)
+        const QString section = param.key.section.toString();
+        const QString key = param.key.key.toString();
+        if (platform::profile::getString(result.paramFile, section, key, missing) != missing)
             continue;
-        if (!platform::profile::writeString(result.paramFile, u"PARAM"_s, param.key, param.value))
+        if (!platform::profile::writeString(result.paramFile, section, key, param.value))
             platform::raise(platform::ErrPathNotFound, u"Cannot write "_s + result.paramFile);
         ++result.paramKeysWritten;
     }

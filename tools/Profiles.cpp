@@ -1,12 +1,11 @@
 #include "tools/Profiles.h"
 
 #include "app/Global.h"
+#include "app/SettingsKeys.h"
 #include "platform/Database.h"
-#include "platform/UserSettings.h"
 #include "util/Scrambler.h"
 
 #include <QDir>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +13,13 @@ namespace zmmenu {
 
 QString defaultParamFile()
 {
-    return QDir::cleanPath(ProgramFolder() + u"/../DAT/ZMPARAM.INI"_s);
+    return QDir::cleanPath(ProgramFolder() + u"/../DAT/"_s + settings::ParamFileName);
 }
 
 void useSuiteScramblerKey(const QString& paramFile)
 {
     // As the programs do at start: an empty key means the built-in one.
-    SetScramblerKey(paramFile.isEmpty() ? QString() : ReadIni(paramFile, u"PARAM"_s, u"PwdKey"_s));
+    SetScramblerKey(paramFile.isEmpty() ? QString() : ReadIni(paramFile, settings::PwdKey));
 }
 
 void setProfile(const QString& key, const QString& connectionText, const QString& password)
@@ -38,33 +37,28 @@ void setProfile(const QString& key, const QString& connectionText, const QString
             platform::raise(
                 platform::ErrInvalidCall, u"A database password may hold printable ASCII characters only"_s);
     }
-    platform::SaveSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, key, connectionText);
-    platform::SaveSetting(u"ZM_NOX"_s, u"DBPWD"_s, key, Encrypt(password, ScramblerKey()));
+    settings::save(settings::ADOCntStr, key, connectionText);
+    settings::save(settings::DBPWD, key, Encrypt(password, ScramblerKey()));
 }
 
 void useProfile(const QString& key)
 {
-    if (platform::GetSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, key).isEmpty())
+    if (settings::get(settings::ADOCntStr, key).isEmpty())
         platform::raise(
             platform::ErrInvalidCall, u"No connection text stored for profile '"_s + key + u"'"_s);
-    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"APID"_s, key);
+    settings::save(settings::APID, key);
 }
 
 QList<ProfileInfo> listProfiles()
 {
-    // The store offers no key listing; its file is read directly.
-    QSettings store(platform::userSettingsFile(), QSettings::IniFormat);
-    store.beginGroup(u"ZM_NOX/ADOCntStr"_s);
-    const QStringList keys = store.childKeys();
-    store.endGroup();
-
-    const QString current = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"APID"_s);
+    const QStringList keys = settings::keys(settings::ADOCntStr);
+    const QString current = settings::get(settings::APID);
     QList<ProfileInfo> profiles;
     for (const QString& key : keys) {
         ProfileInfo info;
         info.key = key;
-        info.maskedText = platform::maskPassword(platform::GetSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, key));
-        info.hasPassword = !platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, key).isEmpty();
+        info.maskedText = platform::maskPassword(settings::get(settings::ADOCntStr, key));
+        info.hasPassword = !settings::get(settings::DBPWD, key).isEmpty();
         info.current = key == current;
         profiles.append(info);
     }

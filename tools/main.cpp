@@ -8,7 +8,7 @@
 #include "tools/Accounts.h"
 #include "tools/DemoTree.h"
 #include "tools/Profiles.h"
-#include "tools/SqlScript.h"
+#include "tools/SchemaSetup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -132,7 +132,7 @@ int rightSet(const Args& args, const QCommandLineOption& flagsOption)
 {
     platform::Connection menu;
     menu.open(args.value(menuOption));
-    const RightFlags flags = parseRightFlags(args.value(flagsOption));
+    const ProgramRights flags = parseRightFlags(args.value(flagsOption));
     const Saved saved = setRight(menu, args.positional[0], args.positional[1], flags);
     out() << u"Rights of "_s << args.positional[0].trimmed() << u" for "_s << args.positional[1].trimmed()
           << (saved == Saved::Added ? u" added."_s : u" updated."_s) << Qt::endl;

@@ -36,9 +36,9 @@ QString ExeName()
 
 void InitGlobal(const QString& iniName, const QString& folder)
 {
-    try {
+    Reported(u"InitGlobal"_s, [&] {
         QDir::setCurrent(ProgramFolder());
-        const QString fileName = iniName.isEmpty() ? u"ZMPARAM.INI"_s : iniName;
+        const QString fileName = iniName.isEmpty() ? settings::ParamFileName.toString() : iniName;
         if (folder.isEmpty()) {
             const QString top = ProgramFolder();
             gGlobal.ParamFile = QDir::cleanPath(top + u"/../DAT/"_s + fileName);
@@ -52,33 +52,33 @@ void InitGlobal(const QString& iniName, const QString& folder)
         ClearBigLog(100);
         ClearBigErr(100);
 
-        gGlobal.CustName = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"CustName"_s);
-        gGlobal.CorpName = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"CorpName"_s);
-        gGlobal.Calendar = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"Calendar"_s);
-        if (gGlobal.Calendar.isEmpty())
-            gGlobal.Calendar = u"YYYY/MM/DD"_s;
-        gGlobal.DateSep = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"DateSep"_s);
-        if (gGlobal.DateSep.isEmpty())
-            gGlobal.DateSep = u"/"_s;
-        gGlobal.LogoFile = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"LogoFile"_s);
+        gGlobal.CustName = ReadIni(gGlobal.ParamFile, settings::CustName);
+        gGlobal.CorpName = ReadIni(gGlobal.ParamFile, settings::CorpName);
+        gGlobal.Calendar = ReadIni(gGlobal.ParamFile, settings::Calendar);
+        gGlobal.DateSep = ReadIni(gGlobal.ParamFile, settings::DateSep);
+        gGlobal.LogoFile = ReadIni(gGlobal.ParamFile, settings::LogoFile);
         // The key that unscrambles stored passwords; the built-in one unless
         // the site has set its own.
-        SetScramblerKey(ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"PwdKey"_s));
+        SetScramblerKey(ReadIni(gGlobal.ParamFile, settings::PwdKey));
 
         gUser.UserID = GetWinUserName().left(20);
         gUser.Station = GetWinComputerName();
 
-        const QString hideAmounts = platform::GetSetting(u"EXE"_s, ExeName(), u"ckHidAmt"_s);
+        const QString hideAmounts = settings::get(settings::ckHidAmt, ExeName());
         gGlobal.AmtFmt = hideAmounts == u"Y" ? u"#,##0"_s : u"#,##0.00"_s;
         gGlobal.DateQuote = u"'"_s;
-    } catch (...) {
-        ReportError(u"InitGlobal"_s);
-    }
+    });
 }
 
 QString ReadIni(const QString& file, const QString& section, const QString& key)
 {
     return platform::profile::getString(file, section, key, {}, 128);
+}
+
+QString ReadIni(const QString& file, const settings::IniKey& key)
+{
+    const QString value = ReadIni(file, key.section.toString(), key.key.toString());
+    return value.isEmpty() ? key.fallback.toString() : value;
 }
 
 void WriteIni(const QString& file, const QString& section, const QString& key, const QString& value)
@@ -130,20 +130,16 @@ bool ChkDevHost(const QString& modulePath, const QString& hostName)
 
 bool ChkDevHost()
 {
-    try {
-        return ChkDevHost(programIdentity().modulePath, programIdentity().devHostName);
-    } catch (...) {
-        ReportError(u"ChkDevHost"_s);
-        return false;
-    }
+    return Reported(u"ChkDevHost"_s, false,
+                    [] { return ChkDevHost(programIdentity().modulePath, programIdentity().devHostName); });
 }
 
 bool SetIDRun(const QString& commandLine)
 {
-    try {
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s, gUser.MenuCntStr);
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s, gUser.GrpID);
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s, gUser.UserID);
+    return Reported(u"SetIDRun"_s, false, [&] {
+        settings::save(settings::ZMMENUCNTSTR, gUser.MenuCntStr);
+        settings::save(settings::GrpID, gUser.GrpID);
+        settings::save(settings::UserID, gUser.UserID);
         QStringList args = QProcess::splitCommand(commandLine);
         if (args.isEmpty())
             platform::raise(platform::ErrFileNotFound, u"File not found"_s);
@@ -151,8 +147,5 @@ bool SetIDRun(const QString& commandLine)
         if (!QProcess::startDetached(program, args))
             platform::raise(platform::ErrFileNotFound, u"File not found: "_s + program);
         return true;
-    } catch (...) {
-        ReportError(u"SetIDRun"_s);
-        return false;
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsKeys.h"
 #include "platform/UserSettings.h"
 #include "util/Globals.h"
 
@@ -19,10 +20,12 @@ QString ProgramFolder();
 QString ExeName();
 
 // Fills GlobalSettings and the workstation half of UserContext.
-void InitGlobal(const QString& iniName = QStringLiteral("ZMPARAM.INI"), const QString& folder = {});
+void InitGlobal(const QString& iniName = settings::ParamFileName.toString(), const QString& folder = {});
 
 // Settings files: at most 127 bytes come back; "" when anything is missing.
 QString ReadIni(const QString& file, const QString& section, const QString& key);
+// The same for a key of the suite's settings file, its fallback when empty.
+QString ReadIni(const QString& file, const settings::IniKey& key);
 void WriteIni(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // value: a whole number, a text or a byte array; anything else raises 1001.

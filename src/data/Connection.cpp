@@ -2,8 +2,8 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
+#include "app/SettingsKeys.h"
 #include "platform/Interaction.h"
-#include "platform/UserSettings.h"
 #include "util/DateFormats.h"
 #include "util/Globals.h"
 #include "util/Scrambler.h"
@@ -36,10 +36,9 @@ QString WithPasswordClause(const QString& connectionText, const QString& passwor
 
 bool InitGCNT(const QString& profileKey)
 {
-    bool result = false;
-    try {
+    return Reported(u"InitGCNT"_s, false, [&] {
         if (ChkDevHost()) {
-            gCNT = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"GCNT"_s);
+            gCNT = ReadIni(gGlobal.ParamFile, settings::GCNT);
             if (!ConnectADO(gCNT, gCnnHolder())) {
                 platform::msgBox(u"連線失敗!"_s + u"\r\n"_s + platform::maskPassword(gCNT));
                 platform::endProgram(1);
@@ -48,9 +47,9 @@ bool InitGCNT(const QString& profileKey)
             SetDBType(&gCnn());
             return true;
         }
-        const QString key = profileKey.isEmpty() ? platform::GetSetting(u"SYS"_s, u"ZM"_s, u"APID"_s) : profileKey;
-        gCNT = platform::GetSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, key);
-        gDBPWD = Encrypt(platform::GetSetting(u"ZM_NOX"_s, u"DBPWD"_s, key), ScramblerKey());
+        const QString key = profileKey.isEmpty() ? settings::get(settings::APID) : profileKey;
+        gCNT = settings::get(settings::ADOCntStr, key);
+        gDBPWD = Encrypt(settings::get(settings::DBPWD, key), ScramblerKey());
         if (gCNT.isEmpty()) {
             platform::msgBox(u"未設定連線字串!"_s + u"\r\n"_s + u"請系統管理人員檢查主選單系統設定"_s,
                              platform::MsgButtons::Ok, platform::MsgIcon::Critical);
@@ -66,11 +65,8 @@ bool InitGCNT(const QString& profileKey)
             return false;
         }
         SetDBType(&gCnn());
-        result = true;
-    } catch (...) {
-        ReportError(u"InitGCNT"_s);
-    }
-    return result;
+        return true;
+    });
 }
 
 bool ConnectADO(const QString& connectionText, std::unique_ptr<platform::Connection>& connection)
@@ -89,10 +85,12 @@ bool ConnectADO(const QString& connectionText, std::unique_ptr<platform::Connect
 
 void SetDBType(platform::Connection* connection, const QString& kind)
 {
-    try {
+    Reported(u"basADODB_SetDBType"_s, [&] {
         platform::Connection& cnn = connection ? *connection : gCnn();
         QString kindText;
-        if (cnn.connectionString().indexOf(u"PostgreSQL"_s, 1, Qt::CaseInsensitive) >= 1)
+        // The provider name the connection read back from its engine, unless
+        // the text names PostgreSQL after its first character.
+        if (platform::namesPostgreSql(cnn.connectionString(), 1))
             kindText = u"POSTGRE"_s;
         else
             kindText = cnn.provider().left(7).toUpper();
@@ -122,14 +120,12 @@ void SetDBType(platform::Connection* connection, const QString& kind)
             gDialect = {u"SQL_DB"_s, u"getDate()"_s, sqlServerIdentity};
             gGlobal.DateQuote = u"'"_s;
         }
-    } catch (...) {
-        ReportError(u"basADODB_SetDBType"_s);
-    }
+    });
 }
 
 QString QuotDate(const QVariant& value, const QString& provider)
 {
-    try {
+    return Reported(u"QuotDate"_s, QString(), [&]() -> QString {
         const std::optional<QDateTime> date = ReadAsDate(value);
         if (!date)
             return u"NULL"_s;
@@ -137,8 +133,5 @@ QString QuotDate(const QVariant& value, const QString& provider)
         if (provider == u"MSDAORA" || gGlobal.DateQuote == u"TO_DATE")
             return u"TO_DATE('"_s + text + u"','YYYY/MM/DD HH24:MI:SS')"_s;
         return gGlobal.DateQuote + text + gGlobal.DateQuote;
-    } catch (...) {
-        ReportError(u"QuotDate"_s);
-        return {};
-    }
+    });
 }

@@ -57,9 +57,7 @@ QString lookUp(const QString& errorName, const QString& msgId, const QString& p1
 bool InitMsgDB()
 {
     try {
-        QString name = ReadIni(gGlobal.ParamFile, u"PARAM"_s, u"ZMMSG"_s);
-        if (name.isEmpty())
-            name = u"ZMMSG.MDB"_s;
+        const QString name = ReadIni(gGlobal.ParamFile, settings::ZMMSG);
         const QString path = ProgramFolder() + u'/' + name;
         if (!FileExists(path)) {
             platform::msgBox(u"Error Open MSGDB"_s + u':' + path, platform::MsgButtons::Ok, platform::MsgIcon::Information);

@@ -2,10 +2,10 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
+#include "app/SettingsKeys.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "platform/Interaction.h"
-#include "platform/UserSettings.h"
 #include "util/Scrambler.h"
 #include "util/SqlText.h"
 
@@ -18,14 +18,6 @@ namespace {
 
 const QString CrLf = u"\r\n"_s;
 
-void hide(QObject* window, const QString& button)
-{
-    if (!window)
-        return;
-    if (QObject* control = window->findChild<QObject*>(button))
-        control->setProperty("visible", false);
-}
-
 } // namespace
 
 QString RightsQuery(const QString& grpId, const QString& programId)
@@ -34,29 +26,50 @@ QString RightsQuery(const QString& grpId, const QString& programId)
         + SqlStr(programId);
 }
 
-bool SetRight(const QString& programId, QString* message, QObject* window)
+ProgramRights ProgramRights::all()
 {
-    bool result = false;
-    QString reason;
-    try {
-        gUser.MenuCntStr = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s);
+    return {true, true, true, true, true, true};
+}
+
+QStringList ProgramRights::refusedButtons() const
+{
+    QStringList buttons;
+    if (!add)
+        buttons.append(u"cmdAddNew"_s);
+    if (!query)
+        buttons.append({u"cmdQuery"_s, u"cmdBrowse"_s});
+    if (!update)
+        buttons.append(u"cmdUpdate"_s);
+    if (!remove)
+        buttons.append(u"cmdDelete"_s);
+    if (!print)
+        buttons.append(u"cmdPrint"_s);
+    return buttons;
+}
+
+bool SetRight(const QString& programId, QString* message, ProgramRights* rights)
+{
+    return Reported(u"SetRight"_s, false, [&] {
+        gUser.MenuCntStr = settings::get(settings::ZMMENUCNTSTR);
         if (ChkDevHost()) {
             gUser.GrpID = SuperUserID;
             gUser.UserID = SuperUserID;
+            if (rights)
+                *rights = ProgramRights::all();
             if (message)
                 message->clear();
             return true;
         }
-        gUser.GrpID = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s);
-        gUser.UserID = platform::GetSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s);
+        gUser.GrpID = settings::get(settings::GrpID);
+        gUser.UserID = settings::get(settings::UserID);
         // The hand-over serves one start only.
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s, QString());
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s, QString());
-        platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s, QString());
+        settings::save(settings::ZMMENUCNTSTR, QString());
+        settings::save(settings::GrpID, QString());
+        settings::save(settings::UserID, QString());
 
         std::unique_ptr<platform::Connection> menu;
         if (!ConnectADO(gUser.MenuCntStr, menu)) {
-            reason = ZMMSG(u"Connect_ZMMENU_Fail"_s) + CrLf + platform::maskPassword(gUser.MenuCntStr);
+            const QString reason = ZMMSG(u"Connect_ZMMENU_Fail"_s) + CrLf + platform::maskPassword(gUser.MenuCntStr);
             platform::msgBox(reason, platform::MsgButtons::Ok, platform::MsgIcon::Critical);
             if (message)
                 *message = reason;
@@ -71,58 +84,41 @@ bool SetRight(const QString& programId, QString* message, QObject* window)
         }
         user.close();
         const QString query = RightsQuery(gUser.GrpID, programId);
-        platform::Recordset rights = menu->openRecordset(query);
-        if (rights.eof()) {
+        platform::Recordset row = menu->openRecordset(query);
+        if (row.eof()) {
             if (message)
                 *message = query;
             return false;
         }
-        if (rights.text(u"RFlag"_s) == u"N") {
+        if (row.text(u"RFlag"_s) == u"N") {
             if (message)
                 *message = LocalMsg(u"ErrorNoRunRight"_s);
             return false;
         }
-        const QString a = rights.text(u"AFlag"_s);
-        const QString d = rights.text(u"DFlag"_s);
-        const QString u = rights.text(u"UFlag"_s);
-        const QString q = rights.text(u"QFlag"_s);
-        const QString p = rights.text(u"PFlag"_s);
-        rights.close();
-        try {
-            if (a != u"Y")
-                hide(window, u"cmdAddNew"_s);
-            if (q != u"Y") {
-                hide(window, u"cmdQuery"_s);
-                hide(window, u"cmdBrowse"_s);
-            }
-            if (u != u"Y")
-                hide(window, u"cmdUpdate"_s);
-            if (d != u"Y")
-                hide(window, u"cmdDelete"_s);
-            if (p != u"Y")
-                hide(window, u"cmdPrint"_s);
-        } catch (...) {
-        }
-        result = true;
+        ProgramRights granted;
+        granted.run = true;
+        granted.add = row.text(u"AFlag"_s) == u"Y";
+        granted.remove = row.text(u"DFlag"_s) == u"Y";
+        granted.update = row.text(u"UFlag"_s) == u"Y";
+        granted.query = row.text(u"QFlag"_s) == u"Y";
+        granted.print = row.text(u"PFlag"_s) == u"Y";
+        row.close();
+        if (rights)
+            *rights = granted;
         if (message)
             message->clear();
-    } catch (...) {
-        ReportError(u"SetRight"_s);
-    }
-    return result;
+        return true;
+    });
 }
 
 bool ChkRight(const QString& grpId, const QString& programId)
 {
-    try {
+    return Reported(u"ChkRight"_s, false, [&] {
         if (gUser.GrpID == SuperUserID && gUser.UserID == SuperUserID)
             return true;
         platform::Recordset rs = gCnn().openRecordset(RightsQuery(grpId, programId));
         return !rs.eof() && rs.text(u"RFlag"_s).toUpper() == u"Y";
-    } catch (...) {
-        ReportError(u"ChkRight"_s);
-        return false;
-    }
+    });
 }
 
 void EnableMenu(QObject* window)
@@ -144,7 +140,7 @@ void EnableMenu(QObject* window)
 
 bool EXEChkFlag(const QString& grpId, const QString& programId, const QString& menuCntStr, const QString& flag)
 {
-    try {
+    return Reported(u"EXEChkFlag"_s, false, [&] {
         if (grpId == SuperUserID && gUser.UserID == SuperUserID)
             return true;
         std::unique_ptr<platform::Connection> menu;
@@ -162,21 +158,15 @@ bool EXEChkFlag(const QString& grpId, const QString& programId, const QString& m
         else
             return false;
         return rs.text(column).toUpper() == u"Y";
-    } catch (...) {
-        ReportError(u"EXEChkFlag"_s);
-        return false;
-    }
+    });
 }
 
 bool UpdUserPwd(const QString& password, const QString& userId)
 {
     const QString sql = u"UPDATE "_s + u"ZM_User"_s + u" SET UserPwd = "_s + SqlStrClean(ScramblePwd(password))
         + u" , PwdUpdDate = "_s + gDialect.NowFunc + u" WHERE UserID = "_s + SqlStr(userId);
-    try {
+    return Reported(u"UpdUserPwd"_s + CrLf + u"SQL: "_s + sql, false, [&] {
         gCnn().execute(sql);
         return true;
-    } catch (...) {
-        ReportError(u"UpdUserPwd"_s + CrLf + u"SQL: "_s + sql);
-        return false;
-    }
+    });
 }

@@ -1,15 +1,32 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
 inline const QString SuperUserID = QStringLiteral("ZMNOX");
 
-// Takes over the main menu's hand-over, checks the user and the group's
-// rights for programId and hides the buttons of window that the rights
-// exclude. False: *message holds the reason.
-bool SetRight(const QString& programId, QString* message, QObject* window = nullptr);
+// A group's rights for one program, from its ZM_Right row: a command is
+// allowed only by exactly "Y"; running is refused only by "N".
+struct ProgramRights {
+    bool run = false;
+    bool add = false;
+    bool query = false; // query and browse
+    bool update = false;
+    bool remove = false;
+    bool print = false;
+
+    static ProgramRights all();
+    // The supplier window's command buttons these rights leave out, for the
+    // window to hide.
+    QStringList refusedButtons() const;
+};
+
+// Takes over the main menu's hand-over and checks the user and the group's
+// rights for programId. True: *rights holds what the group may do (all of
+// it in the development host). False: *message holds the reason.
+bool SetRight(const QString& programId, QString* message, ProgramRights* rights = nullptr);
 
 bool ChkRight(const QString& grpId, const QString& programId);
 // Disables the window's "menu…" actions whose program (the action's "tag"

@@ -27,10 +27,7 @@ namespace {
 
 constexpr long ErrItemNotFound = 3265;
 
-struct Pair {
-    QString key;
-    QString value;
-};
+using Pair = ConnectionText::Pair;
 
 // Splits "k1=v1;k2=\"v;2\";…" into pairs; quotes protect ';'.
 QList<Pair> splitConnectionText(const QString& text)
@@ -65,13 +62,31 @@ QList<Pair> splitConnectionText(const QString& text)
     return pairs;
 }
 
-QString firstValue(const QString& text, std::initializer_list<const char16_t*> keys)
+// The ODBC text for an ODBC provider: MSDASQL's own (its "Extended
+// Properties", else every pair but the provider), or SQL Server's through
+// FreeTDS, where the server may be "host,port" or "host\instance".
+QString odbcText(const ConnectionText& parsed)
 {
-    for (const char16_t* key : keys) {
-        if (ConnectionText::has(text, QString::fromUtf16(key)))
-            return ConnectionText::value(text, QString::fromUtf16(key));
+    if (parsed.engine.providerName == u"MSDASQL") {
+        QString odbc = parsed.value(u"Extended Properties");
+        if (odbc.isEmpty()) {
+            for (const Pair& p : parsed.pairs) {
+                if (p.key.compare(u"Provider", Qt::CaseInsensitive) != 0)
+                    odbc += p.key + u'=' + p.value + u';';
+            }
+        }
+        return odbc;
     }
-    return {};
+    QString host = parsed.host;
+    QString port = u"1433"_s;
+    if (host.contains(u',')) {
+        port = host.section(u',', 1).trimmed();
+        host = host.section(u',', 0, 0).trimmed();
+    }
+    // FreeTDS is given the SQL Server key names only.
+    return u"DRIVER={FreeTDS};SERVER="_s + host + u";PORT=" + port + u";DATABASE=" + parsed.database + u";UID="
+        + parsed.firstOf({u"User ID", u"UID"}) + u";PWD=" + parsed.password
+        + u";TDS_Version=7.3;ClientCharset=UTF-8;";
 }
 
 QString nextConnectionName()
@@ -287,9 +302,41 @@ bool isDateType(DataType type)
     return type == DataType::Date || type == DataType::DBDate || type == DataType::DBTimeStamp;
 }
 
-QString ConnectionText::value(const QString& text, const QString& key)
+bool namesPostgreSql(const QString& connectionText, qsizetype from)
 {
-    const QList<Pair> pairs = splitConnectionText(text);
+    return connectionText.indexOf(u"PostgreSQL"_s, from, Qt::CaseInsensitive) >= from;
+}
+
+Engine engineFor(const QString& provider, const QString& connectionText)
+{
+    const QString upper = provider.trimmed().toUpper();
+    if (upper.startsWith(u"SQLITE") || upper.startsWith(u"MICROSOFT.JET.OLEDB"))
+        return {Backend::SQLite, u"QSQLITE"_s, u"SQLite"_s};
+    if (namesPostgreSql(connectionText))
+        return {Backend::PostgreSQL, u"QPSQL"_s, u"PostgreSQL"_s};
+    if (upper.startsWith(u"MSDASQL"))
+        return {Backend::Odbc, u"QODBC"_s, u"MSDASQL"_s};
+    if (upper.startsWith(u"SQLOLEDB"))
+        return {Backend::Odbc, u"QODBC"_s, u"SQLOLEDB"_s};
+    return {};
+}
+
+ConnectionText ConnectionText::parse(const QString& text)
+{
+    ConnectionText parsed;
+    parsed.pairs = splitConnectionText(text);
+    parsed.provider = parsed.value(u"Provider").trimmed();
+    parsed.engine = engineFor(parsed.provider, text);
+    parsed.host = parsed.firstOf({u"Data Source", u"Server", u"Host"});
+    parsed.port = parsed.firstOf({u"Port"});
+    parsed.database = parsed.firstOf({u"Initial Catalog", u"Database"});
+    parsed.user = parsed.firstOf({u"User ID", u"UID", u"User", u"User Name"});
+    parsed.password = parsed.firstOf({u"Password", u"PWD"});
+    return parsed;
+}
+
+QString ConnectionText::value(QStringView key) const
+{
     for (const Pair& p : pairs) {
         if (p.key.compare(key, Qt::CaseInsensitive) == 0)
             return p.value;
@@ -297,11 +344,29 @@ QString ConnectionText::value(const QString& text, const QString& key)
     return {};
 }
 
-bool ConnectionText::has(const QString& text, const QString& key)
+bool ConnectionText::has(QStringView key) const
 {
-    const QList<Pair> pairs = splitConnectionText(text);
     return std::any_of(pairs.begin(), pairs.end(),
                        [&](const Pair& p) { return p.key.compare(key, Qt::CaseInsensitive) == 0; });
+}
+
+QString ConnectionText::firstOf(std::initializer_list<QStringView> keys) const
+{
+    for (const QStringView key : keys) {
+        if (has(key))
+            return value(key);
+    }
+    return {};
+}
+
+QString ConnectionText::value(const QString& text, const QString& key)
+{
+    return parse(text).value(QStringView(key));
+}
+
+bool ConnectionText::has(const QString& text, const QString& key)
+{
+    return parse(text).has(QStringView(key));
 }
 
 QString maskPassword(const QString& connectionText)
@@ -629,86 +694,41 @@ void Connection::open(const QString& connectionText)
 {
     close();
     m_errors.clear();
-    const QString provider = ConnectionText::value(connectionText, u"Provider"_s).trimmed();
-    const QString upperProvider = provider.toUpper();
-    const QString dataSource = firstValue(connectionText, {u"Data Source", u"Server", u"Host"});
-
-    QString driver;
-    Backend backend = Backend::None;
-    QString providerName;
-    if (upperProvider.startsWith(u"SQLITE") || upperProvider.startsWith(u"MICROSOFT.JET.OLEDB")) {
-        driver = u"QSQLITE"_s;
-        backend = Backend::SQLite;
-        providerName = u"SQLite"_s;
-    } else if (connectionText.contains(u"PostgreSQL", Qt::CaseInsensitive)) {
-        driver = u"QPSQL"_s;
-        backend = Backend::PostgreSQL;
-        providerName = u"PostgreSQL"_s;
-    } else if (upperProvider.startsWith(u"MSDASQL")) {
-        driver = u"QODBC"_s;
-        backend = Backend::Odbc;
-        providerName = u"MSDASQL"_s;
-    } else if (upperProvider.startsWith(u"SQLOLEDB")) {
-        driver = u"QODBC"_s;
-        backend = Backend::Odbc;
-        providerName = u"SQLOLEDB"_s;
-    } else {
+    const ConnectionText parsed = ConnectionText::parse(connectionText);
+    const Engine& engine = parsed.engine;
+    if (engine.backend == Backend::None) {
         fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s,
-             provider.isEmpty() ? QString() : u"(" + provider + u')');
+             parsed.provider.isEmpty() ? QString() : u"(" + parsed.provider + u')');
     }
-    if (!QSqlDatabase::isDriverAvailable(driver))
-        fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s, driver);
+    if (!QSqlDatabase::isDriverAvailable(engine.driver))
+        fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s, engine.driver);
 
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
-        switch (backend) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine.driver, m_name);
+        switch (engine.backend) {
         case Backend::SQLite: {
             // An embedded file must exist already: opening never creates one.
-            const QFileInfo file(dataSource);
-            if (dataSource.isEmpty() || !file.isFile()) {
+            const QFileInfo file(parsed.host);
+            if (parsed.host.isEmpty() || !file.isFile()) {
                 QSqlDatabase::removeDatabase(m_name);
-                fail(ErrDbConnect, u"Could not find file '"_s + dataSource + u"'."_s, {});
+                fail(ErrDbConnect, u"Could not find file '"_s + parsed.host + u"'."_s, {});
             }
-            db.setDatabaseName(dataSource);
+            db.setDatabaseName(parsed.host);
             db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(std::max(1, m_connectTimeout) * 1000));
             break;
         }
         case Backend::PostgreSQL: {
-            db.setHostName(dataSource);
-            const QString port = firstValue(connectionText, {u"Port"});
-            if (!port.isEmpty())
-                db.setPort(port.toInt());
-            db.setDatabaseName(firstValue(connectionText, {u"Initial Catalog", u"Database"}));
-            db.setUserName(firstValue(connectionText, {u"User ID", u"UID", u"User", u"User Name"}));
-            db.setPassword(firstValue(connectionText, {u"Password", u"PWD"}));
+            db.setHostName(parsed.host);
+            if (!parsed.port.isEmpty())
+                db.setPort(parsed.port.toInt());
+            db.setDatabaseName(parsed.database);
+            db.setUserName(parsed.user);
+            db.setPassword(parsed.password);
             db.setConnectOptions(u"connect_timeout=%1;application_name=MQ724"_s.arg(std::max(1, m_connectTimeout)));
             break;
         }
         case Backend::Odbc: {
-            QString odbc;
-            if (providerName == u"MSDASQL") {
-                odbc = ConnectionText::value(connectionText, u"Extended Properties"_s);
-                if (odbc.isEmpty()) {
-                    const QList<Pair> pairs = splitConnectionText(connectionText);
-                    for (const Pair& p : pairs) {
-                        if (p.key.compare(u"Provider", Qt::CaseInsensitive) != 0)
-                            odbc += p.key + u'=' + p.value + u';';
-                    }
-                }
-            } else {
-                // SQL Server through FreeTDS; "host,port" or "host\instance".
-                QString host = dataSource;
-                QString port = u"1433"_s;
-                if (host.contains(u',')) {
-                    port = host.section(u',', 1).trimmed();
-                    host = host.section(u',', 0, 0).trimmed();
-                }
-                odbc = u"DRIVER={FreeTDS};SERVER="_s + host + u";PORT=" + port + u";DATABASE="
-                    + firstValue(connectionText, {u"Initial Catalog", u"Database"}) + u";UID="
-                    + firstValue(connectionText, {u"User ID", u"UID"}) + u";PWD="
-                    + firstValue(connectionText, {u"Password", u"PWD"}) + u";TDS_Version=7.3;ClientCharset=UTF-8;";
-            }
-            db.setDatabaseName(odbc);
+            db.setDatabaseName(odbcText(parsed));
             db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=%1"_s.arg(std::max(1, m_connectTimeout)));
             break;
         }
@@ -721,11 +741,12 @@ void Connection::open(const QString& connectionText)
             fail(ErrDbConnect, u"Cannot open the database."_s, detail);
         }
     }
-    m_backend = backend;
-    m_provider = providerName;
+    m_backend = engine.backend;
+    m_provider = engine.providerName;
     m_connectionText = connectionText;
+    m_dataSource = parsed.host;
 
-    if (backend == Backend::SQLite) {
+    if (engine.backend == Backend::SQLite) {
         // A file that is not a database opens fine; the first read tells.
         QSqlQuery probe(database());
         if (!probe.exec(u"SELECT count(*) FROM sqlite_master"_s)) {
@@ -751,11 +772,6 @@ void Connection::close()
     m_backend = Backend::None;
     m_provider.clear();
     m_inTransaction = false;
-}
-
-QString Connection::dataSource() const
-{
-    return firstValue(m_connectionText, {u"Data Source", u"Server", u"Host"});
 }
 
 QSqlQuery Connection::newQuery() const

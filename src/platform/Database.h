@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -47,8 +48,53 @@ enum class DataType : int {
 bool isTextType(DataType type);
 bool isDateType(DataType type);
 
-// Key/value pairs of a connection text; keys compare without regard to case.
+enum class Backend { None, SQLite, PostgreSQL, Odbc };
+
+// What a provider is opened with on this platform, and the provider name a
+// connection reads back ("SQLite", "PostgreSQL", "MSDASQL", "SQLOLEDB").
+// Backend::None: no engine here (Oracle, anything unknown).
+struct Engine {
+    Backend backend = Backend::None;
+    QString driver; // the Qt driver
+    QString providerName;
+};
+
+// The one provider -> engine rule. The embedded file engine stands in for
+// Jet; a text that names PostgreSQL anywhere is PostgreSQL whatever its
+// provider (SQLite aside); ODBC and SQL Server both go through ODBC.
+Engine engineFor(const QString& provider, const QString& connectionText);
+
+// True when "PostgreSQL" (any case) occurs in the text at position from or
+// later.
+bool namesPostgreSql(const QString& connectionText, qsizetype from = 0);
+
+// A connection text parsed once: its key/value pairs in order and the parts
+// the database layer reads. Keys compare without regard to case; a value in
+// quotes may hold ';' and the other quote character, as in OLE-DB texts.
 struct ConnectionText {
+    struct Pair {
+        QString key;
+        QString value;
+    };
+
+    QList<Pair> pairs;
+    QString provider; // "Provider", blanks trimmed
+    Engine engine;
+    QString host; // "Data Source", "Server" or "Host"
+    QString port;
+    QString database; // "Initial Catalog" or "Database"
+    QString user; // "User ID", "UID", "User" or "User Name"
+    QString password; // "Password" or "PWD"
+
+    static ConnectionText parse(const QString& text);
+
+    // The first pair's value, "" when the key is missing.
+    QString value(QStringView key) const;
+    bool has(QStringView key) const;
+    // The value of the first of the keys that is present, even when empty.
+    QString firstOf(std::initializer_list<QStringView> keys) const;
+
+    // One look-up in a text that is not kept.
     static QString value(const QString& text, const QString& key);
     static bool has(const QString& text, const QString& key);
 };
@@ -60,8 +106,6 @@ QString maskPassword(const QString& connectionText);
 // The default text form of a field value: "" for null, dates as
 // yyyy/MM/dd[ HH:mm:ss], numbers without exponent or trailing zeros.
 QString variantText(const QVariant& value);
-
-enum class Backend { None, SQLite, PostgreSQL, Odbc };
 
 // Sees every statement text sent on any connection, before it runs (tests
 // and diagnostics). Empty: no tracing.
@@ -140,7 +184,7 @@ public:
 
     QString provider() const { return m_provider; }
     QString connectionString() const { return m_connectionText; }
-    QString dataSource() const;
+    QString dataSource() const { return m_dataSource; }
     Backend backend() const { return m_backend; }
 
     // Runs a statement; the result is the number of affected rows.
@@ -164,6 +208,7 @@ private:
 
     QString m_name; // QSqlDatabase connection name, unique per object
     QString m_connectionText;
+    QString m_dataSource;
     QString m_provider;
     Backend m_backend = Backend::None;
     int m_connectTimeout = 15;

@@ -15,11 +15,20 @@ QString configDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/zmsuite"_s;
 }
 
+// '/' would open a further level in QSettings; keep each name one level.
+QString part(QString name)
+{
+    return name.replace(u'/', u'_').replace(u'\\', u'_');
+}
+
+QString group(const QString& app, const QString& section)
+{
+    return part(app) + u'/' + part(section);
+}
+
 QString path(const QString& app, const QString& section, const QString& key)
 {
-    // '/' would open a further level in QSettings; keep each name one level.
-    auto part = [](QString s) { return s.replace(u'/', u'_').replace(u'\\', u'_'); };
-    return part(app) + u'/' + part(section) + u'/' + part(key);
+    return group(app, section) + u'/' + part(key);
 }
 
 QSettings openStore(const QString& file)
@@ -80,6 +89,13 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
     QSettings store = openStore(userSettingsFile());
     store.remove(path(app, section, key));
     closeStore(store);
+}
+
+QStringList SettingKeys(const QString& app, const QString& section)
+{
+    QSettings store = openStore(userSettingsFile());
+    store.beginGroup(group(app, section));
+    return store.childKeys();
 }
 
 namespace registry {

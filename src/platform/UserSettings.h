@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The per-user settings store: text values under (application, section, key),
@@ -13,6 +14,8 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
                    const QString& defaultValue = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
+// The keys stored under (application, section).
+QStringList SettingKeys(const QString& app, const QString& section);
 
 // The registry stand-in, a second file beside the store. Keys must exist
 // (createKey) before values can be written, as with the real registry.

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,19 @@ void InstallApplicationFont()
     }
 }
 
+namespace {
+
+// The group sees only the commands it may use.
+void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
+{
+    for (const QString& name : rights.refusedButtons()) {
+        if (QPushButton* button = window.button(name))
+            button->setVisible(false);
+    }
+}
+
+} // namespace
+
 Started Main()
 {
     Started started;
@@ -59,20 +73,22 @@ Started Main()
         }
         started.window = std::make_unique<fmMQ724>();
         QDir::setCurrent(ProgramFolder());
-        InitGlobal(u"ZMPARAM.INI"_s);
+        InitGlobal(settings::ParamFileName.toString());
         InitMsgDB();
         if (!InitGCNT()) {
             started.window.reset();
             return started;
         }
         QString message;
-        if (!SetRight(ExeName(), &message, started.window.get())) {
+        ProgramRights rights;
+        if (!SetRight(ExeName(), &message, &rights)) {
             platform::msgBox(message + u"\r\n"_s + LocalMsg(u"ProgStopRun"_s), platform::MsgButtons::Ok,
                              platform::MsgIcon::Critical);
             started.window.reset();
             platform::endProgram(1);
             return started;
         }
+        HideRefusedButtons(*started.window, rights);
         started.window->ensureLoaded();
         MoveFormLowerRight(started.window.get());
         started.window->show();

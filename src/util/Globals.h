@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SettingsKeys.h"
+
 #include <QString>
 
 // Program-wide records, filled during start-up (InitGlobal, InitGCNT,
@@ -11,8 +13,8 @@ struct GlobalSettings {
     QString ErrFile; // ..\LOG\<exe>.ERR
     QString CustName;
     QString CorpName;
-    QString Calendar = QStringLiteral("YYYY/MM/DD"); // date display format
-    QString DateSep = QStringLiteral("/");
+    QString Calendar = settings::Calendar.fallback.toString(); // date display format
+    QString DateSep = settings::DateSep.fallback.toString();
     QString LogoFile;
     QString AmtFmt = QStringLiteral("#,##0.00");
     QString DateQuote = QStringLiteral("'"); // "'", "#" or "TO_DATE"

@@ -183,6 +183,38 @@ private Q_SLOTS:
         QCOMPARE(platform::ConnectionText::value(text, key), value);
     }
 
+    void parsedConnectionTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("provider"); // the engine's provider name; empty: none here
+        QTest::addColumn<QStringList>("parts"); // host, port, database, user, password
+        QTest::newRow("postgresql") << u"Provider=PostgreSQL;Data Source=h;Port=5433;Initial Catalog=db;User ID=u;Password=p"_s
+                                    << u"PostgreSQL"_s << QStringList {u"h"_s, u"5433"_s, u"db"_s, u"u"_s, u"p"_s};
+        QTest::newRow("other key names") << u"Provider=SQLOLEDB;Server=s,1500;Database=d;UID=u;PWD=\"a;'b\""_s
+                                         << u"SQLOLEDB"_s << QStringList {u"s,1500"_s, QString(), u"d"_s, u"u"_s, u"a;'b"_s};
+        QTest::newRow("first key present wins, even empty") << u"Provider=MSDASQL;Data Source=;Host=h;User=x;User ID=y"_s
+                                                            << u"MSDASQL"_s << QStringList {QString(), QString(), QString(), u"y"_s, QString()};
+        QTest::newRow("jet is the file engine") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.mdb"_s << u"SQLite"_s
+                                                << QStringList {u"/a.mdb"_s, QString(), QString(), QString(), QString()};
+        QTest::newRow("file engine before PostgreSQL") << u"Provider=sqlite;Data Source=/PostgreSQL.db"_s << u"SQLite"_s
+                                                       << QStringList {u"/PostgreSQL.db"_s, QString(), QString(), QString(), QString()};
+        QTest::newRow("PostgreSQL named anywhere") << u"Provider=MSDASQL;Driver=postgresql unicode"_s << u"PostgreSQL"_s
+                                                   << QStringList {QString(), QString(), QString(), QString(), QString()};
+        QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=ora"_s << QString()
+                                << QStringList {u"ora"_s, QString(), QString(), QString(), QString()};
+    }
+
+    void parsedConnectionTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, provider);
+        QFETCH(QStringList, parts);
+        const platform::ConnectionText parsed = platform::ConnectionText::parse(text);
+        QCOMPARE(parsed.engine.providerName, provider);
+        QCOMPARE(parsed.engine.backend == platform::Backend::None, provider.isEmpty());
+        QCOMPARE((QStringList {parsed.host, parsed.port, parsed.database, parsed.user, parsed.password}), parts);
+    }
+
     void openFailures_data()
     {
         QTest::addColumn<QString>("text");

@@ -60,6 +60,15 @@ private:
         return w;
     }
 
+    // As the program's start does with its window.
+    static void hide(QWidget* w, const ProgramRights& rights)
+    {
+        for (const QString& name : rights.refusedButtons()) {
+            if (QPushButton* button = w->findChild<QPushButton*>(name))
+                button->hide();
+        }
+    }
+
     QStringList hidden(QWidget* w)
     {
         QStringList names;
@@ -149,7 +158,11 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         auto w = window();
         QString message = u"old"_s;
-        QCOMPARE(SetRight(u"MQ724"_s, &message, w.get()), allowed);
+        ProgramRights rights;
+        const bool result = SetRight(u"MQ724"_s, &message, &rights);
+        if (result)
+            hide(w.get(), rights);
+        QCOMPARE(result, allowed);
         if (allowed) {
             QCOMPARE(message, QString());
         } else if (reasonId == u"query") {

@@ -4,7 +4,7 @@
 #include "tools/Accounts.h"
 #include "tools/DemoTree.h"
 #include "tools/Profiles.h"
-#include "tools/SqlScript.h"
+#include "tools/SchemaSetup.h"
 #include "util/Globals.h"
 #include "util/Scrambler.h"
 

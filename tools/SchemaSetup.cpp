@@ -1,4 +1,4 @@
-#include "tools/SqlScript.h"
+#include "tools/SchemaSetup.h"
 
 #include "data/SqlScript.h"
 
@@ -51,11 +51,10 @@ QString seedGuardTable(Schema schema)
 
 namespace {
 
-bool isSqliteText(const QString& connectionText)
+// The SQLite file a text names; empty for any other engine.
+QString sqliteFile(const platform::ConnectionText& parsed)
 {
-    const QString provider
-        = platform::ConnectionText::value(connectionText, u"Provider"_s).trimmed().toUpper();
-    return provider.startsWith(u"SQLITE") || provider.startsWith(u"MICROSOFT.JET.OLEDB");
+    return parsed.engine.backend == platform::Backend::SQLite ? parsed.host : QString();
 }
 
 QString schemaFile(const QString& sqlDir, Schema schema, platform::Backend backend)
@@ -84,9 +83,7 @@ QString schemaFile(const QString& sqlDir, Schema schema, platform::Backend backe
 
 void createSqliteFileIfMissing(const QString& connectionText)
 {
-    if (!isSqliteText(connectionText))
-        return;
-    const QString path = platform::ConnectionText::value(connectionText, u"Data Source"_s).trimmed();
+    const QString path = sqliteFile(platform::ConnectionText::parse(connectionText));
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -99,9 +96,7 @@ void createSqliteFileIfMissing(const QString& connectionText)
 InitDbResult initDatabase(const QString& connectionText, Schema schema, const QString& sqlDir, bool seed)
 {
     const QStringList seedScripts = seed ? seedFiles(sqlDir, schema) : QStringList();
-    const QString sqlitePath = isSqliteText(connectionText)
-        ? platform::ConnectionText::value(connectionText, u"Data Source"_s).trimmed()
-        : QString();
+    const QString sqlitePath = sqliteFile(platform::ConnectionText::parse(connectionText));
     const bool created = !sqlitePath.isEmpty() && !QFileInfo::exists(sqlitePath);
     createSqliteFileIfMissing(connectionText);
 
@@ -110,7 +105,7 @@ InitDbResult initDatabase(const QString& connectionText, Schema schema, const QS
     try {
         connection.open(connectionText);
         const QString file = schemaFile(sqlDir, schema, connection.backend());
-        connection.beginTrans();
+        platform::TransactionGuard transaction(connection);
         result.statements = RunSqlFile(connection, file);
         if (seed && countRows(connection, seedGuardTable(schema)) == 0) {
             for (const QString& seedFile : seedScripts) {
@@ -118,9 +113,9 @@ InitDbResult initDatabase(const QString& connectionText, Schema schema, const QS
                 result.seeded.append(QFileInfo(seedFile).fileName());
             }
         }
-        connection.commitTrans();
+        transaction.commit();
     } catch (...) {
-        connection.rollbackTrans();
+        // The guard has rolled back; a file made for this run goes too.
         connection.close();
         if (created)
             QFile::remove(sqlitePath);

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// Running the suite's SQL files: schema creation and demo data, all files of
-// one run inside one transaction.
+// Setting up the suite's databases: the schema of a database and its demo
+// data, all files of one run inside one transaction. (The statements of each
+// file are run by data/SqlScript.)
 namespace zmmenu {
 
 enum class Schema { Suite, Menu, Zmmsg };

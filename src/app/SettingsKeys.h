@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/UserSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Every settings entry the program and the suite-menu tool share, each with
+// what it reads as when it is missing: the entries of the per-user store
+// (the log-in hand-over, connection profiles, program flags) and the keys of
+// the suite's settings file. Written here once, for both sides of the
+// hand-over.
+namespace settings {
+
+// The suite's settings file, in the DAT folder.
+inline constexpr QStringView ParamFileName = u"ZMPARAM.INI";
+
+// An entry of the per-user settings store.
+struct StoreEntry {
+    QStringView application;
+    QStringView section;
+    QStringView key;
+    QStringView fallback;
+};
+
+// A section of the per-user store whose keys are named at the call.
+struct StoreSection {
+    QStringView application;
+    QStringView section;
+};
+
+// A flag in each program's own section of the store (its exe name).
+struct ProgramFlag {
+    QStringView application;
+    QStringView key;
+    QStringView fallback;
+};
+
+// The log-in hand-over: written by the main menu, read and cleared by the
+// program it starts, so that one log-in serves one start.
+inline constexpr StoreEntry ZMMENUCNTSTR {u"SYS", u"ZM", u"ZMMENUCNTSTR", {}};
+inline constexpr StoreEntry GrpID {u"SYS", u"ZM", u"GrpID", {}};
+inline constexpr StoreEntry UserID {u"SYS", u"ZM", u"UserID", {}};
+// The connection profile in use.
+inline constexpr StoreEntry APID {u"SYS", u"ZM", u"APID", {}};
+// Keyed by profile: the connection text without password, and the password
+// scrambled with the suite's key.
+inline constexpr StoreSection ADOCntStr {u"ZM_NOX", u"ADOCntStr"};
+inline constexpr StoreSection DBPWD {u"ZM_NOX", u"DBPWD"};
+// "Y": amounts are shown without decimals.
+inline constexpr ProgramFlag ckHidAmt {u"EXE", u"ckHidAmt", {}};
+
+// A key of the suite's settings file; an empty value reads as the fallback.
+struct IniKey {
+    QStringView section;
+    QStringView key;
+    QStringView fallback;
+};
+
+inline constexpr IniKey CustName {u"PARAM", u"CustName", {}};
+inline constexpr IniKey CorpName {u"PARAM", u"CorpName", {}};
+inline constexpr IniKey Calendar {u"PARAM", u"Calendar", u"YYYY/MM/DD"};
+inline constexpr IniKey DateSep {u"PARAM", u"DateSep", u"/"};
+inline constexpr IniKey LogoFile {u"PARAM", u"LogoFile", {}};
+inline constexpr IniKey ZMMSG {u"PARAM", u"ZMMSG", u"ZMMSG.MDB"};
+// Read only in the development host.
+inline constexpr IniKey GCNT {u"PARAM", u"GCNT", {}};
+// Empty: the scrambler's built-in key.
+inline constexpr IniKey PwdKey {u"PARAM", u"PwdKey", {}};
+
+inline QString get(const StoreEntry& entry)
+{
+    return platform::GetSetting(entry.application.toString(), entry.section.toString(), entry.key.toString(),
+                                entry.fallback.toString());
+}
+
+inline void save(const StoreEntry& entry, const QString& value)
+{
+    platform::SaveSetting(entry.application.toString(), entry.section.toString(), entry.key.toString(), value);
+}
+
+inline QString get(const StoreSection& section, const QString& key)
+{
+    return platform::GetSetting(section.application.toString(), section.section.toString(), key);
+}
+
+inline void save(const StoreSection& section, const QString& key, const QString& value)
+{
+    platform::SaveSetting(section.application.toString(), section.section.toString(), key, value);
+}
+
+inline QStringList keys(const StoreSection& section)
+{
+    return platform::SettingKeys(section.application.toString(), section.section.toString());
+}
+
+inline QString get(const ProgramFlag& flag, const QString& exeName)
+{
+    return platform::GetSetting(flag.application.toString(), exeName, flag.key.toString(), flag.fallback.toString());
+}
+
+} // namespace settings
