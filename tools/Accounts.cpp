@@ -1,6 +1,6 @@
 #include "tools/Accounts.h"
 
-#include "app/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "util/Globals.h"
 #include "util/Scrambler.h"
 #include "util/SqlText.h"

@@ -1,6 +1,6 @@
 #include "tools/DemoTree.h"
 
-#include "app/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "platform/Error.h"
 #include "platform/PrivateProfile.h"
 #include "tools/SchemaSetup.h"

@@ -1,7 +1,7 @@
 #include "tools/Profiles.h"
 
 #include "app/Global.h"
-#include "app/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "platform/Database.h"
 #include "util/Scrambler.h"
 

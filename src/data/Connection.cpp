@@ -2,7 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
-#include "app/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "platform/Interaction.h"
 #include "util/DateFormats.h"
 #include "util/Globals.h"

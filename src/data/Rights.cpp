@@ -2,7 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
-#include "app/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "platform/Interaction.h"
