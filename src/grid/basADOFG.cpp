@@ -14,13 +14,12 @@ using namespace Qt::StringLiterals;
 using platform::DataType;
 using platform::Grid;
 using platform::Recordset;
+using platform::RowAdded;
+using platform::RowChanged;
+using platform::RowDeleted;
+using platform::RowLoaded;
 
 namespace {
-
-constexpr int MarkLoaded = 9;
-constexpr int MarkAdded = 1;
-constexpr int MarkChanged = 2;
-constexpr int MarkDeleted = -1;
 
 enum class CellForm { Default, DisplayDate };
 
@@ -83,7 +82,7 @@ int appendRecords(Grid& grid, Recordset& rs, bool convertDates)
     while (!rs.eof()) {
         buildLine(rs, forms, &line);
         grid.AddItem(line);
-        grid.setRowData(grid.Rows() - 1, MarkLoaded);
+        grid.setRowData(grid.Rows() - 1, RowLoaded);
         ++count;
         rs.moveNext();
     }
@@ -136,7 +135,7 @@ bool loadRow(Grid& grid, const QString& sql, const QString& errorName, int* coun
             while (!rs.eof()) {
                 buildLine(rs, forms, &line);
                 grid.AddItem(line, next);
-                grid.setRowData(next, MarkLoaded);
+                grid.setRowData(next, RowLoaded);
                 ++next;
                 if (count)
                     ++*count;
@@ -241,7 +240,7 @@ bool FGAddItem(Grid& pFG, int pvNoCol)
     try {
         int live = 0;
         for (int row = pFG.FixedRows(); row < pFG.Rows(); ++row) {
-            if (pFG.RowData(row) != MarkDeleted)
+            if (pFG.RowData(row) != RowDeleted)
                 ++live;
         }
         pFG.AddItem(QString());
@@ -250,7 +249,7 @@ bool FGAddItem(Grid& pFG, int pvNoCol)
             pFG.setTextMatrix(row, pvNoCol, QString::number(live + 1));
         else
             pFG.setTextMatrix(row, 0, u"-1"_s);
-        pFG.setRowData(row, MarkAdded);
+        pFG.setRowData(row, RowAdded);
         pFG.setRow(row);
         return true;
     } catch (...) {
@@ -268,17 +267,17 @@ bool FGDelItem(Grid& pFG, int pvNoCol)
         bool deleted = false;
         bool removed = false;
         switch (pFG.RowData(row)) {
-        case MarkAdded:
+        case RowAdded:
             pFG.RemoveItem(row);
             deleted = removed = true;
             break;
-        case MarkLoaded:
-        case MarkChanged:
-            pFG.setRowData(row, MarkDeleted);
+        case RowLoaded:
+        case RowChanged:
+            pFG.setRowData(row, RowDeleted);
             pFG.setRowHeight(row, 1);
             deleted = true;
             break;
-        case MarkDeleted:
+        case RowDeleted:
             platform::msgBox(
                 LocalMsg(u"ErrorFGDelItem"_s), platform::MsgButtons::Ok, platform::MsgIcon::Question);
             break;
@@ -289,24 +288,24 @@ bool FGDelItem(Grid& pFG, int pvNoCol)
         if (pvNoCol >= 0) {
             int number = 0;
             for (int r = pFG.FixedRows(); r < pFG.Rows(); ++r) {
-                if (pFG.RowData(r) == MarkDeleted)
+                if (pFG.RowData(r) == RowDeleted)
                     continue;
                 const QString text = QString::number(++number);
                 if (pFG.TextMatrix(r, pvNoCol) == text)
                     continue;
                 pFG.setTextMatrix(r, pvNoCol, text);
-                if (pFG.RowData(r) == MarkLoaded)
-                    pFG.setRowData(r, MarkChanged);
+                if (pFG.RowData(r) == RowLoaded)
+                    pFG.setRowData(r, RowChanged);
             }
         }
 
         int target = -1;
         for (int r = removed ? row : row + 1; r < pFG.Rows() && target < 0; ++r) {
-            if (pFG.RowData(r) != MarkDeleted)
+            if (pFG.RowData(r) != RowDeleted)
                 target = r;
         }
         for (int r = row - 1; r >= pFG.FixedRows() && target < 0; --r) {
-            if (pFG.RowData(r) != MarkDeleted)
+            if (pFG.RowData(r) != RowDeleted)
                 target = r;
         }
         pFG.setRow(target < 0 ? 0 : target);
