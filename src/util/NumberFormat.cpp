@@ -16,7 +16,8 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// A number text taken apart; the integer part may hold grouping commas.
+// A number text taken apart; the digits before the point may hold grouping
+// commas.
 struct NumberText
 {
     bool negative = false;
