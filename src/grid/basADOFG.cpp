@@ -14,13 +14,12 @@ using namespace Qt::StringLiterals;
 using platform::DataType;
 using platform::Grid;
 using platform::Recordset;
+using platform::RowAdded;
+using platform::RowChanged;
+using platform::RowDeleted;
+using platform::RowLoaded;
 
 namespace {
-
-constexpr int MarkLoaded = 9;
-constexpr int MarkAdded = 1;
-constexpr int MarkChanged = 2;
-constexpr int MarkDeleted = -1;
 
 enum class CellForm { Default, DisplayDate };
 
@@ -83,35 +82,49 @@ int appendRecords(Grid& grid, Recordset& rs, bool convertDates)
     while (!rs.eof()) {
         buildLine(rs, forms, &line);
         grid.AddItem(line);
-        grid.setRowData(grid.Rows() - 1, MarkLoaded);
+        grid.setRowData(grid.Rows() - 1, RowLoaded);
         ++count;
         rs.moveNext();
     }
     return count;
 }
 
-bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
+// The frame every loader shares: the query runs on gCnn and fill(rs) fills
+// the grid with Redraw off. An error is reported under the procedure's name
+// and gives false; the record set is closed and Redraw comes back on either
+// way.
+template<typename Fill> bool fromQuery(Grid& grid, const QString& sql, const QString& errorName, Fill&& fill)
 {
-    bool result = false;
     Recordset rs;
-    try {
+    const bool result = Reported(errorName, false, [&] {
         rs = gCnn().openRecordset(sql);
         grid.setRedraw(false);
-        grid.setRows(grid.FixedRows());
-        if (!rs.eof()) {
-            grid.setCols(rs.fieldCount());
-            recordTypes(grid, rs);
-            appendRecords(grid, rs, convertDates);
-            result = true;
-        }
-    } catch (...) {
-        ReportError(errorName);
-        result = false;
-    }
+        return fill(rs);
+    });
     rs.close();
     grid.setRedraw(true);
+    return result;
+}
+
+// After a whole list was loaded: the first data row under the title.
+void selectFirstRow(Grid& grid)
+{
     if (grid.Rows() >= 2)
         grid.setRow(1);
+}
+
+bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
+{
+    const bool result = fromQuery(grid, sql, errorName, [&](Recordset& rs) {
+        grid.setRows(grid.FixedRows());
+        if (rs.eof())
+            return false;
+        grid.setCols(rs.fieldCount());
+        recordTypes(grid, rs);
+        appendRecords(grid, rs, convertDates);
+        return true;
+    });
+    selectFirstRow(grid);
     return result;
 }
 
@@ -122,36 +135,26 @@ bool loadRow(Grid& grid, const QString& sql, const QString& errorName, int* coun
     // Only a data row is replaced; a title row never is.
     if (grid.Row() < grid.FixedRows())
         return false;
-    bool result = false;
-    Recordset rs;
-    try {
-        rs = gCnn().openRecordset(sql);
-        grid.setRedraw(false);
-        if (!rs.eof()) {
-            const int at = grid.Row();
-            grid.RemoveItem(at);
-            const std::vector<CellForm> forms = cellForms(rs, true);
-            QString line;
-            int next = at;
-            while (!rs.eof()) {
-                buildLine(rs, forms, &line);
-                grid.AddItem(line, next);
-                grid.setRowData(next, MarkLoaded);
-                ++next;
-                if (count)
-                    ++*count;
-                rs.moveNext();
-            }
-            grid.setRow(next - 1);
-            result = true;
+    return fromQuery(grid, sql, errorName, [&](Recordset& rs) {
+        if (rs.eof())
+            return false;
+        const int at = grid.Row();
+        grid.RemoveItem(at);
+        const std::vector<CellForm> forms = cellForms(rs, true);
+        QString line;
+        int next = at;
+        while (!rs.eof()) {
+            buildLine(rs, forms, &line);
+            grid.AddItem(line, next);
+            grid.setRowData(next, RowLoaded);
+            ++next;
+            if (count)
+                ++*count;
+            rs.moveNext();
         }
-    } catch (...) {
-        ReportError(errorName);
-        result = false;
-    }
-    rs.close();
-    grid.setRedraw(true);
-    return result;
+        grid.setRow(next - 1);
+        return true;
+    });
 }
 
 bool loadRecordset(Grid& grid, Recordset& rs, int* count)
@@ -203,16 +206,9 @@ bool FGLoadRST(Grid& pFG, Recordset& pRST, int* pCount)
 {
     if (pCount)
         *pCount = 0;
-    bool result = false;
-    try {
-        result = loadRecordset(pFG, pRST, pCount);
-    } catch (...) {
-        ReportError(u"FGLoadRST"_s);
-        result = false;
-    }
+    const bool result = Reported(u"FGLoadRST"_s, false, [&] { return loadRecordset(pFG, pRST, pCount); });
     pFG.setRedraw(true);
-    if (pFG.Rows() >= 2)
-        pFG.setRow(1);
+    selectFirstRow(pFG);
     return result;
 }
 
@@ -220,28 +216,18 @@ bool FGList(Grid& pFG, const QString& pvSQL, int* pCount)
 {
     if (pCount)
         *pCount = 0;
-    bool result = false;
-    Recordset rs;
-    try {
-        rs = gCnn().openRecordset(pvSQL);
-        result = loadRecordset(pFG, rs, pCount);
-    } catch (...) {
-        ReportError(u"FGList\r\npvSQL:"_s + pvSQL);
-        result = false;
-    }
-    rs.close();
-    pFG.setRedraw(true);
-    if (pFG.Rows() >= 2)
-        pFG.setRow(1);
+    const bool result = fromQuery(pFG, pvSQL, u"FGList\r\npvSQL:"_s + pvSQL,
+        [&](Recordset& rs) { return loadRecordset(pFG, rs, pCount); });
+    selectFirstRow(pFG);
     return result;
 }
 
 bool FGAddItem(Grid& pFG, int pvNoCol)
 {
-    try {
+    return Reported(u"FGAddItem"_s, false, [&] {
         int live = 0;
         for (int row = pFG.FixedRows(); row < pFG.Rows(); ++row) {
-            if (pFG.RowData(row) != MarkDeleted)
+            if (pFG.RowData(row) != RowDeleted)
                 ++live;
         }
         pFG.AddItem(QString());
@@ -250,35 +236,32 @@ bool FGAddItem(Grid& pFG, int pvNoCol)
             pFG.setTextMatrix(row, pvNoCol, QString::number(live + 1));
         else
             pFG.setTextMatrix(row, 0, u"-1"_s);
-        pFG.setRowData(row, MarkAdded);
+        pFG.setRowData(row, RowAdded);
         pFG.setRow(row);
         return true;
-    } catch (...) {
-        ReportError(u"FGAddItem"_s);
-        return false;
-    }
+    });
 }
 
 bool FGDelItem(Grid& pFG, int pvNoCol)
 {
-    try {
+    return Reported(u"FGDelItem"_s, false, [&] {
         const int row = pFG.Row();
         if (row < pFG.FixedRows() || row >= pFG.Rows())
             return false;
         bool deleted = false;
         bool removed = false;
         switch (pFG.RowData(row)) {
-        case MarkAdded:
+        case RowAdded:
             pFG.RemoveItem(row);
             deleted = removed = true;
             break;
-        case MarkLoaded:
-        case MarkChanged:
-            pFG.setRowData(row, MarkDeleted);
+        case RowLoaded:
+        case RowChanged:
+            pFG.setRowData(row, RowDeleted);
             pFG.setRowHeight(row, 1);
             deleted = true;
             break;
-        case MarkDeleted:
+        case RowDeleted:
             platform::msgBox(
                 LocalMsg(u"ErrorFGDelItem"_s), platform::MsgButtons::Ok, platform::MsgIcon::Question);
             break;
@@ -289,30 +272,27 @@ bool FGDelItem(Grid& pFG, int pvNoCol)
         if (pvNoCol >= 0) {
             int number = 0;
             for (int r = pFG.FixedRows(); r < pFG.Rows(); ++r) {
-                if (pFG.RowData(r) == MarkDeleted)
+                if (pFG.RowData(r) == RowDeleted)
                     continue;
                 const QString text = QString::number(++number);
                 if (pFG.TextMatrix(r, pvNoCol) == text)
                     continue;
                 pFG.setTextMatrix(r, pvNoCol, text);
-                if (pFG.RowData(r) == MarkLoaded)
-                    pFG.setRowData(r, MarkChanged);
+                if (pFG.RowData(r) == RowLoaded)
+                    pFG.setRowData(r, RowChanged);
             }
         }
 
         int target = -1;
         for (int r = removed ? row : row + 1; r < pFG.Rows() && target < 0; ++r) {
-            if (pFG.RowData(r) != MarkDeleted)
+            if (pFG.RowData(r) != RowDeleted)
                 target = r;
         }
         for (int r = row - 1; r >= pFG.FixedRows() && target < 0; --r) {
-            if (pFG.RowData(r) != MarkDeleted)
+            if (pFG.RowData(r) != RowDeleted)
                 target = r;
         }
         pFG.setRow(target < 0 ? 0 : target);
         return deleted;
-    } catch (...) {
-        ReportError(u"FGDelItem"_s);
-        return false;
-    }
+    });
 }

@@ -60,11 +60,27 @@ bool openNew(const Grid& grid, const QString& path, QFile& file)
     return true;
 }
 
+// The frame of the two savers: a new file of one line per grid row, any
+// error reported under the saver's name; an opened file is closed either way.
+bool saveLines(const Grid& grid, const QString& path, const QString& errorName,
+    const std::function<void(int, QString*)>& line)
+{
+    QFile file;
+    const bool saved = Reported(errorName, false, [&] {
+        if (!openNew(grid, path, file))
+            return false;
+        writeLines(file, grid.Rows(), line);
+        return true;
+    });
+    file.close();
+    return saved;
+}
+
 } // namespace
 
 void DispElaMsg(platform::MessagePanel* panel, const QString& text, int beeps)
 {
-    try {
+    Reported(u"DispElaMsg"_s, [&] {
         if (!panel)
             platform::raise(ErrObjectNotSet, u"Object variable or With block variable not set"_s);
         panel->setCaption(text);
@@ -77,57 +93,33 @@ void DispElaMsg(platform::MessagePanel* panel, const QString& text, int beeps)
             platform::beep();
         QThread::msleep(200);
         panel->setFloodPercent(0);
-    } catch (...) {
-        ReportError(u"DispElaMsg"_s);
-    }
+    });
 }
 
 bool SaveFG2File(const Grid& grid, const QString& path)
 {
-    QFile file;
-    try {
-        if (!openNew(grid, path, file))
-            return false;
-        writeLines(file, grid.Rows(), [&](int row, QString* out) {
-            for (int col = 0; col < grid.Cols(); ++col) {
-                if (col > 0)
-                    *out += u'\t';
-                *out += grid.TextMatrix(row, col);
-            }
-        });
-        file.close();
-        return true;
-    } catch (...) {
-        ReportError(u"SaveFG2File"_s);
-        file.close();
-        return false;
-    }
+    return saveLines(grid, path, u"SaveFG2File"_s, [&](int row, QString* out) {
+        for (int col = 0; col < grid.Cols(); ++col) {
+            if (col > 0)
+                *out += u'\t';
+            *out += grid.TextMatrix(row, col);
+        }
+    });
 }
 
 bool SaveFG2CSV(const Grid& grid, const QString& path)
 {
-    QFile file;
-    try {
-        if (!openNew(grid, path, file))
-            return false;
-        // The record number means nothing outside the database.
-        const int first = grid.TextMatrix(0, 0) == u"RNo" ? 1 : 0;
-        std::vector<bool> quoted;
-        for (int col = 0; col < grid.Cols(); ++col)
-            quoted.push_back(platform::isTextType(grid.ColDataType(col)));
-        writeLines(file, grid.Rows(), [&](int row, QString* out) {
-            for (int col = first; col < grid.Cols(); ++col) {
-                if (col > first)
-                    *out += u',';
-                const QString text = grid.TextMatrix(row, col);
-                *out += row > 0 && quoted[size_t(col)] ? SqlStr(text) : text;
-            }
-        });
-        file.close();
-        return true;
-    } catch (...) {
-        ReportError(u"SaveFG2CSV"_s);
-        file.close();
-        return false;
-    }
+    // The record number means nothing outside the database.
+    const int first = grid.TextMatrix(0, 0) == u"RNo" ? 1 : 0;
+    std::vector<bool> quoted;
+    for (int col = 0; col < grid.Cols(); ++col)
+        quoted.push_back(platform::isTextType(grid.ColDataType(col)));
+    return saveLines(grid, path, u"SaveFG2CSV"_s, [&](int row, QString* out) {
+        for (int col = first; col < grid.Cols(); ++col) {
+            if (col > first)
+                *out += u',';
+            const QString text = grid.TextMatrix(row, col);
+            *out += row > 0 && quoted[size_t(col)] ? SqlStr(text) : text;
+        }
+    });
 }

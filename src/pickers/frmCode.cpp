@@ -69,7 +69,7 @@ bool frmCode::FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL)
             for (int i = 0; i < rs.fieldCount(); ++i)
                 line += rs.text(i) + u'\t';
             pFG.AddItem(line);
-            pFG.setRowData(pFG.Rows() - 1, 9);
+            pFG.setRowData(pFG.Rows() - 1, platform::RowLoaded);
         }
         pFG.setRedraw(true);
         return true;

@@ -2,55 +2,9 @@
 
 #include "platform/CodePage.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-#include <algorithm>
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-bool isPlaceholder(QChar c)
-{
-    return c == u'#' || c == u'0' || c == u',' || c == u'.';
-}
-
-// Adds one unit in the last place of a run of decimal digits; true when
-// the carry runs out of the front ("99" becomes "00").
-bool incrementDigits(QString& digits)
-{
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] != u'9') {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return false;
-        }
-        digits[i] = u'0';
-    }
-    return true;
-}
-
-QString grouped(const QString& digits)
-{
-    QString out;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += u',';
-        out += digits[i];
-    }
-    return out;
-}
 
 // Built in, and the same in every program of the suite, so a value
 // scrambled by one of them is restored by any other. A site may set its own
@@ -64,113 +18,6 @@ QString& scramblerKey()
 }
 
 } // namespace
-
-QString FormatNumber(const QString& number, const QString& pattern)
-{
-    static const QRegularExpression decimal(uR"(^ *([+-]?)([0-9]*)(?:\.([0-9]*))? *$)"_s);
-    const QRegularExpressionMatch m = decimal.match(number);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return number;
-
-    qsizetype first = 0;
-    while (first < pattern.size() && !isPlaceholder(pattern[first]))
-        ++first;
-    qsizetype last = pattern.size();
-    while (last > first && !isPlaceholder(pattern[last - 1]))
-        --last;
-    if (first == last)
-        return number;
-    const QString body = pattern.mid(first, last - first);
-    const qsizetype dot = body.indexOf(u'.');
-    const QString intPattern = dot < 0 ? body : body.left(dot);
-    const QString fracPattern = dot < 0 ? QString() : body.mid(dot + 1);
-
-    const qsizetype minInt = intPattern.count(u'0');
-    qsizetype maxFrac = 0;
-    qsizetype minFrac = 0;
-    for (QChar c : fracPattern) {
-        if (c == u'#' || c == u'0')
-            ++maxFrac;
-        if (c == u'0')
-            minFrac = maxFrac;
-    }
-
-    QString intDigits = m.captured(2);
-    QString fracDigits = m.captured(3);
-    if (fracDigits.size() > maxFrac) {
-        const bool roundUp = fracDigits[maxFrac] >= u'5';
-        fracDigits.truncate(maxFrac);
-        if (roundUp && incrementDigits(fracDigits) && incrementDigits(intDigits))
-            intDigits.prepend(u'1');
-    }
-    while (!intDigits.isEmpty() && intDigits.front() == u'0')
-        intDigits.remove(0, 1);
-    if (intDigits.size() < minInt)
-        intDigits = intDigits.rightJustified(minInt, u'0');
-    fracDigits = fracDigits.leftJustified(maxFrac, u'0');
-    while (fracDigits.size() > minFrac && fracDigits.endsWith(u'0'))
-        fracDigits.chop(1);
-
-    // No "-0.00": a value that rounds to zero loses its sign.
-    auto nonZero = [](QChar c) { return c != u'0'; };
-    const bool negative = m.captured(1) == u"-"
-        && (std::any_of(intDigits.begin(), intDigits.end(), nonZero)
-            || std::any_of(fracDigits.begin(), fracDigits.end(), nonZero));
-    QString out = negative ? u"-"_s : QString();
-    out += pattern.left(first);
-    out += body.contains(u',') ? grouped(intDigits) : intDigits;
-    if (dot >= 0)
-        out += u'.' + fracDigits;
-    out += pattern.mid(last);
-    return out;
-}
-
-QString FormatNumber(double number, const QString& pattern)
-{
-    if (!std::isfinite(number))
-        return QString::number(number);
-    return FormatNumber(QString::number(number, 'f', QLocale::FloatingPointShortest), pattern);
-}
-
-int IdCkNum(const QString& text, const QString& format, QString* formatted)
-{
-    QString scratch;
-    QString& out = formatted ? *formatted : scratch;
-    out.clear();
-    QString v = trimmedBlanks(text);
-    const QString fmt = trimmedBlanks(format);
-
-    int digits = 0;
-    for (qsizetype i = 0; i < v.size(); ++i) {
-        const QChar c = v[i];
-        if (c == u'+' || c == u'-') {
-            if (i != 0)
-                return 1;
-        } else if (c >= u'0' && c <= u'9') {
-            ++digits;
-        } else if (c != u'.') {
-            return 1;
-        }
-    }
-    if (digits == 0)
-        v = u"0"_s;
-    if (fmt.isEmpty())
-        return 1;
-
-    out = FormatNumber(v, fmt);
-
-    const qsizetype vDot = v.indexOf(u'.');
-    const qsizetype intLen = vDot < 0 ? v.size() : vDot;
-    const qsizetype fracLen = vDot < 0 ? 0 : v.size() - vDot - 1;
-    const qsizetype fmtDot = fmt.indexOf(u'.');
-    const qsizetype intPositions = (fmtDot < 0 ? fmt.size() : fmtDot) - fmt.count(u',');
-    const qsizetype fracPositions = fmtDot < 0 ? 0 : fmt.size() - fmtDot - 1;
-
-    if ((intLen == 0 && fracLen == 0) || (intPositions == 0 && fracPositions == 0) || intLen > intPositions
-        || fracLen > fracPositions)
-        return 1;
-    return 0;
-}
 
 QString Encrypt(const QString& text, const QString& key)
 {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -822,14 +823,16 @@ private Q_SLOTS:
     void loadGridRefusesDamagedFiles_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("missing file") << u"missing"_s;
-        QTest::newRow("empty file") << u"empty"_s;
-        QTest::newRow("cut in the middle") << u"half"_s;
-        QTest::newRow("end line missing") << u"noEnd"_s;
-        QTest::newRow("a row missing") << u"dropRow"_s;
-        QTest::newRow("not a grid file") << u"magic"_s;
-        QTest::newRow("bad escape") << u"escape"_s;
-        QTest::newRow("more cells than columns") << u"cells"_s;
+        QTest::addColumn<QString>("reason"); // a pattern
+        // Lines: head, shape, 2 columns, rows 0-3 (line 7 holds "3", "4"), end.
+        QTest::newRow("missing file") << u"missing"_s << u"cannot be opened"_s;
+        QTest::newRow("empty file") << u"empty"_s << u"Not a grid file"_s;
+        QTest::newRow("cut in the middle") << u"half"_s << u"damaged at line|cut short"_s;
+        QTest::newRow("end line missing") << u"noEnd"_s << u"cut short after line 8"_s;
+        QTest::newRow("a row missing") << u"dropRow"_s << u"damaged at line 7"_s;
+        QTest::newRow("not a grid file") << u"magic"_s << u"Not a grid file"_s;
+        QTest::newRow("bad escape") << u"escape"_s << u"damaged at line 7"_s;
+        QTest::newRow("more cells than columns") << u"cells"_s << u"damaged at line 7"_s;
     }
 
     void loadGridRefusesDamagedFiles()
@@ -879,6 +882,11 @@ private Q_SLOTS:
         QCOMPARE(cells(grid), (QStringList {u"X|Y|Z"_s, u"keep|me|here"_s}));
         QCOMPARE(grid.RowData(1), 9);
         QCOMPARE(grid.ColWidth(2), 900);
+
+        QFETCH(QString, reason);
+        QString given;
+        QVERIFY(!grid.loadGrid(path, &given));
+        QVERIFY2(given.contains(QRegularExpression(reason)) && given.endsWith(path), qPrintable(given));
     }
 
     void keys()

@@ -1,3 +1,4 @@
+#include "util/NumberFormat.h"
 #include "util/Scrambler.h"
 
 #include <QTest>

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/gui/GridModel.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QTableView>
 
 namespace platform {
-
-enum class DataType : int; // platform/Database.h
-class GridModel;
 
 // The grid control of every list window: a table of text cells whose first
 // FixedRows rows and FixedCols columns are headers. Rows and columns are
@@ -20,10 +19,11 @@ class GridModel;
 // fixed rows and the fixed columns show as grey cells that cannot be
 // selected. Widths and heights are in twips.
 //
-// Cell texts are kept compactly (one allocation per row), so a list of a
-// hundred thousand suppliers stays small; the view asks only for the cells
-// it shows. With Redraw off, changes collect into a single model reset that
-// happens when Redraw is switched on again.
+// The cells and layout live in a GridModel: cell texts are kept compactly
+// (one allocation per row), so a list of a hundred thousand suppliers stays
+// small; the view asks only for the cells it shows. With Redraw off, changes
+// collect into a single model reset that happens when Redraw is switched on
+// again.
 class Grid final : public QTableView
 {
     Q_OBJECT
@@ -36,14 +36,14 @@ public:
 
     // Shape. Fewer rows drop rows from the end; setRows(FixedRows()) removes
     // every data row. Fewer columns drop the cells beyond.
-    int Rows() const;
+    int Rows() const { return m_model->rows(); }
     void setRows(int rows);
-    int Cols() const;
-    void setCols(int cols);
-    int FixedRows() const;
-    void setFixedRows(int rows);
-    int FixedCols() const;
-    void setFixedCols(int cols);
+    int Cols() const { return m_model->cols(); }
+    void setCols(int cols) { reshape(&GridModel::setCols, cols); }
+    int FixedRows() const { return m_model->fixedRows(); }
+    void setFixedRows(int rows) { reshape(&GridModel::setFixedRows, rows); }
+    int FixedCols() const { return m_model->fixedCols(); }
+    void setFixedCols(int cols) { reshape(&GridModel::setFixedCols, cols); }
 
     // The current cell. Row() is -1 when no row is current; setRow(0) makes
     // the title row current (nothing is shown selected then). Setting the
@@ -72,7 +72,7 @@ public:
     void AddItem(const QString& text, int index = -1);
     // Removes a data row; fixed rows stay.
     void RemoveItem(int row);
-    // The row mark: 9 loaded, 1 added, 2 changed, -1 marked for deletion.
+    // The row mark (RowMark).
     int RowData(int row) const;
     void setRowData(int row, int value);
     // Empties every cell and drops the cell colours; shape and marks stay.
@@ -101,7 +101,7 @@ public:
     void setColFormat(int col, const QString& format);
     // A free text per column: the print marks ("RPT") live here.
     QString ColData(int col) const;
-    void setColData(int col, const QString& data);
+    void setColData(int col, const QString& text);
     // The field type a loader found for the column (DataType::Empty before).
     DataType ColDataType(int col) const;
     void setColDataType(int col, DataType type);
@@ -149,12 +149,14 @@ public:
     // An editor is open on a cell.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
-    // Contents and layout (shape, widths, hidden columns and rows, alignments,
-    // formats, column texts and types, row marks, colours, every cell) in a
-    // UTF-8 file of the grid's own form. loadGrid leaves the grid unchanged
-    // and returns false when the file is missing, damaged or cut short.
+    // Everything the grid shows, for reading without the widget (printing).
+    const GridModel& gridModel() const;
+
+    // Contents and layout in a grid file (GridFile.h). loadGrid leaves the
+    // grid unchanged and returns false when the file is missing, damaged or
+    // cut short, with the reason in *reason.
     bool saveGrid(const QString& path) const;
-    bool loadGrid(const QString& path);
+    bool loadGrid(const QString& path, QString* reason = nullptr);
 
 Q_SIGNALS:
     void rowColChanged();
@@ -184,6 +186,7 @@ protected:
 
 private:
     int headerRows() const;
+    void reshape(void (GridModel::*change)(int), int n);
     int viewRow(int row) const { return row - headerRows(); }
     int gridRow(int viewRow) const { return viewRow + headerRows(); }
     void setCurrentCell(int row, int col, bool toView);

@@ -1,0 +1,771 @@
+#include "platform/gui/GridModel.h"
+
+#include "platform/Database.h"
+#include "platform/Twips.h"
+#include "util/NumberFormat.h"
+
+#include <QCollator>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// The cell texts of one row in a single allocation of UTF-16 units:
+//   unit 0        number of cells n; bit 15 set when offsets take two units
+//   n offsets     where each cell's text ends
+//   the texts     one separator unit between cells, so that an AddItem line
+//                 is kept as it came, in one copy
+// Cell i starts one unit after the end of cell i - 1. A row without any
+// text holds no allocation at all.
+class RowCells
+{
+public:
+    RowCells() = default;
+
+    // The pieces of a tab-separated line, at most maxCells of them.
+    static RowCells fromLine(QStringView line, int maxCells)
+    {
+        if (maxCells <= 0 || line.isEmpty())
+            return {};
+        QVarLengthArray<qsizetype, 64> ends;
+        const char16_t* text = line.utf16();
+        const qsizetype size = line.size();
+        qsizetype pos = 0;
+        for (;;) {
+            while (pos < size && text[pos] != u'\t')
+                ++pos;
+            ends.append(pos);
+            if (pos == size || ends.size() == maxCells)
+                break;
+            ++pos;
+        }
+        const int n = int(ends.size());
+        const qsizetype used = ends[n - 1];
+        if (used == n - 1)
+            return {}; // nothing but separators
+        RowCells cells = allocate(n, used);
+        std::memcpy(cells.textStart(), text, size_t(used) * sizeof(char16_t));
+        for (int i = 0; i < n; ++i)
+            cells.setEnd(i, ends[i]);
+        return cells;
+    }
+
+    static RowCells fromCells(const QStringView* texts, int n)
+    {
+        if (n <= 0)
+            return {};
+        qsizetype used = n - 1;
+        for (int i = 0; i < n; ++i)
+            used += texts[i].size();
+        if (used == n - 1)
+            return {};
+        RowCells cells = allocate(n, used);
+        char16_t* out = cells.textStart();
+        qsizetype at = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                out[at++] = u'\t';
+            std::memcpy(out + at, texts[i].utf16(), size_t(texts[i].size()) * sizeof(char16_t));
+            at += texts[i].size();
+            cells.setEnd(i, at);
+        }
+        return cells;
+    }
+
+    int count() const { return m_data ? m_data[0] & 0x7fff : 0; }
+
+    QStringView cell(int i) const
+    {
+        if (i < 0 || i >= count())
+            return {};
+        const qsizetype begin = i == 0 ? 0 : end(i - 1) + 1;
+        return QStringView(textStart() + begin, end(i) - begin);
+    }
+
+    // The same row with cell i replaced, keeping at least i + 1 cells.
+    RowCells withCell(int i, QStringView text) const
+    {
+        const int n = std::max(count(), i + 1);
+        QVarLengthArray<QStringView, 64> texts(n);
+        for (int c = 0; c < n; ++c)
+            texts[c] = c == i ? text : cell(c);
+        return fromCells(texts.data(), n);
+    }
+
+    RowCells truncated(int n) const
+    {
+        n = std::clamp(n, 0, count());
+        QVarLengthArray<QStringView, 64> texts(n);
+        for (int c = 0; c < n; ++c)
+            texts[c] = cell(c);
+        return fromCells(texts.data(), n);
+    }
+
+private:
+    static RowCells allocate(int n, qsizetype textSize)
+    {
+        const bool wide = textSize > 0xffff;
+        const qsizetype header = 1 + qsizetype(n) * (wide ? 2 : 1);
+        RowCells cells;
+        cells.m_data.reset(new char16_t[size_t(header + textSize)]);
+        cells.m_data[0] = char16_t(n | (wide ? 0x8000 : 0));
+        return cells;
+    }
+    bool wide() const { return m_data[0] & 0x8000; }
+    qsizetype end(int i) const
+    {
+        if (!wide())
+            return m_data[1 + i];
+        return qsizetype(m_data[1 + 2 * i]) | (qsizetype(m_data[2 + 2 * i]) << 16);
+    }
+    void setEnd(int i, qsizetype value)
+    {
+        if (!wide()) {
+            m_data[1 + i] = char16_t(value);
+        } else {
+            m_data[1 + 2 * i] = char16_t(value & 0xffff);
+            m_data[2 + 2 * i] = char16_t(value >> 16);
+        }
+    }
+    const char16_t* textStart() const { return m_data.get() + 1 + count() * (wide() ? 2 : 1); }
+    char16_t* textStart() { return m_data.get() + 1 + count() * (wide() ? 2 : 1); }
+
+    std::unique_ptr<char16_t[]> m_data;
+};
+
+// Colours given to single cells; few rows have any.
+struct CellColors
+{
+    std::vector<QColor> back;
+    std::vector<QColor> fore;
+};
+
+Qt::Alignment withVertical(Qt::Alignment alignment)
+{
+    if (!(alignment & Qt::AlignVertical_Mask))
+        alignment |= Qt::AlignVCenter;
+    return alignment;
+}
+
+} // namespace
+
+struct GridRow
+{
+    RowCells cells;
+    int mark = 0;
+    int height = -1; // twips; -1: the grid's default height
+    std::unique_ptr<CellColors> colors;
+};
+
+struct GridColumn
+{
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment fixedAlignment; // empty: as alignment
+    QString data;
+    QString format;
+    DataType type = DataType::Empty;
+    int width = -1; // twips; -1: the view's default width
+    bool hidden = false;
+};
+
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+    m_rows.resize(2);
+    m_columns.resize(2);
+}
+
+GridModel::~GridModel() = default;
+
+// A change the view learns of as one model reset: at once, or joined to
+// the reset that waits for Redraw while it is off.
+template<typename Change> void GridModel::resetting(Change&& change)
+{
+    if (!m_redraw) {
+        if (!m_resetPending) {
+            beginResetModel();
+            m_resetPending = true;
+        }
+        change();
+        return;
+    }
+    beginResetModel();
+    change();
+    endResetModel();
+}
+
+void GridModel::cellChanged(int row1, int col1, int row2, int col2)
+{
+    if (!m_redraw)
+        return;
+    const int h = headerRows();
+    if (row1 < h)
+        Q_EMIT headerDataChanged(Qt::Horizontal, col1, col2);
+    const int first = std::max(row1, h) - h;
+    const int last = row2 - h;
+    if (last >= first)
+        Q_EMIT dataChanged(index(first, col1), index(last, col2), {});
+}
+
+// The display of one column changed (alignment, format).
+void GridModel::columnChanged(int col)
+{
+    if (!m_redraw || col < 0 || col >= cols())
+        return;
+    if (headerRows() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col), {});
+}
+
+void GridModel::allChanged()
+{
+    if (!m_redraw)
+        return;
+    if (headerRows() > 0 && cols() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols() - 1);
+    if (rowCount() > 0 && cols() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, cols() - 1), {});
+}
+
+// ---- reading
+
+int GridModel::rows() const
+{
+    return int(m_rows.size());
+}
+
+int GridModel::cols() const
+{
+    return int(m_columns.size());
+}
+
+GridRow* GridModel::rowAt(int row)
+{
+    return row >= 0 && row < rows() ? &m_rows[size_t(row)] : nullptr;
+}
+
+GridColumn* GridModel::columnAt(int col)
+{
+    return col >= 0 && col < cols() ? &m_columns[size_t(col)] : nullptr;
+}
+
+// Outside the grid: a row or column as a new one is, so reads need no checks.
+const GridRow& GridModel::storedRow(int row) const
+{
+    static const GridRow none;
+    return row >= 0 && row < rows() ? m_rows[size_t(row)] : none;
+}
+
+const GridColumn& GridModel::storedColumn(int col) const
+{
+    static const GridColumn none;
+    return col >= 0 && col < cols() ? m_columns[size_t(col)] : none;
+}
+
+QStringView GridModel::cell(int row, int col) const
+{
+    return storedRow(row).cells.cell(col);
+}
+
+QString GridModel::displayText(int row, int col) const
+{
+    const QString& format = storedColumn(col).format;
+    if (!format.isEmpty() && !isFixed(row, col))
+        return FormatNumber(cell(row, col).toString(), format);
+    return cell(row, col).toString();
+}
+
+int GridModel::cellCount(int row) const
+{
+    return storedRow(row).cells.count();
+}
+
+int GridModel::colWidth(int col) const
+{
+    return colSized(col) ? storedColumn(col).width : m_defaultColWidth;
+}
+
+bool GridModel::colSized(int col) const
+{
+    return storedColumn(col).width >= 0;
+}
+
+bool GridModel::colHidden(int col) const
+{
+    return storedColumn(col).hidden;
+}
+
+Qt::Alignment GridModel::colAlignment(int col) const
+{
+    return storedColumn(col).alignment;
+}
+
+Qt::Alignment GridModel::fixedAlignment(int col) const
+{
+    return storedColumn(col).fixedAlignment;
+}
+
+Qt::Alignment GridModel::alignment(int col, bool fixed) const
+{
+    const GridColumn& c = storedColumn(col);
+    return withVertical(fixed && c.fixedAlignment ? c.fixedAlignment : c.alignment);
+}
+
+QString GridModel::colFormat(int col) const
+{
+    return storedColumn(col).format;
+}
+
+QString GridModel::colData(int col) const
+{
+    return storedColumn(col).data;
+}
+
+DataType GridModel::colDataType(int col) const
+{
+    return storedColumn(col).type;
+}
+
+int GridModel::rowMark(int row) const
+{
+    return storedRow(row).mark;
+}
+
+int GridModel::rowHeight(int row) const
+{
+    return rowSized(row) ? storedRow(row).height : m_defaultRowHeight;
+}
+
+bool GridModel::rowSized(int row) const
+{
+    return storedRow(row).height >= 0;
+}
+
+bool GridModel::rowHidden(int row) const
+{
+    return rowSized(row) && storedRow(row).height < TwipsPerPixel;
+}
+
+QColor GridModel::backColor(int row, int col) const
+{
+    const CellColors* colors = storedRow(row).colors.get();
+    return colors && col >= 0 && size_t(col) < colors->back.size() ? colors->back[size_t(col)] : QColor();
+}
+
+QColor GridModel::foreColor(int row, int col) const
+{
+    const CellColors* colors = storedRow(row).colors.get();
+    return colors && col >= 0 && size_t(col) < colors->fore.size() ? colors->fore[size_t(col)] : QColor();
+}
+
+bool GridModel::hasCellColors(int row) const
+{
+    return storedRow(row).colors != nullptr;
+}
+
+// ---- the view's model
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows() - headerRows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : cols();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + headerRows();
+    const int col = index.column();
+    const bool fixed = isFixed(row, col);
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(row, col);
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        return cell(row, col).toString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(col, fixed));
+    case Qt::BackgroundRole: {
+        const QColor color = backColor(row, col);
+        if (color.isValid())
+            return color;
+        return fixed ? QVariant(m_fixedBack) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor color = foreColor(row, col);
+        if (color.isValid())
+            return color;
+        return fixed ? QVariant(m_fixedText) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= cols() || m_fixedRows == 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell(0, section).toString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(section, true));
+    case Qt::ForegroundRole: {
+        const QColor color = foreColor(0, section);
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor color = backColor(0, section);
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || isFixed(index.row() + headerRows(), index.column()))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    setText(index.row() + headerRows(), index.column(), value.toString());
+    return true;
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    if (m_sortHandler && column >= 0)
+        m_sortHandler(column, order);
+}
+
+// ---- changing
+
+void GridModel::setSortHandler(std::function<void(int, Qt::SortOrder)> handler)
+{
+    m_sortHandler = std::move(handler);
+}
+
+void GridModel::setFixedColors(const QColor& back, const QColor& text)
+{
+    m_fixedBack = back;
+    m_fixedText = text;
+}
+
+void GridModel::setDefaultSizes(int colWidth, int rowHeight)
+{
+    m_defaultColWidth = colWidth;
+    m_defaultRowHeight = rowHeight;
+}
+
+void GridModel::setEditable(bool on)
+{
+    if (on == m_editable)
+        return;
+    m_editable = on;
+    if (m_redraw && rowCount() > 0 && cols() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, cols() - 1), {});
+}
+
+void GridModel::setRedraw(bool on)
+{
+    m_redraw = on;
+    if (on && m_resetPending) {
+        m_resetPending = false;
+        endResetModel();
+    }
+}
+
+void GridModel::setRows(int n)
+{
+    n = std::max(0, n);
+    const int old = rows();
+    if (n == old)
+        return;
+    if (!m_redraw || n < m_fixedRows || old < m_fixedRows) {
+        resetting([&] {
+            m_rows.resize(size_t(n));
+            m_fixedRows = std::min(m_fixedRows, n);
+        });
+    } else if (n > old) {
+        beginInsertRows({}, old - headerRows(), n - 1 - headerRows());
+        m_rows.resize(size_t(n));
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, n - headerRows(), old - 1 - headerRows());
+        m_rows.resize(size_t(n));
+        endRemoveRows();
+    }
+}
+
+void GridModel::setCols(int n)
+{
+    n = std::clamp(n, 0, MaxCols);
+    if (n == cols())
+        return;
+    resetting([&] {
+        if (n < cols()) {
+            for (GridRow& row : m_rows) {
+                if (row.cells.count() > n)
+                    row.cells = row.cells.truncated(n);
+                if (row.colors) {
+                    row.colors->back.resize(std::min(row.colors->back.size(), size_t(n)));
+                    row.colors->fore.resize(std::min(row.colors->fore.size(), size_t(n)));
+                }
+            }
+        }
+        m_columns.resize(size_t(n));
+        m_fixedCols = std::min(m_fixedCols, n);
+    });
+}
+
+// Fixed rows or columns: the grid grows to hold them.
+template<typename Parts> void GridModel::setFixed(int& fixed, Parts& parts, int n)
+{
+    if (n == fixed)
+        return;
+    resetting([&] {
+        if (parts.size() < size_t(n))
+            parts.resize(size_t(n));
+        fixed = n;
+    });
+}
+
+void GridModel::setFixedRows(int n)
+{
+    setFixed(m_fixedRows, m_rows, std::max(0, n));
+}
+
+void GridModel::setFixedCols(int n)
+{
+    setFixed(m_fixedCols, m_columns, std::clamp(n, 0, MaxCols));
+}
+
+void GridModel::setText(int row, int col, QStringView text)
+{
+    GridRow* r = rowAt(row);
+    if (!r || col < 0 || col >= cols() || r->cells.cell(col) == text)
+        return;
+    r->cells = r->cells.withCell(col, text);
+    cellChanged(row, col, row, col);
+}
+
+void GridModel::setRowTexts(int row, std::span<const QStringView> texts)
+{
+    GridRow* r = rowAt(row);
+    if (!r)
+        return;
+    r->cells = RowCells::fromCells(texts.data(), int(std::min(texts.size(), size_t(cols()))));
+    if (cols() > 0)
+        cellChanged(row, 0, row, cols() - 1);
+}
+
+void GridModel::insertLine(int row, QStringView line)
+{
+    row = std::clamp(row, m_fixedRows, rows());
+    GridRow r;
+    r.cells = RowCells::fromLine(line, cols());
+    // Appending while Redraw is off (the loaders' path) joins the pending
+    // reset instead of signalling each row.
+    if (!m_redraw) {
+        resetting([&] { m_rows.insert(m_rows.begin() + row, std::move(r)); });
+        return;
+    }
+    const int v = row - headerRows();
+    beginInsertRows({}, v, v);
+    m_rows.insert(m_rows.begin() + row, std::move(r));
+    endInsertRows();
+}
+
+void GridModel::removeDataRow(int row)
+{
+    if (row < m_fixedRows || row >= rows())
+        return;
+    if (!m_redraw) {
+        resetting([&] { m_rows.erase(m_rows.begin() + row); });
+        return;
+    }
+    const int v = row - headerRows();
+    beginRemoveRows({}, v, v);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void GridModel::clearTexts()
+{
+    for (GridRow& row : m_rows) {
+        row.cells = RowCells();
+        row.colors.reset();
+    }
+    allChanged();
+}
+
+void GridModel::setColWidth(int col, int twips)
+{
+    if (GridColumn* c = columnAt(col))
+        c->width = std::max(twips, -1);
+}
+
+void GridModel::setColHidden(int col, bool hidden)
+{
+    if (GridColumn* c = columnAt(col))
+        c->hidden = hidden;
+}
+
+void GridModel::setColAlignment(int col, Qt::Alignment alignment)
+{
+    if (GridColumn* c = columnAt(col)) {
+        c->alignment = withVertical(alignment);
+        columnChanged(col);
+    }
+}
+
+void GridModel::setFixedAlignment(int col, Qt::Alignment alignment)
+{
+    if (GridColumn* c = columnAt(col)) {
+        c->fixedAlignment = withVertical(alignment);
+        columnChanged(col);
+    }
+}
+
+void GridModel::setColFormat(int col, const QString& format)
+{
+    if (GridColumn* c = columnAt(col)) {
+        c->format = format;
+        columnChanged(col);
+    }
+}
+
+void GridModel::setColData(int col, const QString& data)
+{
+    if (GridColumn* c = columnAt(col))
+        c->data = data;
+}
+
+void GridModel::setColDataType(int col, DataType type)
+{
+    if (GridColumn* c = columnAt(col))
+        c->type = type;
+}
+
+void GridModel::setRowMark(int row, int mark)
+{
+    if (GridRow* r = rowAt(row))
+        r->mark = mark;
+}
+
+void GridModel::setRowHeight(int row, int twips)
+{
+    if (GridRow* r = rowAt(row))
+        r->height = std::max(twips, -1);
+}
+
+void GridModel::setColors(int row1, int col1, int row2, int col2, const QColor& color, bool back)
+{
+    if (rows() == 0 || cols() == 0)
+        return;
+    if (row1 > row2)
+        std::swap(row1, row2);
+    if (col1 > col2)
+        std::swap(col1, col2);
+    row1 = std::max(row1, 0);
+    col1 = std::max(col1, 0);
+    row2 = std::min(row2, rows() - 1);
+    col2 = std::min(col2, cols() - 1);
+    if (row1 > row2 || col1 > col2)
+        return;
+    for (int r = row1; r <= row2; ++r) {
+        GridRow& row = m_rows[size_t(r)];
+        if (!row.colors) {
+            if (!color.isValid())
+                continue;
+            row.colors = std::make_unique<CellColors>();
+        }
+        std::vector<QColor>& list = back ? row.colors->back : row.colors->fore;
+        if (list.size() <= size_t(col2))
+            list.resize(size_t(col2) + 1);
+        for (int c = col1; c <= col2; ++c)
+            list[size_t(c)] = color;
+    }
+    cellChanged(row1, col1, row2, col2);
+}
+
+void GridModel::sortRows(int col, Qt::SortOrder order)
+{
+    const int first = m_fixedRows;
+    const int n = rows() - first;
+    if (n < 2 || col < 0 || col >= cols())
+        return;
+    // Empty cells, then numbers, then texts: a total order even when a
+    // column mixes numbers and words.
+    std::vector<int> kind(static_cast<size_t>(n));
+    std::vector<double> number(static_cast<size_t>(n));
+    std::vector<std::optional<QCollatorSortKey>> key(static_cast<size_t>(n));
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int i = 0; i < n; ++i) {
+        const QStringView text = cell(first + i, col);
+        if (text.isEmpty())
+            kind[size_t(i)] = 0;
+        else if (ReadNumber(text, &number[size_t(i)]))
+            kind[size_t(i)] = 1;
+        else {
+            kind[size_t(i)] = 2;
+            key[size_t(i)].emplace(collator.sortKey(text.toString()));
+        }
+    }
+    auto less = [&](int a, int b) {
+        if (kind[size_t(a)] != kind[size_t(b)])
+            return kind[size_t(a)] < kind[size_t(b)];
+        if (kind[size_t(a)] == 1)
+            return number[size_t(a)] < number[size_t(b)];
+        if (kind[size_t(a)] == 2)
+            return key[size_t(a)]->compare(*key[size_t(b)]) < 0;
+        return false;
+    };
+    std::vector<int> permutation(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        permutation[size_t(i)] = i;
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(permutation.begin(), permutation.end(), less);
+    else
+        std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) { return less(b, a); });
+    resetting([&] {
+        std::vector<GridRow> sorted;
+        sorted.reserve(size_t(n));
+        for (int i : permutation)
+            sorted.push_back(std::move(m_rows[size_t(first + i)]));
+        std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    });
+}
+
+void GridModel::swapContents(GridModel& other)
+{
+    resetting([&] {
+        std::swap(m_rows, other.m_rows);
+        std::swap(m_columns, other.m_columns);
+        std::swap(m_fixedRows, other.m_fixedRows);
+        std::swap(m_fixedCols, other.m_fixedCols);
+    });
+}
+
+} // namespace platform
