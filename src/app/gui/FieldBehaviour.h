@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Twips.h"
+
 #include <QColor>
 #include <QString>
 
@@ -18,7 +20,7 @@ inline const QColor EditableColor {255, 255, 192};
 inline const QColor LockedColor {224, 224, 224};
 inline const QColor FlashColor {255, 0, 0};
 
-inline constexpr int TwipsPerPixel = 15;
+using platform::TwipsPerPixel;
 
 // Enter/Return and Down act as Tab, Up as Shift+Tab; true when the key moved
 // the focus.
