@@ -1,14 +1,9 @@
 #pragma once
 
+#include "bank/BankColumns.h"
 #include "platform/Database.h"
 
-#include <QVariant>
-
 // Write operations of BANKCODE, the list of banks.
-
-struct BankCodeRecord {
-    QVariant RNo, BankNO, BankName, BankSName, ADDR, TEL, CONTACT, Remark;
-};
 
 QString AddBankCodeSql(const BankCodeRecord& rec);
 QString UpdBankCodeSql(const BankCodeRecord& rec);

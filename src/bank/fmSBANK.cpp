@@ -27,26 +27,63 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Col { ColRNo, ColSuppNo, ColOpenDate, ColBankKey, ColBankName, ColBankNo, ColAccName, ColHChange, ColRemark,
-           ColUserID, ColUpdUserID, ColFileDate, ColUpdDate, ColCount };
+// The grid shows SBank in the columns of its table.
+constexpr int colOf(QVariant SBankRecord::*field)
+{
+    return ColumnIndex(SBankColumns, field);
+}
 
-// Entry boxes in tab order with their grid column; the bank name is display-only.
-struct BoxSpec {
-    const char16_t* name;
-    const char16_t* label;
+constexpr int ColRNo = colOf(&SBankRecord::RNo);
+constexpr int ColSuppNo = colOf(&SBankRecord::SuppNo);
+constexpr int ColOpenDate = colOf(&SBankRecord::OpenDate);
+constexpr int ColBankKey = colOf(&SBankRecord::BankKey);
+constexpr int ColBankName = colOf(&SBankRecord::BankName);
+constexpr int ColHChange = colOf(&SBankRecord::HChange);
+constexpr int ColUserID = colOf(&SBankRecord::UserID);
+constexpr int ColUpdUserID = colOf(&SBankRecord::UpdUserID);
+constexpr int ColCount = int(std::size(SBankColumns));
+
+// The entry boxes in tab order, each writing into its grid column. The label
+// goes into grid column 2 * col, the box into 2 * col + 1.
+struct EntryBox {
+    QVariant SBankRecord::*field;
+    std::u16string_view name;
+    std::u16string_view label;
+    bool tabStop; // the bank name is filled by the bank look-up
+    int row;
     int col;
+    int span;
 };
 
-const BoxSpec Boxes[] = {
-    {u"txtOpenDate", u"開始日期", ColOpenDate}, {u"txtBankKey", u"匯款銀行", ColBankKey},
-    {u"txtBankName", u"銀行名稱", ColBankName}, {u"txtBankNO", u"匯款帳號", ColBankNo},
-    {u"txtAccName", u"匯款戶名", ColAccName},   {u"txtHChange", u"手續費", ColHChange},
-    {u"txtRemark", u"備註", ColRemark},
+// clang-format off
+constexpr EntryBox Boxes[] = {
+    {&SBankRecord::OpenDate, u"txtOpenDate", u"開始日期", true,  0, 0, 1},
+    {&SBankRecord::BankKey,  u"txtBankKey",  u"匯款銀行", true,  0, 1, 1},
+    {&SBankRecord::BankName, u"txtBankName", u"銀行名稱", false, 1, 0, 1},
+    {&SBankRecord::BankNo,   u"txtBankNO",   u"匯款帳號", true,  1, 1, 1},
+    {&SBankRecord::AccName,  u"txtAccName",  u"匯款戶名", true,  2, 0, 1},
+    {&SBankRecord::HChange,  u"txtHChange",  u"手續費",   true,  2, 1, 1},
+    {&SBankRecord::Remark,   u"txtRemark",   u"備註",     true,  3, 0, 3},
 };
+// clang-format on
+
+constexpr bool boxesSound()
+{
+    for (const EntryBox& entry : Boxes) {
+        if (colOf(entry.field) < 0)
+            return false;
+    }
+    return tablecheck::distinct(Boxes, [](const EntryBox& entry) { return entry.field; })
+        && tablecheck::distinct(Boxes, [](const EntryBox& entry) { return entry.name; });
+}
+
+static_assert(boxesSound(), "fmSBANK Boxes: each box a column of SBank, once");
 
 constexpr int RowLoaded = 9;
 constexpr int RowNew = 1;
@@ -86,30 +123,25 @@ fmSBANK::fmSBANK()
     m_lblSuppNo->setFont(big);
 
     auto* fields = new QGridLayout;
-    int i = 0;
-    for (const BoxSpec& entry : Boxes) {
+    QWidget* previous = nullptr;
+    for (const EntryBox& entry : Boxes) {
         auto* b = new QLineEdit(this);
-        b->setObjectName(QString::fromUtf16(entry.name));
-        b->setProperty("col", entry.col);
-        if (entry.col == ColBankName)
-            b->setFocusPolicy(Qt::ClickFocus); // filled by the bank look-up
-        auto* label = new QLabel(QString::fromUtf16(entry.label), this);
+        b->setObjectName(TableText(entry.name));
+        b->setProperty("col", colOf(entry.field));
+        if (!entry.tabStop)
+            b->setFocusPolicy(Qt::ClickFocus);
+        auto* label = new QLabel(TableText(entry.label), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(b);
-        fields->addWidget(label, i / 2, (i % 2) * 2);
-        fields->addWidget(b, i / 2, (i % 2) * 2 + 1, 1, entry.col == ColRemark ? 3 : 1);
+        fields->addWidget(label, entry.row, entry.col * 2);
+        fields->addWidget(b, entry.row, entry.col * 2 + 1, 1, entry.span);
         m_boxes.insert(b->objectName(), b);
-        ++i;
+        if (previous)
+            QWidget::setTabOrder(previous, b);
+        previous = b;
     }
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
-    QWidget* previous = nullptr;
-    for (const BoxSpec& entry : Boxes) {
-        QWidget* current = m_boxes.value(QString::fromUtf16(entry.name));
-        if (previous)
-            QWidget::setTabOrder(previous, current);
-        previous = current;
-    }
 
     m_fgList = new platform::Grid(this);
     m_fgList->setObjectName(u"fgList"_s);
@@ -183,14 +215,16 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         m_fgList->setFixedCols(0);
         m_fgList->setEditable(false);
         m_fgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_fgList->setFormatString(u"RNO|廠商代號|開始日期|匯款銀行|銀行名稱|匯款帳號|匯款戶名|手續費|備註|建檔人員|"
-                                  "最後修改人員|建檔日期|修改日期"_s);
+        QStringList captions;
+        for (const RecordColumn<SBankRecord>& c : SBankColumns)
+            captions.append(TableText(c.caption));
+        m_fgList->setFormatString(captions.join(u'|'));
         m_fgList->setRows(1);
-        for (int col : {ColRNo, ColSuppNo, ColFileDate, ColUpdDate})
-            m_fgList->setColHidden(col, true);
         for (int col = 0; col < ColCount; ++col) {
+            const RecordColumn<SBankRecord>& c = SBankColumns[col];
+            m_fgList->setColHidden(col, !c.printable);
             m_fgList->setFixedAlignment(col, Qt::AlignCenter);
-            m_fgList->setColAlignment(col, col == ColHChange ? Qt::AlignRight : Qt::AlignLeft);
+            m_fgList->setColAlignment(col, c.format == ColumnFormat::Number ? Qt::AlignRight : Qt::AlignLeft);
         }
         CenterForm(this);
         QueryData();
@@ -212,10 +246,7 @@ void fmSBANK::QueryData()
 {
     try {
         m_fgList->setRows(1);
-        LoadFG(*m_fgList, u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO ,"_s
-                              + u" AccName , HChange , Remark , UserID , UpdUserID , "_s
-                              + u" FileDate , UpdDate  From SBANK"_s + u" Where SuppNO =  "_s + SqlStr(m_suppNo)
-                              + u" Order by RNO "_s);
+        LoadFG(*m_fgList, SBankListSql(m_suppNo));
         m_fgList->setRow(m_fgList->Rows() > 1 ? 1 : 0);
         m_fgList->AutoSize(0, ColCount - 1);
     } catch (...) {
@@ -230,8 +261,8 @@ void fmSBANK::DispData()
         m_shownRow = row;
         m_displaying = true;
         if (isDataRow(row)) {
-            for (const BoxSpec& entry : Boxes)
-                box(QString::fromUtf16(entry.name))->setText(m_fgList->TextMatrix(row, entry.col));
+            for (const EntryBox& entry : Boxes)
+                box(TableText(entry.name))->setText(m_fgList->TextMatrix(row, colOf(entry.field)));
         } else {
             ClearFields(this);
         }
@@ -300,8 +331,9 @@ void fmSBANK::cmdAddNew_Click()
         const int last = m_fgList->Rows() - 1;
         // An unfinished row (no bank yet) is already there: no second one.
         if (last < 1 || !m_fgList->TextMatrix(last, ColBankKey).trimmed().isEmpty()) {
-            m_fgList->AddItem(u'\t' + m_suppNo);
+            m_fgList->AddItem(QString());
             const int row = m_fgList->Rows() - 1;
+            m_fgList->setTextMatrix(row, ColSuppNo, m_suppNo);
             m_fgList->setTextMatrix(row, ColUserID, gUser.UserID);
             m_fgList->setRowData(row, RowNew);
             m_fgList->setRow(row);
@@ -359,18 +391,11 @@ void fmSBANK::cmdSave_Click()
         for (int row = 1; row < m_fgList->Rows(); ++row) {
             auto cell = [&](int col) { return m_fgList->TextMatrix(row, col); };
             SBankRecord rec;
-            rec.RNo = cell(ColRNo);
-            rec.SuppNo = cell(ColSuppNo);
+            for (int col = 0; col < ColCount; ++col)
+                rec.*SBankColumns[col].field = cell(col);
             rec.OpenDate = DBDateSave(cell(ColOpenDate));
-            rec.BankKey = cell(ColBankKey);
-            rec.BankName = cell(ColBankName);
-            rec.BankNo = cell(ColBankNo);
-            rec.AccName = cell(ColAccName);
             const QString fee = feeNumber(cell(ColHChange));
             rec.HChange = fee.isEmpty() ? u"0"_s : fee;
-            rec.Remark = cell(ColRemark);
-            rec.UserID = cell(ColUserID);
-            rec.UpdUserID = cell(ColUpdUserID);
             if (cell(ColRNo).isEmpty()) {
                 // The new row keeps the number it was given: a second save
                 // rewrites it instead of inserting it again.

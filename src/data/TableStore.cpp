@@ -25,6 +25,16 @@ StoreColumn StoreDate(const QString& name, const QVariant& value)
     return c;
 }
 
+StoreColumn StoreValue(ValueKind kind, const QString& name, const QVariant& value)
+{
+    switch (kind) {
+    case ValueKind::Number: return StoreNumber(name, value);
+    case ValueKind::Date: return StoreDate(name, value);
+    case ValueKind::Text: break;
+    }
+    return StoreText(name, value);
+}
+
 QString StoreInsertSql(const QString& head, const QList<StoreColumn>& columns)
 {
     QString names;

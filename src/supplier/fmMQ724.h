@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 class LeaveChecks;
 class QLabel;
 class QLineEdit;
@@ -134,5 +136,6 @@ private:
     QTabWidget* m_tabPage = nullptr;
     platform::Grid* m_fgList = nullptr;
     QHash<QString, QLineEdit*> m_boxes;
+    std::array<QLineEdit*, SuppColumnCount> m_columnBoxes {}; // the record page's box of each column
     QHash<QString, QPushButton*> m_buttons;
 };

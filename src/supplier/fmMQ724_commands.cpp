@@ -300,7 +300,7 @@ SuppRecord fmMQ724::RecordFromBoxes() const
 {
     SuppRecord record;
     for (int col = 0; col < SuppColumnCount; ++col)
-        record.fields[size_t(col)] = box(SuppBoxName(SuppCol(col)))->text();
+        record.fields[std::size_t(col)] = m_columnBoxes[std::size_t(col)]->text();
     record[SuppRNo] = Val(box(u"txtRNo"_s)->text());
     return record;
 }

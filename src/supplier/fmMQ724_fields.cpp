@@ -26,15 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char16_t* const BoxOfColumn[SuppColumnCount] = {
-    u"txtRNo",      u"txtSuppNo",      u"txtSuppSName",  u"txtSuppName",  u"txtSuppType", u"txtTel",
-    u"txtFax",      u"txtMobil",       u"txtProdDscp",   u"txtBNo",       u"txtFacTel",   u"txtFacFax",
-    u"txtZip",      u"txtAddrL1",      u"txtAddrL2",     u"txtAreaID",    u"txtPayType",  u"txtPayCount",
-    u"txtPayTermCode", u"txtTaxRate",  u"txtIsMAT",      u"txtIsSC",      u"txtPrincipal", u"txtContact",
-    u"txtContactExt", u"txtContactSex", u"txtEMail",     u"txtMiscInfo",  u"txtRemark",   u"txtUserID",
-    u"txtUpdUserId", u"txtFileDate",   u"txtUpdDate",
-};
-
 struct PickerSpec {
     const char16_t* box;
     const char16_t* sql;
@@ -69,11 +60,6 @@ bool isNumber(const QString& text)
 }
 
 } // namespace
-
-QString SuppBoxName(SuppCol col)
-{
-    return QString::fromUtf16(BoxOfColumn[col]);
-}
 
 bool fmMQ724::leaveCheckPasses()
 {
@@ -212,7 +198,7 @@ void fmMQ724::DataDisp()
         const int row = m_fgList->Row();
         if (m_fgList->Rows() > 1 && row > 0) {
             for (int col = 0; col < SuppColumnCount; ++col)
-                box(SuppBoxName(SuppCol(col)))->setText(m_fgList->TextMatrix(row, col));
+                m_columnBoxes[std::size_t(col)]->setText(m_fgList->TextMatrix(row, col));
             QString dscp;
             box(u"txtPayTerm"_s)->setText(getCodeDscp(u"PAYTERM"_s, box(u"txtPayTermCode"_s)->text(), &dscp) ? dscp
                                                                                                             : QString());

@@ -63,6 +63,13 @@ private Q_SLOTS:
         QVERIFY(UpdBankCodeSql(b).endsWith(u" Remark = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 3"_s));
     }
 
+    void listQueryAsWritten()
+    {
+        QCOMPARE(SBankListSql(u" S'1 "_s),
+                 u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO , AccName , HChange , Remark , "
+                 "UserID , UpdUserID ,  FileDate , UpdDate  From SBANK Where SuppNO =  'S''1' Order by RNO "_s);
+    }
+
     void storedRows_data() { testenv::Backends::addRows(); }
 
     void storedRows()

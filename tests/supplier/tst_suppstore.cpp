@@ -67,6 +67,52 @@ private Q_SLOTS:
         QVERIFY(update.endsWith(u" UpdUserID = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 12"_s));
     }
 
+    // Texts built from the column table, as the system has always written them.
+    void columnTexts_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("base query")
+            << SuppBaseSQL
+            << u"Select RNo , SuppNo , SuppSName , SuppName , SuppType , Tel , Fax , Mobil , ProdDscp , BNo , "
+               "FacTel , FacFax , Zip , AddrL1 , AddrL2 , AreaID , PayType ,PayCount, PayTermCode , TaxRate , "
+               "IsMat , IsSc , Principal , Contact , ContactExt , ContactSex , EMail , MiscInfo , Remark , "
+               "UserID , UpdUserID , FileDate , UpdDate  From SUPP"_s;
+        QTest::newRow("grid titles")
+            << SuppFormatString()
+            << u"紀錄序號|廠商代號|廠商簡稱|廠商名稱|類別|公司電話|公司傳真|手機號碼|產品種類|統一編號|工廠電話|"
+               "工廠傳真|郵遞區號|公司地址|門牌號碼|區域代碼|付款方式|付款天數|付款條件|稅率|原料商|外包商|負責人|"
+               "聯絡人|聯絡人分機|聯絡人性別|EMail|其他資訊|備註說明|建檔人員|修改人員|建檔日期|異動日期"_s;
+        gDialect.NowFunc = u"NOW()"_s;
+        SuppRecord r;
+        for (int c = 0; c < SuppColumnCount; ++c)
+            r.fields[size_t(c)] = QString::number(c);
+        QTest::newRow("insert")
+            << AddSuppSql(r)
+            << u"INSERT INTO SUPP (  SuppNo,  SuppSName,  SuppName,  SuppType,  TEL,  Fax,  Mobil,  ProdDscp,  BNo, "
+               " FacTel,  FacFax,  Zip,  AreaId,  AddrL1,  AddrL2,  PayType,  PayCount,  PayTermCode,  TaxRate,  "
+               "IsMat,  IsSc,  Principal,  Contact,  ContactExt,  ContactSex,  EMail,  MiscInfo,  Remark,  UserID,  "
+               "UpdUserID,  FileDate  ) VALUES ( '1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11', '12', "
+               "'15', '13', '14', '16', 17, '18', '19', '20', '21', '22', '23', '24', '25', '26', '27', '28', "
+               "'29', '30', NOW()) "_s;
+        QTest::newRow("update")
+            << UpdSuppSql(r)
+            << u"UPDATE SUPP SET  SuppNo = '1',  SuppSName = '2',  SuppName = '3',  SuppType = '4',  TEL = '5',  "
+               "Fax = '6',  Mobil = '7',  ProdDscp = '8',  BNo = '9',  FacTel = '10',  FacFax = '11',  Zip = '12', "
+               " AreaId = '15',  AddrL1 = '13',  AddrL2 = '14',  PayType = '16',  PayCount = 17,  "
+               "PayTermCode = '18',  TaxRate = '19',  IsMat = '20',  IsSc = '21',  Principal = '22',  "
+               "Contact = '23',  ContactExt = '24',  ContactSex = '25',  EMail = '26',  MiscInfo = '27',  "
+               "Remark = '28',  UserID = '29',  UpdUserID = '30',  FileDate =  FileDate ,  UpdDate =  NOW() "
+               "WHERE RNo = 0"_s;
+    }
+
+    void columnTexts()
+    {
+        QFETCH(QString, built);
+        QFETCH(QString, expected);
+        QCOMPARE(built, expected);
+    }
+
     void addThenChange_data() { testenv::Backends::addRows(); }
 
     void addThenChange()
