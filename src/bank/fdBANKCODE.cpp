@@ -1,6 +1,7 @@
 #include "bank/fdBANKCODE.h"
 
 #include "data/TableStore.h"
+#include "util/SqlText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,4 +23,11 @@ bool ADD_BANKCODE(BankCodeRecord& rec, platform::Connection& connection)
 bool UPD_BANKCODE(BankCodeRecord& rec, platform::Connection& connection)
 {
     return StoreExecute(u"UPD_BANKCODE"_s, UpdBankCodeSql(rec), connection);
+}
+
+QString BankShortName(const QString& bankNo, platform::Connection& connection)
+{
+    platform::Recordset rs
+        = connection.openRecordset(u" select banksname from bankcode   "_s + u" Where BankNo = "_s + SqlStr(bankNo));
+    return rs.eof() ? QString() : rs.text(0);
 }

@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/LeaveChecks.h"
+#include "bank/fdBANKCODE.h"
 #include "bank/fdSBank.h"
 #include "data/Connection.h"
 #include "data/Records.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -206,7 +208,7 @@ fmSBANK::~fmSBANK() = default;
 
 void fmSBANK::FormShow(const QString& pvSuppNo)
 {
-    try {
+    Reported(u"fmSBANK_FormShow"_s, [&] {
         ClearFields(this);
         UnlockFields(this);
         m_suppNo = pvSuppNo;
@@ -232,9 +234,7 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         if (m_fgList->Rows() <= 1)
             cmdAddNew_Click();
         platform::execModal(*this);
-    } catch (...) {
-        ReportError(u"fmSBANK_FormShow"_s);
-    }
+    });
 }
 
 bool fmSBANK::isDataRow(int row) const
@@ -244,33 +244,28 @@ bool fmSBANK::isDataRow(int row) const
 
 void fmSBANK::QueryData()
 {
-    try {
+    Reported(u"fmSBANK_QueryData"_s, [&] {
         m_fgList->setRows(1);
         LoadFG(*m_fgList, SBankListSql(m_suppNo));
         m_fgList->setRow(m_fgList->Rows() > 1 ? 1 : 0);
         m_fgList->AutoSize(0, ColCount - 1);
-    } catch (...) {
-        ReportError(u"fmSBANK_QueryData"_s);
-    }
+    });
 }
 
 void fmSBANK::DispData()
 {
-    try {
+    Reported(u"fmSBANK_DispData"_s, [&] {
         const int row = m_fgList->Row();
         m_shownRow = row;
-        m_displaying = true;
+        // The boxes' own changes must not travel back into the grid.
+        const QScopedValueRollback displaying(m_displaying, true);
         if (isDataRow(row)) {
             for (const EntryBox& entry : Boxes)
                 box(TableText(entry.name))->setText(m_fgList->TextMatrix(row, colOf(entry.field)));
         } else {
             ClearFields(this);
         }
-        m_displaying = false;
-    } catch (...) {
-        m_displaying = false;
-        ReportError(u"fmSBANK_DispData"_s);
-    }
+    });
 }
 
 void fmSBANK::copyIntoGrid(QLineEdit* b)
@@ -285,17 +280,14 @@ void fmSBANK::copyIntoGrid(QLineEdit* b)
 bool fmSBANK::ValidateBox(QLineEdit* b)
 {
     const QString name = b->objectName();
-    try {
+    // Errors are reported under the box's name, and the box is accepted.
+    return Reported(name + u"_Validate"_s, true, [&] {
         if (b->isReadOnly())
             return true;
         const int row = m_fgList->Row();
         if (name == u"txtBankKey") {
-            QString bankName;
-            if (!b->text().trimmed().isEmpty()) {
-                platform::Recordset rs = gCnn().openRecordset(u" select banksname from bankcode   "_s
-                                                              + u" Where BankNo = "_s + SqlStr(b->text()));
-                bankName = rs.eof() ? QString() : rs.text(0); // an unknown bank is accepted without a name
-            }
+            // An unknown bank is accepted without a name.
+            const QString bankName = b->text().trimmed().isEmpty() ? QString() : BankShortName(b->text(), gCnn());
             box(u"txtBankName"_s)->setText(bankName);
             if (isDataRow(row))
                 m_fgList->setTextMatrix(row, ColBankName, bankName);
@@ -319,15 +311,12 @@ bool fmSBANK::ValidateBox(QLineEdit* b)
             return false;
         }
         return true;
-    } catch (...) {
-        ReportError(name + u"_Validate"_s);
-        return true;
-    }
+    });
 }
 
 void fmSBANK::cmdAddNew_Click()
 {
-    try {
+    Reported(u"fmSBANK_cmdAddNew_Click"_s, [&] {
         const int last = m_fgList->Rows() - 1;
         // An unfinished row (no bank yet) is already there: no second one.
         if (last < 1 || !m_fgList->TextMatrix(last, ColBankKey).trimmed().isEmpty()) {
@@ -341,14 +330,12 @@ void fmSBANK::cmdAddNew_Click()
             DispData();
         }
         box(u"txtOpenDate"_s)->setFocus();
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdAddNew_Click"_s);
-    }
+    });
 }
 
 void fmSBANK::cmdDelete_Click()
 {
-    try {
+    Reported(u"fmSBANK_cmdDelete_Click"_s, [&] {
         const int row = m_fgList->Row();
         if (m_fgList->Rows() <= 1 || !isDataRow(row))
             return;
@@ -367,19 +354,15 @@ void fmSBANK::cmdDelete_Click()
         }
         m_fgList->AutoSize(0, ColCount - 1);
         DispData();
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdDelete_Click"_s);
-    }
+    });
 }
 
 void fmSBANK::cmdCancel_Click()
 {
-    try {
+    Reported(u"fmSBANK_cmdCancel_Click"_s, [&] {
         QueryData();
         DispData();
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdCancel_Click"_s);
-    }
+    });
 }
 
 void fmSBANK::cmdSave_Click()
@@ -387,7 +370,7 @@ void fmSBANK::cmdSave_Click()
     if (m_fgList->Rows() <= 1)
         return;
     setEnabled(false);
-    try {
+    Reported(u"fmSBANK_cmdSave_Click"_s, [&] {
         for (int row = 1; row < m_fgList->Rows(); ++row) {
             auto cell = [&](int col) { return m_fgList->TextMatrix(row, col); };
             SBankRecord rec;
@@ -415,9 +398,7 @@ void fmSBANK::cmdSave_Click()
             }
         }
         DispElaMsg(m_elaMsg, u"存檔完成"_s);
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdSave_Click"_s);
-    }
+    });
     setEnabled(true);
 }
 

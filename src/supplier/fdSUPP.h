@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 // The supplier table SUPP as the program uses it: the base query, the grid
 // captions, the record the window fills, and its insert and update.
@@ -38,5 +39,37 @@ bool ADD_SUPP(SuppRecord& record, platform::Connection& connection);
 // True when the statement ran (also when no row matched).
 bool UPD_SUPP(const SuppRecord& record, platform::Connection& connection);
 
-// Brings the supplier table up to the current schema; never shows anything.
+// Brings the supplier table up to the current schema, one change after the
+// other; never shows anything, failures go to the error file.
 void UpdateDB();
+// One step of UpdateDB: the change runs in a transaction of its own, and a
+// failure rolls it back and goes to the error file. True when committed.
+bool ApplySchemaChange(platform::Connection& connection,
+                       const std::function<void(platform::Connection&)>& change);
+
+// The supplier window's look-ups and transactions. A database error raises
+// platform::AppError, after rolling back what was begun; the caller reports
+// it under its own procedure name.
+
+// True when a supplier already has the number.
+bool SuppNoTaken(const QString& number, platform::Connection& connection);
+// True when a supplier has the number; its name goes to *name.
+bool FindSupp(const QString& number, QString* name, platform::Connection& connection);
+// The name of the supplier with the number; "" when there is none.
+QString SuppNameOf(const QString& number, platform::Connection& connection);
+// The description of a payment-method code; false when there is no such code.
+bool PayTypeDscp(const QString& code, QString* dscp, platform::Connection& connection);
+
+// What refers to a supplier and so keeps it from being deleted.
+enum class SuppUse { None, Purchases, Quotations };
+SuppUse SuppInUse(const QString& number, platform::Connection& connection);
+
+enum class RenumberResult { Done, NoOldNumber, NoNewNumber, NewNumberOnFile };
+// Gives the supplier the new number in every table that carries it, all in
+// one transaction. The old number need not be on file; the new one must not.
+RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform::Connection& connection);
+
+// Adds or changes a supplier in a transaction of its own: false, rolled
+// back, when the store refused the record (it has reported why).
+bool AddSuppTrans(SuppRecord& record, platform::Connection& connection);
+bool UpdSuppTrans(const SuppRecord& record, platform::Connection& connection);

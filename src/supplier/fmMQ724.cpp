@@ -8,6 +8,7 @@
 #include "data/Messages.h"
 #include "data/Params.h"
 #include "platform/Interaction.h"
+#include "platform/Os.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fdSUPP.h"
@@ -473,12 +474,12 @@ void fmMQ724::ensureLoaded()
 
 void fmMQ724::Form_Load()
 {
-    try {
+    Reported(u"Form_Load"_s, [this] {
         const QFileInfo program(programIdentity().modulePath);
         if (program.exists() && !program.isDir())
             m_lblHead[0]->setToolTip(u"檔案日期:"_s + program.lastModified().toString(u"yyyy/MM/dd HH:mm:ss"_s));
         m_lblHead[1]->setToolTip(u"V"_s + versionText());
-        m_lblHead[2]->setText(DBDateDisp(QDate::currentDate()));
+        m_lblHead[2]->setText(DBDateDisp(platform::now().date()));
         m_lblStatus->setText(gUser.UserID);
         m_lblStatus->setToolTip(gCnn().dataSource());
         m_elaMsg->setCaption(u"V."_s + versionText());
@@ -486,14 +487,12 @@ void fmMQ724::Form_Load()
         QCoreApplication::processEvents();
         InitForm();
         setWindowState(windowState() | Qt::WindowMaximized);
-    } catch (...) {
-        ReportError(u"Form_Load"_s);
-    }
+    });
 }
 
 void fmMQ724::InitForm()
 {
-    try {
+    Reported(u"InitForm"_s, [this] {
         m_fvSuppSQL = SuppBaseSQL;
         m_fgList->setFixedRows(1);
         m_fgList->setFormatString(SuppFormatString());
@@ -506,9 +505,7 @@ void fmMQ724::InitForm()
         SetInitMode();
         UpdateDB();
         m_tabPage->setCurrentIndex(0);
-    } catch (...) {
-        ReportError(u"InitForm"_s);
-    }
+    });
 }
 
 void fmMQ724::clickIfEnabled(const QString& name)
@@ -520,7 +517,7 @@ void fmMQ724::clickIfEnabled(const QString& name)
 
 bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
 {
-    try {
+    Reported(u"Form_KeyDown"_s, [this, key] {
         const bool recordPage = m_tabPage->currentIndex() == 0;
         switch (key) {
         case Qt::Key_PageUp:
@@ -537,9 +534,7 @@ bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
         case Qt::Key_F4: clickIfEnabled(u"cmdCancel"_s); break;
         default: break;
         }
-    } catch (...) {
-        ReportError(u"Form_KeyDown"_s);
-    }
+    });
     return false; // the focused control still gets the key
 }
 

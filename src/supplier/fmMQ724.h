@@ -117,6 +117,9 @@ private:
     bool boxEvent(QLineEdit* box, QEvent* event);
     void openPicker(QLineEdit* box, bool doubleClick);
     void showRow(int row);
+    enum class RecordMove { First, Previous, Next, Last };
+    // The four record-move commands, each reporting under its own name.
+    void moveRecord(RecordMove move);
     void fgList_RowColChange();
     void prepareOtherPage();
     bool textSuppNo_Old_Validate();

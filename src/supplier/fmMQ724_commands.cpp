@@ -111,7 +111,7 @@ void fmMQ724::setMode(const QString& mode)
 
 void fmMQ724::SetInitMode()
 {
-    try {
+    Reported(u"SetInitMode"_s, [this] {
         show();
         ClearFields(this);
         LockFields(this);
@@ -119,15 +119,13 @@ void fmMQ724::SetInitMode()
         setModeButtons(u"INITMODE"_s);
         m_fgList->setRows(1);
         EnableEdit(false);
-    } catch (...) {
-        ReportError(u"SetInitMode"_s);
-    }
+    });
     button(u"cmdAddNew"_s)->setFocus();
 }
 
 void fmMQ724::SetBrowseMode()
 {
-    try {
+    Reported(u"SetBrowseMode"_s, [this] {
         m_elaMsg->setCaption({});
         LockFields(this);
         setMode(u"BROWSEMODE"_s);
@@ -135,35 +133,29 @@ void fmMQ724::SetBrowseMode()
         EnableEdit(false);
         m_tabPage->setCurrentIndex(1);
         m_fgList->setFocus();
-    } catch (...) {
-        ReportError(u"SetBrowseMode"_s);
-    }
+    });
 }
 
 void fmMQ724::SetADDNEWMODE()
 {
-    try {
+    Reported(u"SetAddNewMode"_s, [this] {
         ClearFields(this);
         UnlockFields(this);
         setMode(u"ADDNEWMODE"_s);
         setModeButtons(u"ADDNEWMODE"_s);
         EnableEdit(true);
-    } catch (...) {
-        ReportError(u"SetAddNewMode"_s);
-    }
+    });
 }
 
 void fmMQ724::SetUpdateMode()
 {
-    try {
+    Reported(u"SetUpdateMode"_s, [this] {
         m_elaMsg->setCaption({});
         UnlockFields(this);
         setMode(u"UPDATEMODE"_s);
         setModeButtons(u"UPDATEMODE"_s);
         EnableEdit(true);
-    } catch (...) {
-        ReportError(u"SetUpdateMode"_s);
-    }
+    });
 }
 
 QString fmMQ724::grid0FilePath() const
@@ -173,22 +165,20 @@ QString fmMQ724::grid0FilePath() const
 
 void fmMQ724::SetPrintCfgMode()
 {
-    try {
+    Reported(u"SetPrintCfgMode"_s, [this] {
         m_elaMsg->setCaption({});
         setMode(u"PRINTCFGMODE"_s);
         if (!m_fgList->saveGrid(grid0FilePath()))
             platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
         setModeButtons(u"PRINTCFGMODE"_s);
         EnableEdit(false);
-    } catch (...) {
-        ReportError(u"SetPrintCfgMode"_s);
-    }
+    });
     button(u"cmdExec"_s)->setFocus();
 }
 
 void fmMQ724::EnableEdit(bool flag)
 {
-    try {
+    Reported(u"EnableEdit"_s, [this, flag] {
         m_elaMsg->setCaption({});
         if (!flag) {
             m_fgList->setEnabled(true);
@@ -206,9 +196,7 @@ void fmMQ724::EnableEdit(bool flag)
                 SetBoxLocked(suppNo, true);
         }
         suppNo->setFocus();
-    } catch (...) {
-        ReportError(u"EnableEdit"_s);
-    }
+    });
 }
 
 // --------------------------------------------------------------- commands
@@ -246,7 +234,7 @@ void fmMQ724::cmdExec_Click()
     const WaitCursor wait;
     QPushButton* exec = button(u"cmdExec"_s);
     exec->setEnabled(false);
-    try {
+    Reported(u"cmdExec_Click"_s, [this, exec] {
         if (m_formMode == u"ADDNEWMODE") {
             if (ExecAddNew()) {
                 RefreshFGListRow();
@@ -270,14 +258,12 @@ void fmMQ724::cmdExec_Click()
         } else {
             exec->setEnabled(true);
         }
-    } catch (...) {
-        ReportError(u"cmdExec_Click"_s);
-    }
+    });
 }
 
 void fmMQ724::cmdCancel_Click()
 {
-    try {
+    Reported(u"cmdCancel_Click"_s, [this] {
         m_elaMsg->setCaption({});
         if (m_formMode == u"ADDNEWMODE") {
             if (m_fgList->Rows() > 1) {
@@ -291,9 +277,7 @@ void fmMQ724::cmdCancel_Click()
             ExecLockRelease();
             SetBrowseMode();
         }
-    } catch (...) {
-        ReportError(u"cmdCancel_Click"_s);
-    }
+    });
 }
 
 SuppRecord fmMQ724::RecordFromBoxes() const
@@ -307,67 +291,38 @@ SuppRecord fmMQ724::RecordFromBoxes() const
 
 bool fmMQ724::ExecAddNew()
 {
-    bool began = false;
-    try {
+    return Reported(u"ExecAddNew"_s, false, [this] {
         if (!DataCheck())
             return false;
         SuppRecord record = RecordFromBoxes();
         record[SuppUserID] = gUser.UserID;
         record[SuppUpdUserID] = QString();
-        gCnn().beginTrans();
-        began = true;
-        if (!ADD_SUPP(record, gCnn())) {
-            gCnn().rollbackTrans();
+        if (!AddSuppTrans(record, gCnn()))
             return false;
-        }
-        gCnn().commitTrans();
         // Shown only once the row is really there.
         box(u"txtRNo"_s)->setText(record[SuppRNo].toString());
         return true;
-    } catch (...) {
-        ReportError(u"ExecAddNew"_s);
-        if (began)
-            gCnn().rollbackTrans();
-        return false;
-    }
+    });
 }
 
 bool fmMQ724::ExecUpdate()
 {
-    bool began = false;
-    try {
+    return Reported(u"ExecUpdate"_s, false, [this] {
         if (!DataCheck())
             return false;
         SuppRecord record = RecordFromBoxes();
         record[SuppUserID] = m_fgList->TextMatrix(m_fgList->Row(), SuppUserID); // the creator stays
         record[SuppUpdUserID] = gUser.UserID;
-        gCnn().beginTrans();
-        began = true;
-        if (!UPD_SUPP(record, gCnn())) {
-            gCnn().rollbackTrans();
-            return false;
-        }
-        gCnn().commitTrans();
-        return true;
-    } catch (...) {
-        ReportError(u"ExecUpdate"_s);
-        if (began)
-            gCnn().rollbackTrans();
-        return false;
-    }
+        return UpdSuppTrans(record, gCnn());
+    });
 }
 
 bool fmMQ724::ExecDelete()
 {
-    try {
+    return Reported(u"ExecDelete"_s, false, [this] {
         const QString rno = box(u"txtRNo"_s)->text();
-        if (rno.isEmpty())
-            return false;
-        return DelByRNo(u"supp"_s, rno);
-    } catch (...) {
-        ReportError(u"ExecDelete"_s);
-        return false;
-    }
+        return !rno.isEmpty() && DelByRNo(u"supp"_s, rno);
+    });
 }
 
 void fmMQ724::showPanelRecordPosition()
@@ -378,7 +333,7 @@ void fmMQ724::showPanelRecordPosition()
 
 void fmMQ724::RefreshFGListRow()
 {
-    try {
+    Reported(u"RefreshFGListRow"_s, [this] {
         if (m_formMode == u"ADDNEWMODE") {
             // The new supplier goes to the end of the list, whatever its order.
             m_fgList->AddItem(u"0\t\t"_s);
@@ -386,9 +341,7 @@ void fmMQ724::RefreshFGListRow()
         }
         LoadFGRow(*m_fgList, m_fvSuppSQL + u" Where RNo = "_s + SqlNum(box(u"txtRNo"_s)->text()));
         showPanelRecordPosition();
-    } catch (...) {
-        ReportError(u"RefreshFGListRow"_s);
-    }
+    });
 }
 
 // ------------------------------------------------------- record movement
@@ -400,69 +353,72 @@ void fmMQ724::showRow(int row)
         m_fgList->setFocus();
 }
 
+void fmMQ724::moveRecord(RecordMove move)
+{
+    QString procedure;
+    switch (move) {
+    case RecordMove::First: procedure = u"cmdFirst_Click"_s; break;
+    case RecordMove::Previous: procedure = u"cmdPrevious_Click"_s; break;
+    case RecordMove::Next: procedure = u"cmdNext_Click"_s; break;
+    case RecordMove::Last: procedure = u"cmdLast_Click"_s; break;
+    }
+    Reported(procedure, [this, move] {
+        m_elaMsg->setCaption({});
+        const int rows = m_fgList->Rows();
+        if (rows <= 1)
+            return;
+        const int row = m_fgList->Row();
+        bool boundary = false;
+        int target = row;
+        switch (move) {
+        case RecordMove::First:
+            boundary = row == 1;
+            target = 1;
+            break;
+        case RecordMove::Previous:
+            boundary = row <= 1;
+            target = row - 1;
+            break;
+        case RecordMove::Next:
+            boundary = row + 1 >= rows;
+            target = row + 1;
+            break;
+        case RecordMove::Last:
+            boundary = row == rows - 1;
+            target = rows - 1;
+            break;
+        }
+        const bool backwards = move == RecordMove::First || move == RecordMove::Previous;
+        if (boundary)
+            m_elaMsg->setCaption(LocalMsg(backwards ? u"RecBOF"_s : u"RecEOF"_s));
+        else
+            showRow(target);
+    });
+}
+
 void fmMQ724::cmdFirst_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() == 1)
-            m_elaMsg->setCaption(LocalMsg(u"RecBOF"_s));
-        else
-            showRow(1);
-    } catch (...) {
-        ReportError(u"cmdFirst_Click"_s);
-    }
+    moveRecord(RecordMove::First);
 }
 
 void fmMQ724::cmdPrevious_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() <= 1)
-            m_elaMsg->setCaption(LocalMsg(u"RecBOF"_s));
-        else
-            showRow(m_fgList->Row() - 1);
-    } catch (...) {
-        ReportError(u"cmdPrevious_Click"_s);
-    }
+    moveRecord(RecordMove::Previous);
 }
 
 void fmMQ724::cmdNext_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() + 1 >= m_fgList->Rows())
-            m_elaMsg->setCaption(LocalMsg(u"RecEOF"_s));
-        else
-            showRow(m_fgList->Row() + 1);
-    } catch (...) {
-        ReportError(u"cmdNext_Click"_s);
-    }
+    moveRecord(RecordMove::Next);
 }
 
 void fmMQ724::cmdLast_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() == m_fgList->Rows() - 1)
-            m_elaMsg->setCaption(LocalMsg(u"RecEOF"_s));
-        else
-            showRow(m_fgList->Rows() - 1);
-    } catch (...) {
-        ReportError(u"cmdLast_Click"_s);
-    }
+    moveRecord(RecordMove::Last);
 }
 
 void fmMQ724::fgList_RowColChange()
 {
-    try {
+    Reported(u"fgList_RowColChange"_s, [this] {
         if (m_formMode != u"BROWSEMODE")
             return;
         const int row = m_fgList->Row();
@@ -472,9 +428,7 @@ void fmMQ724::fgList_RowColChange()
         }
         if (row > 0)
             m_fgList->ShowCell(row, 0);
-    } catch (...) {
-        ReportError(u"fgList_RowColChange"_s);
-    }
+    });
 }
 
 // ------------------------------------------------------------------ query
@@ -493,7 +447,7 @@ void fmMQ724::cmdQuery_Click()
 
 bool fmMQ724::ExecQuery()
 {
-    try {
+    return Reported(u"ExecQuery"_s, false, [this] {
         m_elaMsg->setCaption({});
         QString where;
         long count = 0;
@@ -510,23 +464,17 @@ bool fmMQ724::ExecQuery()
             DataDisp();
         }
         return true;
-    } catch (...) {
-        ReportError(u"ExecQuery"_s);
-        return false;
-    }
+    });
 }
 
 // ---------------------------------------------------------- bank accounts
 
 void fmMQ724::cmdSBank_Click()
 {
-    try {
+    Reported(u"fmMQ724_cmdSBank_Click"_s, [this] {
         // While adding, the number typed so far, saved or not.
         const QString number = box(u"txtSuppNo"_s)->text();
-        if (number.trimmed().isEmpty())
-            return;
-        fmSBANK::Open(number);
-    } catch (...) {
-        ReportError(u"fmMQ724_cmdSBank_Click"_s);
-    }
+        if (!number.trimmed().isEmpty())
+            fmSBANK::Open(number);
+    });
 }

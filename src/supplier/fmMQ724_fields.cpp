@@ -11,6 +11,7 @@
 #include "pickers/frmCombo.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "supplier/fdSUPP.h"
 #include "supplier/fmMQ724.h"
 #include "util/DateFormats.h"
 #include "util/SqlText.h"
@@ -112,15 +113,21 @@ void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
         if (b->isReadOnly())
             return;
         QLineEdit* second = QString::fromUtf16(entry.second).isEmpty() ? nullptr : box(QString::fromUtf16(entry.second));
-        try {
+        const auto pick = [&] {
             const QString sql = QString::fromUtf16(entry.sql);
             if (entry.listPicker)
                 frmCode::instance().ShowPick(sql, b, second);
             else
                 frmCombo::instance().ShowPick(sql, b, second);
+        };
+        if (doubleClick) {
+            Reported(u"fmMQ724_"_s + name + u"_DblClick"_s, pick);
+            return;
+        }
+        try {
+            pick();
         } catch (...) {
-            if (doubleClick)
-                ReportError(u"fmMQ724_"_s + name + u"_DblClick"_s);
+            // F8 is only a typing aid: its errors are ignored.
         }
         return;
     }
@@ -130,16 +137,16 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
 {
     const QString name = b->objectName();
     const QString trimmed = b->text().trimmed();
-    try {
+    // Errors are reported under the box's name, and the box is accepted.
+    const QString procedure = (name == u"textSuppNo_Old" ? u"fmMQ724_"_s : QString()) + name + u"_Validate"_s;
+    return Reported(procedure, true, [&] {
         if (name == u"txtSuppNo") {
             if (trimmed.isEmpty())
                 return true;
             const int row = m_fgList->Row();
             if (row > 0 && Val(box(u"txtRNo"_s)->text()) > 0 && m_fgList->TextMatrix(row, SuppSuppNo) == b->text())
                 return true; // the listed number, unchanged
-            platform::Recordset rs = gCnn().openRecordset(u"Select SuppNo From Supp "_s + u" WHERE SuppNo = "_s
-                                                          + SqlStr(b->text()) + u" ORDER BY Suppno "_s);
-            if (!rs.eof()) {
+            if (SuppNoTaken(b->text(), gCnn())) {
                 DispElaMsg(m_elaMsg, u"廠商編號重覆,請檢查錯誤"_s);
                 return false;
             }
@@ -156,13 +163,12 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
         if (name == u"txtPayType") {
             if (trimmed.isEmpty() || !isNumber(trimmed))
                 return true; // a description picked from the list
-            platform::Recordset rs = gCnn().openRecordset(u"Select * FROM xxCODE"_s + u" WHERE CodeType = 'PayType'"_s
-                                                          + u"   AND Code = "_s + SqlStr(b->text()));
-            if (rs.eof()) {
+            QString dscp;
+            if (!PayTypeDscp(b->text(), &dscp, gCnn())) {
                 DispElaMsg(m_elaMsg, u"這個代碼有問題??"_s);
                 return false;
             }
-            b->setText(rs.text(u"Dscp"_s));
+            b->setText(dscp);
             return true;
         }
         if (name == u"txtPayCount") {
@@ -184,16 +190,13 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
         if (name == u"textSuppNo_Old")
             return textSuppNo_Old_Validate();
         return true;
-    } catch (...) {
-        ReportError((name == u"textSuppNo_Old" ? u"fmMQ724_"_s : QString()) + name + u"_Validate"_s);
-        return true;
-    }
+    });
 }
 
 void fmMQ724::DataDisp()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    Reported(u"DataDisp"_s, [this] {
         m_elaMsg->setCaption({});
         const int row = m_fgList->Row();
         if (m_fgList->Rows() > 1 && row > 0) {
@@ -208,9 +211,7 @@ void fmMQ724::DataDisp()
                                                   : QString());
             showPanelRecordPosition();
         }
-    } catch (...) {
-        ReportError(u"DataDisp"_s);
-    }
+    });
     QApplication::restoreOverrideCursor();
 }
 
