@@ -87,6 +87,17 @@ constexpr bool boxesSound()
 
 static_assert(boxesSound(), "fmSBANK Boxes: each box a column of SBank, once");
 
+// The entry of a box named in code; a name that is not an entry box stops
+// the build.
+consteval qsizetype entryOf(std::u16string_view name)
+{
+    for (std::size_t i = 0; i < std::size(Boxes); ++i) {
+        if (Boxes[i].name == name)
+            return qsizetype(i);
+    }
+    throw "not an entry box of fmSBANK";
+}
+
 constexpr int RowLoaded = 9;
 constexpr int RowNew = 1;
 constexpr int RowDeleted = -1;
@@ -138,37 +149,52 @@ fmSBANK::fmSBANK()
         fields->addWidget(label, entry.row, entry.col * 2);
         fields->addWidget(b, entry.row, entry.col * 2 + 1, 1, entry.span);
         m_boxes.insert(b->objectName(), b);
+        m_entryBoxes.append(b);
         if (previous)
             QWidget::setTabOrder(previous, b);
         previous = b;
     }
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
+    m_txtOpenDate = m_entryBoxes[entryOf(u"txtOpenDate")];
+    m_txtBankKey = m_entryBoxes[entryOf(u"txtBankKey")];
+    m_txtBankName = m_entryBoxes[entryOf(u"txtBankName")];
+    m_txtHChange = m_entryBoxes[entryOf(u"txtHChange")];
 
     m_fgList = new platform::Grid(this);
     m_fgList->setObjectName(u"fgList"_s);
 
-    auto* commands = new QHBoxLayout;
-    for (const auto& [name, caption] : {std::pair {u"cmdAddNew"_s, u"新增"_s}, std::pair {u"cmdDelete"_s, u"刪除"_s},
-                                        std::pair {u"cmdCancel"_s, u"回復"_s}, std::pair {u"cmdSave"_s, u"存檔"_s}}) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
+    struct ButtonSpec {
+        QPushButton* fmSBANK::*member;
+        const char16_t* name;
+        const char16_t* caption;
+    };
+    const ButtonSpec specs[] = {
+        {&fmSBANK::m_cmdAddNew, u"cmdAddNew", u"新增"},
+        {&fmSBANK::m_cmdDelete, u"cmdDelete", u"刪除"},
+        {&fmSBANK::m_cmdCancel, u"cmdCancel", u"回復"},
+        {&fmSBANK::m_cmdSave, u"cmdSave", u"存檔"},
+        {&fmSBANK::m_cmdExit, u"cmdExit", u"&Z離開"},
+    };
+    for (const ButtonSpec& entry : specs) {
+        auto* b = new QPushButton(QString::fromUtf16(entry.caption), this);
+        b->setObjectName(QString::fromUtf16(entry.name));
         b->setAutoDefault(false);
-        b->setMinimumHeight(32);
-        commands->addWidget(b);
-        m_buttons.insert(name, b);
+        m_buttons.insert(b->objectName(), b);
+        this->*entry.member = b;
+    }
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* command : {m_cmdAddNew, m_cmdDelete, m_cmdCancel, m_cmdSave}) {
+        command->setMinimumHeight(32);
+        commands->addWidget(command);
     }
     commands->addStretch(1);
 
     m_elaMsg = new platform::MessagePanel(this);
     m_elaMsg->setObjectName(u"elaMsg"_s);
-    auto* exit = new QPushButton(u"&Z離開"_s, this);
-    exit->setObjectName(u"cmdExit"_s);
-    exit->setAutoDefault(false);
-    m_buttons.insert(exit->objectName(), exit);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_elaMsg, 1);
-    bottom->addWidget(exit);
+    bottom->addWidget(m_cmdExit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblSuppNo);
@@ -178,25 +204,26 @@ fmSBANK::fmSBANK()
     layout->addLayout(bottom);
 
     // The four commands run the leave check of the box being left; leaving does not.
-    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, {u"cmdExit"_s});
-    for (QLineEdit* b : std::as_const(m_boxes)) {
+    m_leaveChecks
+        = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, {m_cmdExit->objectName()});
+    for (QLineEdit* b : std::as_const(m_entryBoxes)) {
         m_leaveChecks->watch(b);
         WatchEntryBox(b);
         b->installEventFilter(this);
-        if (b->objectName() != u"txtBankName")
+        if (b != m_txtBankName) // the bank look-up writes the name into the grid itself
             connect(b, &QLineEdit::textChanged, this, [this, b] { copyIntoGrid(b); });
     }
-    auto guarded = [this](const QString& name, void (fmSBANK::*handler)()) {
-        connect(button(name), &QPushButton::clicked, this, [this, handler] {
+    auto guarded = [this](QPushButton* command, void (fmSBANK::*handler)()) {
+        connect(command, &QPushButton::clicked, this, [this, handler] {
             if (m_leaveChecks->passes())
                 (this->*handler)();
         });
     };
-    guarded(u"cmdAddNew"_s, &fmSBANK::cmdAddNew_Click);
-    guarded(u"cmdDelete"_s, &fmSBANK::cmdDelete_Click);
-    guarded(u"cmdCancel"_s, &fmSBANK::cmdCancel_Click);
-    guarded(u"cmdSave"_s, &fmSBANK::cmdSave_Click);
-    connect(exit, &QPushButton::clicked, this, &QWidget::hide);
+    guarded(m_cmdAddNew, &fmSBANK::cmdAddNew_Click);
+    guarded(m_cmdDelete, &fmSBANK::cmdDelete_Click);
+    guarded(m_cmdCancel, &fmSBANK::cmdCancel_Click);
+    guarded(m_cmdSave, &fmSBANK::cmdSave_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::hide);
     connect(m_fgList, &platform::Grid::rowColChanged, this, [this] {
         if (m_fgList->Row() != m_shownRow)
             DispData();
@@ -260,8 +287,8 @@ void fmSBANK::DispData()
         // The boxes' own changes must not travel back into the grid.
         const QScopedValueRollback displaying(m_displaying, true);
         if (isDataRow(row)) {
-            for (const EntryBox& entry : Boxes)
-                box(TableText(entry.name))->setText(m_fgList->TextMatrix(row, colOf(entry.field)));
+            for (qsizetype i = 0; i < m_entryBoxes.size(); ++i)
+                m_entryBoxes[i]->setText(m_fgList->TextMatrix(row, colOf(Boxes[i].field)));
         } else {
             ClearFields(this);
         }
@@ -285,17 +312,17 @@ bool fmSBANK::ValidateBox(QLineEdit* b)
         if (b->isReadOnly())
             return true;
         const int row = m_fgList->Row();
-        if (name == u"txtBankKey") {
+        if (b == m_txtBankKey) {
             // An unknown bank is accepted without a name.
             const QString bankName = b->text().trimmed().isEmpty() ? QString() : BankShortName(b->text(), gCnn());
-            box(u"txtBankName"_s)->setText(bankName);
+            m_txtBankName->setText(bankName);
             if (isDataRow(row))
                 m_fgList->setTextMatrix(row, ColBankName, bankName);
             return true;
         }
         if (b->text().trimmed().isEmpty())
             return true;
-        if (name == u"txtOpenDate") {
+        if (b == m_txtOpenDate) {
             const QString completed = dateAddSep(b->text());
             if (DBDateSave(completed).isEmpty()) {
                 DispElaMsg(m_elaMsg, u"日期格式錯誤"_s);
@@ -305,7 +332,7 @@ bool fmSBANK::ValidateBox(QLineEdit* b)
             b->setText(completed); // also copied into the grid
             return true;
         }
-        if (name == u"txtHChange" && feeNumber(b->text()).isEmpty()) {
+        if (b == m_txtHChange && feeNumber(b->text()).isEmpty()) {
             DispElaMsg(m_elaMsg, u"手續費一定要是數字"_s);
             SelectAllText(b);
             return false;
@@ -329,7 +356,7 @@ void fmSBANK::cmdAddNew_Click()
             m_fgList->AutoSize(0, ColCount - 1);
             DispData();
         }
-        box(u"txtOpenDate"_s)->setFocus();
+        m_txtOpenDate->setFocus();
     });
 }
 
@@ -405,28 +432,28 @@ void fmSBANK::cmdSave_Click()
 void fmSBANK::pickBank()
 {
     if (!frmCode::instance().ShowPick(u" select bankno , banksname from bankcode   "_s + u" order by bankno "_s,
-                                      box(u"txtBankKey"_s), box(u"txtBankName"_s)))
+                                      m_txtBankKey, m_txtBankName))
         return;
     const int row = m_fgList->Row();
     if (isDataRow(row)) {
-        m_fgList->setTextMatrix(row, ColBankKey, box(u"txtBankKey"_s)->text());
-        m_fgList->setTextMatrix(row, ColBankName, box(u"txtBankName"_s)->text());
+        m_fgList->setTextMatrix(row, ColBankKey, m_txtBankKey->text());
+        m_fgList->setTextMatrix(row, ColBankName, m_txtBankName->text());
     }
 }
 
 void fmSBANK::pickDate()
 {
     if (frmFgDate::instance().PickDate())
-        box(u"txtOpenDate"_s)->setText(frmFgDate::instance().DATEPICKED()); // copied into the grid too
+        m_txtOpenDate->setText(frmFgDate::instance().DATEPICKED()); // copied into the grid too
 }
 
 bool fmSBANK::eventFilter(QObject* watched, QEvent* event)
 {
     // The boxes' pickers: the bank list and the calendar.
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == box(u"txtBankKey"_s))
+        if (watched == m_txtBankKey)
             pickBank();
-        else if (watched == box(u"txtOpenDate"_s))
+        else if (watched == m_txtOpenDate)
             pickDate();
     }
     return QDialog::eventFilter(watched, event);

@@ -57,26 +57,20 @@ QString StoreUpdateSql(const QString& head, const QList<StoreColumn>& columns, c
 
 bool StoreInsert(const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno)
 {
-    try {
+    return Reported(operation, false, [&] {
         connection.execute(sql);
         platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
         const QString number = rs.eof() ? QString() : rs.text(0);
         if (rno)
             *rno = number.isEmpty() ? 0LL : number.toLongLong();
         return true;
-    } catch (...) {
-        ReportError(operation);
-        return false;
-    }
+    });
 }
 
 bool StoreExecute(const QString& operation, const QString& sql, platform::Connection& connection)
 {
-    try {
+    return Reported(operation, false, [&] {
         connection.execute(sql);
         return true;
-    } catch (...) {
-        ReportError(operation);
-        return false;
-    }
+    });
 }

@@ -161,6 +161,17 @@ constexpr bool recordPageSound()
 
 static_assert(recordPageSound(), "RecordPage: one box per column, one labelled box per cell");
 
+// The entry of a box named in code; a name that is not on the page stops
+// the build.
+consteval std::size_t pageEntry(std::u16string_view name)
+{
+    for (std::size_t i = 0; i < std::size(RecordPage); ++i) {
+        if (RecordPage[i].name == name)
+            return i;
+    }
+    throw "not a box of the record page";
+}
+
 QString boxName(const PageBox& entry)
 {
     return TableText(entry.name);
@@ -207,20 +218,18 @@ fmMQ724::fmMQ724(QWidget* parent)
     outer->addWidget(headerBox);
 
     auto* bar = new QVBoxLayout;
-    for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s,
-                                u"cmdBrowse"_s}) {
-        bar->addWidget(m_buttons.value(name));
-    }
+    for (QPushButton* command : {m_cmdAddNew, m_cmdQuery, m_cmdUpdate, m_cmdDelete, m_cmdPrint, m_cmdBrowse})
+        bar->addWidget(command);
     auto* moves = new QGridLayout;
-    moves->addWidget(m_buttons.value(u"cmdFirst"_s), 0, 0);
-    moves->addWidget(m_buttons.value(u"cmdPrevious"_s), 0, 1);
-    moves->addWidget(m_buttons.value(u"cmdNext"_s), 1, 0);
-    moves->addWidget(m_buttons.value(u"cmdLast"_s), 1, 1);
+    moves->addWidget(m_cmdFirst, 0, 0);
+    moves->addWidget(m_cmdPrevious, 0, 1);
+    moves->addWidget(m_cmdNext, 1, 0);
+    moves->addWidget(m_cmdLast, 1, 1);
     bar->addLayout(moves);
-    bar->addWidget(m_buttons.value(u"cmdExec"_s));
-    bar->addWidget(m_buttons.value(u"cmdCancel"_s));
+    bar->addWidget(m_cmdExec);
+    bar->addWidget(m_cmdCancel);
     bar->addSpacing(12);
-    bar->addWidget(m_buttons.value(u"cmdSBank"_s));
+    bar->addWidget(m_cmdSBank);
     bar->addStretch(1);
     middle->addLayout(bar);
     outer->addLayout(middle, 1);
@@ -230,16 +239,18 @@ fmMQ724::fmMQ724(QWidget* parent)
     status->addWidget(m_lblMode);
     status->addWidget(m_elaMsg, 1);
     status->addWidget(m_lblStatus);
-    status->addWidget(m_buttons.value(u"cmdExit"_s));
+    status->addWidget(m_cmdExit);
     outer->addLayout(status);
 
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
 
-    connect(m_buttons.value(u"cmdExit"_s), &QPushButton::clicked, this, &fmMQ724::cmdExit_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &fmMQ724::cmdExit_Click);
     // Buttons that may be pressed without validating the box being left.
-    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); },
-                                    {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s});
+    QStringList unchecked;
+    for (const QPushButton* command : {m_cmdAddNew, m_cmdQuery, m_cmdCancel, m_cmdSBank, m_cmdExit})
+        unchecked.append(command->objectName());
+    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, unchecked);
     for (QLineEdit* b : std::as_const(m_boxes)) {
         m_leaveChecks->watch(b);
         WatchEntryBox(b);
@@ -265,40 +276,48 @@ void fmMQ724::buildHeader()
     }
 }
 
+QPushButton* fmMQ724::addButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* command = new QPushButton(caption, parent);
+    command->setObjectName(name);
+    m_buttons.insert(name, command);
+    return command;
+}
+
 void fmMQ724::buildCommandBar()
 {
     struct ButtonSpec {
+        QPushButton* fmMQ724::*member;
         const char16_t* name;
         const char16_t* caption;
         QStyle::StandardPixmap icon;
+        const char16_t* tip;
     };
     const ButtonSpec specs[] = {
-        {u"cmdAddNew", u"&A新增", QStyle::SP_CustomBase},
-        {u"cmdQuery", u"&Q查詢", QStyle::SP_CustomBase},
-        {u"cmdUpdate", u"&U修正", QStyle::SP_CustomBase},
-        {u"cmdDelete", u"&D刪除", QStyle::SP_CustomBase},
-        {u"cmdPrint", u"&P列印", QStyle::SP_CustomBase},
-        {u"cmdBrowse", u"&B瀏覽", QStyle::SP_CustomBase},
-        {u"cmdFirst", u"", QStyle::SP_MediaSkipBackward},
-        {u"cmdPrevious", u"", QStyle::SP_MediaSeekBackward},
-        {u"cmdNext", u"", QStyle::SP_MediaSeekForward},
-        {u"cmdLast", u"", QStyle::SP_MediaSkipForward},
-        {u"cmdExec", u"&Y確認", QStyle::SP_CustomBase},
-        {u"cmdCancel", u"&X取消", QStyle::SP_CustomBase},
-        {u"cmdSBank", u"匯款資料", QStyle::SP_CustomBase},
+        {&fmMQ724::m_cmdAddNew, u"cmdAddNew", u"&A新增", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdQuery, u"cmdQuery", u"&Q查詢", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdUpdate, u"cmdUpdate", u"&U修正", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdDelete, u"cmdDelete", u"&D刪除", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdPrint, u"cmdPrint", u"&P列印", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdBrowse, u"cmdBrowse", u"&B瀏覽", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdFirst, u"cmdFirst", u"", QStyle::SP_MediaSkipBackward, u"第一筆"},
+        {&fmMQ724::m_cmdPrevious, u"cmdPrevious", u"", QStyle::SP_MediaSeekBackward, u"上一筆"},
+        {&fmMQ724::m_cmdNext, u"cmdNext", u"", QStyle::SP_MediaSeekForward, u"下一筆"},
+        {&fmMQ724::m_cmdLast, u"cmdLast", u"", QStyle::SP_MediaSkipForward, u"最後一筆"},
+        {&fmMQ724::m_cmdExec, u"cmdExec", u"&Y確認", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdSBank, u"cmdSBank", u"匯款資料", QStyle::SP_CustomBase, u""},
     };
-    const QStringList tips = {u"第一筆"_s, u"上一筆"_s, u"下一筆"_s, u"最後一筆"_s};
-    int move = 0;
     for (const ButtonSpec& entry : specs) {
-        auto* button = new QPushButton(QString::fromUtf16(entry.caption), this);
-        button->setObjectName(QString::fromUtf16(entry.name));
+        QPushButton* command
+            = addButton(this, QString::fromUtf16(entry.name), QString::fromUtf16(entry.caption));
         if (entry.icon != QStyle::SP_CustomBase) {
-            button->setIcon(style()->standardIcon(entry.icon));
-            button->setToolTip(tips.value(move++));
+            command->setIcon(style()->standardIcon(entry.icon));
+            command->setToolTip(QString::fromUtf16(entry.tip));
         } else {
-            button->setMinimumHeight(34);
+            command->setMinimumHeight(34);
         }
-        m_buttons.insert(button->objectName(), button);
+        this->*entry.member = command;
     }
 }
 
@@ -316,9 +335,7 @@ void fmMQ724::buildStatusStrip()
     m_lblStatus->setMinimumWidth(110);
     m_lblStatus->setFrameShape(QFrame::Panel);
     m_lblStatus->setFrameShadow(QFrame::Sunken);
-    auto* exit = new QPushButton(u"&Z結束"_s, this);
-    exit->setObjectName(u"cmdExit"_s);
-    m_buttons.insert(exit->objectName(), exit);
+    m_cmdExit = addButton(this, u"cmdExit"_s, u"&Z結束"_s);
 }
 
 void fmMQ724::buildRecordPage()
@@ -385,6 +402,25 @@ void fmMQ724::buildRecordPage()
     for (std::size_t i = 1; i < boxes.size(); ++i)
         QWidget::setTabOrder(boxes[i - 1], boxes[i]);
     m_tabPage->addTab(page, u"資料視窗"_s);
+
+    m_txtSuppNo = m_columnBoxes[SuppSuppNo];
+    m_txtRNo = m_columnBoxes[SuppRNo];
+    m_txtUserID = m_columnBoxes[SuppUserID];
+    m_txtUpdUserId = m_columnBoxes[SuppUpdUserID];
+    m_txtSuppType = m_columnBoxes[SuppSuppType];
+    m_txtSuppTypeDscp = boxes[pageEntry(u"txtSuppTypeDscp")];
+    m_txtAreaID = m_columnBoxes[SuppAreaID];
+    m_txtAreaName = boxes[pageEntry(u"txtAreaName")];
+    m_txtPayTermCode = m_columnBoxes[SuppPayTermCode];
+    m_txtPayTerm = boxes[pageEntry(u"txtPayTerm")];
+    m_txtPayType = m_columnBoxes[SuppPayType];
+    m_txtPayCount = m_columnBoxes[SuppPayCount];
+    m_txtTaxRate = m_columnBoxes[SuppTaxRate];
+    m_txtContactSex = m_columnBoxes[SuppContactSex];
+    m_txtIsMAT = m_columnBoxes[SuppIsMat];
+    m_txtIsSC = m_columnBoxes[SuppIsSc];
+    m_txtFileDate = m_columnBoxes[SuppFileDate];
+    m_txtUpdDate = m_columnBoxes[SuppUpdDate];
 }
 
 void fmMQ724::buildListPage()
@@ -395,15 +431,11 @@ void fmMQ724::buildListPage()
     m_fgList->setObjectName(u"fgList"_s);
     layout->addWidget(m_fgList, 1);
     auto* buttons = new QHBoxLayout;
-    auto* hct = new QPushButton(u"列印貨運標籤"_s, page);
-    hct->setObjectName(u"cmdPrintHCT"_s);
-    auto* banks = new QPushButton(u"&P列印(廠商匯款銀行帳號)"_s, page);
-    banks->setObjectName(u"cmdPrintS"_s);
-    m_buttons.insert(hct->objectName(), hct);
-    m_buttons.insert(banks->objectName(), banks);
+    m_cmdPrintHCT = addButton(page, u"cmdPrintHCT"_s, u"列印貨運標籤"_s);
+    m_cmdPrintS = addButton(page, u"cmdPrintS"_s, u"&P列印(廠商匯款銀行帳號)"_s);
     buttons->addStretch(1);
-    buttons->addWidget(hct);
-    buttons->addWidget(banks);
+    buttons->addWidget(m_cmdPrintHCT);
+    buttons->addWidget(m_cmdPrintS);
     layout->addLayout(buttons);
     m_tabPage->addTab(page, u"瀏覽視窗"_s);
 }
@@ -420,11 +452,13 @@ void fmMQ724::buildOtherPage()
     oldName->setFocusPolicy(Qt::ClickFocus);
     auto* newNo = new QLineEdit(page);
     newNo->setObjectName(u"textSuppNo_New"_s);
-    auto* change = new QPushButton(u"確定修改"_s, page);
-    change->setObjectName(u"cmdUPDSuppNo"_s);
+    QPushButton* change = addButton(page, u"cmdUPDSuppNo"_s, u"確定修改"_s);
     for (QLineEdit* box : {oldNo, oldName, newNo})
         m_boxes.insert(box->objectName(), box);
-    m_buttons.insert(change->objectName(), change);
+    m_textSuppNo_Old = oldNo;
+    m_txtSuppName_Old = oldName;
+    m_textSuppNo_New = newNo;
+    m_cmdUPDSuppNo = change;
 
     auto* lblOld = new QLabel(u"廠商編號(舊)："_s, page);
     lblOld->setObjectName(u"lblSuppNo_Old"_s);
@@ -501,18 +535,17 @@ void fmMQ724::InitForm()
             custApp.clear();
         m_fvCustApp = custApp.toUpper();
         if (m_fvCustApp != u"LOMA")
-            m_buttons.value(u"cmdPrintHCT"_s)->setVisible(false);
+            m_cmdPrintHCT->setVisible(false);
         SetInitMode();
         UpdateDB();
         m_tabPage->setCurrentIndex(0);
     });
 }
 
-void fmMQ724::clickIfEnabled(const QString& name)
+void fmMQ724::clickIfEnabled(QPushButton* command)
 {
-    QPushButton* button = m_buttons.value(name);
-    if (button && button->isEnabled() && button->isVisible())
-        button->click();
+    if (command->isEnabled() && command->isVisible())
+        command->click();
 }
 
 bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
@@ -522,16 +555,16 @@ bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
         switch (key) {
         case Qt::Key_PageUp:
             if (recordPage)
-                clickIfEnabled(u"cmdPrevious"_s);
+                clickIfEnabled(m_cmdPrevious);
             break;
         case Qt::Key_PageDown:
             if (recordPage)
-                clickIfEnabled(u"cmdNext"_s);
+                clickIfEnabled(m_cmdNext);
             break;
-        case Qt::Key_End: clickIfEnabled(u"cmdLast"_s); break;
-        case Qt::Key_Home: clickIfEnabled(u"cmdFirst"_s); break;
-        case Qt::Key_F2: clickIfEnabled(u"cmdExec"_s); break;
-        case Qt::Key_F4: clickIfEnabled(u"cmdCancel"_s); break;
+        case Qt::Key_End: clickIfEnabled(m_cmdLast); break;
+        case Qt::Key_Home: clickIfEnabled(m_cmdFirst); break;
+        case Qt::Key_F2: clickIfEnabled(m_cmdExec); break;
+        case Qt::Key_F4: clickIfEnabled(m_cmdCancel); break;
         default: break;
         }
     });

@@ -40,24 +40,24 @@ public:
 void fmMQ724::connectCommands()
 {
     // Buttons that may be pressed without validating the box being left.
-    connect(button(u"cmdAddNew"_s), &QPushButton::clicked, this, &fmMQ724::cmdAddNew_Click);
-    connect(button(u"cmdQuery"_s), &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
-    connect(button(u"cmdCancel"_s), &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
-    connect(button(u"cmdSBank"_s), &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
+    connect(m_cmdAddNew, &QPushButton::clicked, this, &fmMQ724::cmdAddNew_Click);
+    connect(m_cmdQuery, &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
+    connect(m_cmdSBank, &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
     // Every other button first runs the leave check of the box being left.
-    onValidatingClick(u"cmdUpdate"_s, &fmMQ724::cmdUpdate_Click);
-    onValidatingClick(u"cmdDelete"_s, &fmMQ724::cmdDelete_Click);
-    onValidatingClick(u"cmdBrowse"_s, &fmMQ724::cmdBrowse_Click);
-    onValidatingClick(u"cmdExec"_s, &fmMQ724::cmdExec_Click);
-    onValidatingClick(u"cmdFirst"_s, &fmMQ724::cmdFirst_Click);
-    onValidatingClick(u"cmdPrevious"_s, &fmMQ724::cmdPrevious_Click);
-    onValidatingClick(u"cmdNext"_s, &fmMQ724::cmdNext_Click);
-    onValidatingClick(u"cmdLast"_s, &fmMQ724::cmdLast_Click);
-    onValidatingClick(u"cmdUPDSuppNo"_s, &fmMQ724::cmdUPDSuppNo_Click);
+    onValidatingClick(m_cmdUpdate, &fmMQ724::cmdUpdate_Click);
+    onValidatingClick(m_cmdDelete, &fmMQ724::cmdDelete_Click);
+    onValidatingClick(m_cmdBrowse, &fmMQ724::cmdBrowse_Click);
+    onValidatingClick(m_cmdExec, &fmMQ724::cmdExec_Click);
+    onValidatingClick(m_cmdFirst, &fmMQ724::cmdFirst_Click);
+    onValidatingClick(m_cmdPrevious, &fmMQ724::cmdPrevious_Click);
+    onValidatingClick(m_cmdNext, &fmMQ724::cmdNext_Click);
+    onValidatingClick(m_cmdLast, &fmMQ724::cmdLast_Click);
+    onValidatingClick(m_cmdUPDSuppNo, &fmMQ724::cmdUPDSuppNo_Click);
 
     connect(m_fgList, &platform::Grid::rowColChanged, this, &fmMQ724::fgList_RowColChange);
     connect(m_fgList, &platform::Grid::doubleClicked, this, [this] {
-        if (button(u"cmdBrowse"_s)->isEnabled())
+        if (m_cmdBrowse->isEnabled())
             cmdBrowse_Click();
     });
     connect(m_fgList, &platform::Grid::enterPressed, this, [this] { cmdBrowse_Click(); });
@@ -79,9 +79,9 @@ void fmMQ724::connectCommands()
     });
 }
 
-void fmMQ724::onValidatingClick(const QString& name, void (fmMQ724::*handler)())
+void fmMQ724::onValidatingClick(QPushButton* command, void (fmMQ724::*handler)())
 {
-    connect(button(name), &QPushButton::clicked, this, [this, handler] {
+    connect(command, &QPushButton::clicked, this, [this, handler] {
         if (leaveCheckPasses())
             (this->*handler)();
     });
@@ -89,23 +89,35 @@ void fmMQ724::onValidatingClick(const QString& name, void (fmMQ724::*handler)())
 
 // ------------------------------------------------------------------ modes
 
-void fmMQ724::setModeButtons(const QString& mode)
+QString FormModeKey(FormMode mode)
 {
-    const bool init = mode == u"INITMODE";
-    const bool browse = mode == u"BROWSEMODE";
-    for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s})
-        button(name)->setEnabled(init || browse);
-    for (const QString& name : {u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s, u"cmdBrowse"_s, u"cmdFirst"_s,
-                                u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s})
-        button(name)->setEnabled(browse);
-    for (const QString& name : {u"cmdExec"_s, u"cmdCancel"_s})
-        button(name)->setEnabled(!init && !browse);
+    switch (mode) {
+    case FormMode::Init: return u"INITMODE"_s;
+    case FormMode::Browse: return u"BROWSEMODE"_s;
+    case FormMode::AddNew: return u"ADDNEWMODE"_s;
+    case FormMode::Update: return u"UPDATEMODE"_s;
+    case FormMode::PrintCfg: return u"PRINTCFGMODE"_s;
+    }
+    return {};
 }
 
-void fmMQ724::setMode(const QString& mode)
+void fmMQ724::setModeButtons(FormMode mode)
 {
-    m_formMode = mode;
-    m_lblMode->setText(LocalMsg(mode));
+    const bool init = mode == FormMode::Init;
+    const bool browse = mode == FormMode::Browse;
+    for (QPushButton* command : {m_cmdAddNew, m_cmdQuery})
+        command->setEnabled(init || browse);
+    for (QPushButton* command :
+         {m_cmdUpdate, m_cmdDelete, m_cmdPrint, m_cmdBrowse, m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast})
+        command->setEnabled(browse);
+    for (QPushButton* command : {m_cmdExec, m_cmdCancel})
+        command->setEnabled(!init && !browse);
+}
+
+void fmMQ724::setMode(FormMode mode)
+{
+    m_mode = mode;
+    m_lblMode->setText(LocalMsg(FormModeKey(mode)));
     m_elaMsg->setCaption({});
 }
 
@@ -115,12 +127,12 @@ void fmMQ724::SetInitMode()
         show();
         ClearFields(this);
         LockFields(this);
-        setMode(u"INITMODE"_s);
-        setModeButtons(u"INITMODE"_s);
+        setMode(FormMode::Init);
+        setModeButtons(FormMode::Init);
         m_fgList->setRows(1);
         EnableEdit(false);
     });
-    button(u"cmdAddNew"_s)->setFocus();
+    m_cmdAddNew->setFocus();
 }
 
 void fmMQ724::SetBrowseMode()
@@ -128,8 +140,8 @@ void fmMQ724::SetBrowseMode()
     Reported(u"SetBrowseMode"_s, [this] {
         m_elaMsg->setCaption({});
         LockFields(this);
-        setMode(u"BROWSEMODE"_s);
-        setModeButtons(u"BROWSEMODE"_s);
+        setMode(FormMode::Browse);
+        setModeButtons(FormMode::Browse);
         EnableEdit(false);
         m_tabPage->setCurrentIndex(1);
         m_fgList->setFocus();
@@ -141,8 +153,8 @@ void fmMQ724::SetADDNEWMODE()
     Reported(u"SetAddNewMode"_s, [this] {
         ClearFields(this);
         UnlockFields(this);
-        setMode(u"ADDNEWMODE"_s);
-        setModeButtons(u"ADDNEWMODE"_s);
+        setMode(FormMode::AddNew);
+        setModeButtons(FormMode::AddNew);
         EnableEdit(true);
     });
 }
@@ -152,8 +164,8 @@ void fmMQ724::SetUpdateMode()
     Reported(u"SetUpdateMode"_s, [this] {
         m_elaMsg->setCaption({});
         UnlockFields(this);
-        setMode(u"UPDATEMODE"_s);
-        setModeButtons(u"UPDATEMODE"_s);
+        setMode(FormMode::Update);
+        setModeButtons(FormMode::Update);
         EnableEdit(true);
     });
 }
@@ -167,13 +179,13 @@ void fmMQ724::SetPrintCfgMode()
 {
     Reported(u"SetPrintCfgMode"_s, [this] {
         m_elaMsg->setCaption({});
-        setMode(u"PRINTCFGMODE"_s);
+        setMode(FormMode::PrintCfg);
         if (!m_fgList->saveGrid(grid0FilePath()))
             platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
-        setModeButtons(u"PRINTCFGMODE"_s);
+        setModeButtons(FormMode::PrintCfg);
         EnableEdit(false);
     });
-    button(u"cmdExec"_s)->setFocus();
+    m_cmdExec->setFocus();
 }
 
 void fmMQ724::EnableEdit(bool flag)
@@ -186,16 +198,15 @@ void fmMQ724::EnableEdit(bool flag)
         }
         m_fgList->setEnabled(false);
         m_tabPage->setCurrentIndex(0);
-        QLineEdit* suppNo = box(u"txtSuppNo"_s);
-        if (m_formMode == u"ADDNEWMODE") {
-            box(u"txtUserID"_s)->setText(gUser.UserID);
+        if (m_mode == FormMode::AddNew) {
+            m_txtUserID->setText(gUser.UserID);
         } else {
-            box(u"txtUpdUserId"_s)->setText(gUser.UserID);
+            m_txtUpdUserId->setText(gUser.UserID);
             // Only ZMSA may type a new number here; others renumber on page 2.
             if (gUser.UserID != u"ZMSA")
-                SetBoxLocked(suppNo, true);
+                SetBoxLocked(m_txtSuppNo, true);
         }
-        suppNo->setFocus();
+        m_txtSuppNo->setFocus();
     });
 }
 
@@ -224,7 +235,7 @@ void fmMQ724::cmdBrowse_Click()
         m_fgList->setFocus();
     } else {
         m_tabPage->setCurrentIndex(0);
-        button(u"cmdBrowse"_s)->setFocus();
+        m_cmdBrowse->setFocus();
     }
 }
 
@@ -232,19 +243,18 @@ void fmMQ724::cmdExec_Click()
 {
     m_elaMsg->setCaption({});
     const WaitCursor wait;
-    QPushButton* exec = button(u"cmdExec"_s);
-    exec->setEnabled(false);
-    Reported(u"cmdExec_Click"_s, [this, exec] {
-        if (m_formMode == u"ADDNEWMODE") {
+    m_cmdExec->setEnabled(false);
+    Reported(u"cmdExec_Click"_s, [this] {
+        if (m_mode == FormMode::AddNew) {
             if (ExecAddNew()) {
                 RefreshFGListRow();
                 SetBrowseMode();
                 m_elaMsg->setCaption(LocalMsg(u"ADDED"_s));
             } else {
                 m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
-                exec->setEnabled(true);
+                m_cmdExec->setEnabled(true);
             }
-        } else if (m_formMode == u"UPDATEMODE") {
+        } else if (m_mode == FormMode::Update) {
             if (ExecUpdate()) {
                 RefreshFGListRow();
                 ExecLockRelease();
@@ -253,10 +263,10 @@ void fmMQ724::cmdExec_Click()
             } else {
                 ExecLockRelease();
                 m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
-                exec->setEnabled(true);
+                m_cmdExec->setEnabled(true);
             }
         } else {
-            exec->setEnabled(true);
+            m_cmdExec->setEnabled(true);
         }
     });
 }
@@ -265,14 +275,14 @@ void fmMQ724::cmdCancel_Click()
 {
     Reported(u"cmdCancel_Click"_s, [this] {
         m_elaMsg->setCaption({});
-        if (m_formMode == u"ADDNEWMODE") {
+        if (m_mode == FormMode::AddNew) {
             if (m_fgList->Rows() > 1) {
                 DataDisp();
                 SetBrowseMode();
             } else {
                 SetInitMode();
             }
-        } else if (m_formMode == u"UPDATEMODE") {
+        } else if (m_mode == FormMode::Update) {
             DataDisp(); // the listed values replace the unsaved edits
             ExecLockRelease();
             SetBrowseMode();
@@ -285,7 +295,7 @@ SuppRecord fmMQ724::RecordFromBoxes() const
     SuppRecord record;
     for (int col = 0; col < SuppColumnCount; ++col)
         record.fields[std::size_t(col)] = m_columnBoxes[std::size_t(col)]->text();
-    record[SuppRNo] = Val(box(u"txtRNo"_s)->text());
+    record[SuppRNo] = Val(m_txtRNo->text());
     return record;
 }
 
@@ -300,7 +310,7 @@ bool fmMQ724::ExecAddNew()
         if (!AddSuppTrans(record, gCnn()))
             return false;
         // Shown only once the row is really there.
-        box(u"txtRNo"_s)->setText(record[SuppRNo].toString());
+        m_txtRNo->setText(record[SuppRNo].toString());
         return true;
     });
 }
@@ -320,7 +330,7 @@ bool fmMQ724::ExecUpdate()
 bool fmMQ724::ExecDelete()
 {
     return Reported(u"ExecDelete"_s, false, [this] {
-        const QString rno = box(u"txtRNo"_s)->text();
+        const QString rno = m_txtRNo->text();
         return !rno.isEmpty() && DelByRNo(u"supp"_s, rno);
     });
 }
@@ -334,12 +344,12 @@ void fmMQ724::showPanelRecordPosition()
 void fmMQ724::RefreshFGListRow()
 {
     Reported(u"RefreshFGListRow"_s, [this] {
-        if (m_formMode == u"ADDNEWMODE") {
+        if (m_mode == FormMode::AddNew) {
             // The new supplier goes to the end of the list, whatever its order.
             m_fgList->AddItem(u"0\t\t"_s);
             m_fgList->setRow(m_fgList->Rows() - 1);
         }
-        LoadFGRow(*m_fgList, m_fvSuppSQL + u" Where RNo = "_s + SqlNum(box(u"txtRNo"_s)->text()));
+        LoadFGRow(*m_fgList, m_fvSuppSQL + u" Where RNo = "_s + SqlNum(m_txtRNo->text()));
         showPanelRecordPosition();
     });
 }
@@ -419,7 +429,7 @@ void fmMQ724::cmdLast_Click()
 void fmMQ724::fgList_RowColChange()
 {
     Reported(u"fgList_RowColChange"_s, [this] {
-        if (m_formMode != u"BROWSEMODE")
+        if (m_mode != FormMode::Browse)
             return;
         const int row = m_fgList->Row();
         if (row != m_shownRow) {
@@ -437,11 +447,10 @@ void fmMQ724::cmdQuery_Click()
 {
     m_elaMsg->setCaption({});
     const WaitCursor wait;
-    QPushButton* query = button(u"cmdQuery"_s);
-    query->setEnabled(false);
+    m_cmdQuery->setEnabled(false);
     if (!ExecQuery()) {
-        query->setEnabled(true);
-        query->setFocus();
+        m_cmdQuery->setEnabled(true);
+        m_cmdQuery->setFocus();
     }
 }
 
@@ -473,7 +482,7 @@ void fmMQ724::cmdSBank_Click()
 {
     Reported(u"fmMQ724_cmdSBank_Click"_s, [this] {
         // While adding, the number typed so far, saved or not.
-        const QString number = box(u"txtSuppNo"_s)->text();
+        const QString number = m_txtSuppNo->text();
         if (!number.trimmed().isEmpty())
             fmSBANK::Open(number);
     });

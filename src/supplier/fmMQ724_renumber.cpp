@@ -32,26 +32,25 @@ void fmMQ724::prepareOtherPage()
     // Only a convenience: the user may still type the numbers, so a failed
     // look-up is not worth a report.
     try {
-        const QString number = box(u"txtSuppNo"_s)->text();
-        box(u"textSuppNo_Old"_s)->setText(number);
-        box(u"txtSuppName_Old"_s)->setText(number.isEmpty() ? QString() : SuppNameOf(number, gCnn()));
-        box(u"textSuppNo_New"_s)->clear();
+        const QString number = m_txtSuppNo->text();
+        m_textSuppNo_Old->setText(number);
+        m_txtSuppName_Old->setText(number.isEmpty() ? QString() : SuppNameOf(number, gCnn()));
+        m_textSuppNo_New->clear();
     } catch (...) {
     }
 }
 
 bool fmMQ724::textSuppNo_Old_Validate()
 {
-    QLineEdit* oldNo = box(u"textSuppNo_Old"_s);
-    const QString number = oldNo->text().trimmed();
+    const QString number = m_textSuppNo_Old->text().trimmed();
     if (number.isEmpty()) {
-        box(u"txtSuppName_Old"_s)->clear();
+        m_txtSuppName_Old->clear();
         return true;
     }
     QString name;
     if (FindSupp(number, &name, gCnn())) {
-        oldNo->setText(number);
-        box(u"txtSuppName_Old"_s)->setText(name);
+        m_textSuppNo_Old->setText(number);
+        m_txtSuppName_Old->setText(name);
     } else {
         warn(u"廠商編號沒有建檔"_s);
     }
@@ -66,7 +65,7 @@ void fmMQ724::cmdUPDSuppNo_Click()
     const std::optional<RenumberResult> result
         = Reported(u"fmMQ724_cmdUPDSuppNo_Click"_s, std::optional<RenumberResult>(), [this] {
               return std::optional<RenumberResult>(
-                  RenumberSupp(box(u"textSuppNo_Old"_s)->text(), box(u"textSuppNo_New"_s)->text(), gCnn()));
+                  RenumberSupp(m_textSuppNo_Old->text(), m_textSuppNo_New->text(), gCnn()));
           });
     if (!result) {
         DispElaMsg(m_elaMsg, u"廠商編號修改失敗"_s);
@@ -86,11 +85,10 @@ void fmMQ724::cmdUPDSuppNo_Click()
 
 void fmMQ724::cmdDelete_Click()
 {
-    QPushButton* del = button(u"cmdDelete"_s);
     // False: the button stays disabled, nothing is left to delete.
-    const bool enableAgain = Reported(u"cmdDelete_Click"_s, true, [this, del] {
+    const bool enableAgain = Reported(u"cmdDelete_Click"_s, true, [this] {
         m_elaMsg->setCaption({});
-        del->setEnabled(false);
+        m_cmdDelete->setEnabled(false);
         if (m_fgList->Rows() <= 1) {
             m_elaMsg->setCaption(LocalMsg(u"NoDataToDelete"_s));
             return false;
@@ -101,7 +99,7 @@ void fmMQ724::cmdDelete_Click()
         const auto refuse = [](const QString& text) {
             platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Critical);
         };
-        switch (SuppInUse(box(u"txtSuppNo"_s)->text(), gCnn())) {
+        switch (SuppInUse(m_txtSuppNo->text(), gCnn())) {
         case SuppUse::Purchases: refuse(u"該廠商曾有 [進貨] 資料,刪除後,會造成無法顯示正確廠商名稱"_s); return true;
         case SuppUse::Quotations: refuse(u"該廠商曾有 [報價] 資料,刪除後,會造成無法顯示正確廠商名稱"_s); return true;
         case SuppUse::None: break;
@@ -123,5 +121,5 @@ void fmMQ724::cmdDelete_Click()
         return true;
     });
     if (enableAgain)
-        del->setEnabled(true);
+        m_cmdDelete->setEnabled(true);
 }
