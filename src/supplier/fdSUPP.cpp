@@ -113,6 +113,7 @@ bool ApplySchemaChange(platform::Connection& connection,
     }
 }
 
+// Each step stands on its own: one that fails leaves the next to run.
 void UpdateDB()
 {
     platform::Connection& cnn = gCnn();
