@@ -164,19 +164,19 @@ fmSBANK::fmSBANK()
     m_fgList = new platform::Grid(this);
     m_fgList->setObjectName(u"fgList"_s);
 
-    struct ButtonSpec {
+    struct CommandButton {
         QPushButton* fmSBANK::*member;
         const char16_t* name;
         const char16_t* caption;
     };
-    const ButtonSpec specs[] = {
+    const CommandButton commandButtons[] = {
         {&fmSBANK::m_cmdAddNew, u"cmdAddNew", u"新增"},
         {&fmSBANK::m_cmdDelete, u"cmdDelete", u"刪除"},
         {&fmSBANK::m_cmdCancel, u"cmdCancel", u"回復"},
         {&fmSBANK::m_cmdSave, u"cmdSave", u"存檔"},
         {&fmSBANK::m_cmdExit, u"cmdExit", u"&Z離開"},
     };
-    for (const ButtonSpec& entry : specs) {
+    for (const CommandButton& entry : commandButtons) {
         auto* b = new QPushButton(QString::fromUtf16(entry.caption), this);
         b->setObjectName(QString::fromUtf16(entry.name));
         b->setAutoDefault(false);

@@ -286,14 +286,14 @@ QPushButton* fmMQ724::addButton(QWidget* parent, const QString& name, const QStr
 
 void fmMQ724::buildCommandBar()
 {
-    struct ButtonSpec {
+    struct CommandButton {
         QPushButton* fmMQ724::*member;
         const char16_t* name;
         const char16_t* caption;
         QStyle::StandardPixmap icon;
         const char16_t* tip;
     };
-    const ButtonSpec specs[] = {
+    const CommandButton commandButtons[] = {
         {&fmMQ724::m_cmdAddNew, u"cmdAddNew", u"&A新增", QStyle::SP_CustomBase, u""},
         {&fmMQ724::m_cmdQuery, u"cmdQuery", u"&Q查詢", QStyle::SP_CustomBase, u""},
         {&fmMQ724::m_cmdUpdate, u"cmdUpdate", u"&U修正", QStyle::SP_CustomBase, u""},
@@ -308,7 +308,7 @@ void fmMQ724::buildCommandBar()
         {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", QStyle::SP_CustomBase, u""},
         {&fmMQ724::m_cmdSBank, u"cmdSBank", u"匯款資料", QStyle::SP_CustomBase, u""},
     };
-    for (const ButtonSpec& entry : specs) {
+    for (const CommandButton& entry : commandButtons) {
         QPushButton* command
             = addButton(this, QString::fromUtf16(entry.name), QString::fromUtf16(entry.caption));
         if (entry.icon != QStyle::SP_CustomBase) {

@@ -77,7 +77,7 @@ bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
 
 void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
 {
-    struct PickerSpec {
+    struct Picker {
         QLineEdit* fmMQ724::*box;
         const char16_t* sql;
         QLineEdit* fmMQ724::*second; // the box for the description, or none
@@ -85,7 +85,7 @@ void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
         bool onDoubleClick;
         bool listPicker; // the large list window instead of the drop-down one
     };
-    static constexpr PickerSpec pickers[] = {
+    static constexpr Picker pickers[] = {
         {&fmMQ724::m_txtSuppType, u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ",
          &fmMQ724::m_txtSuppTypeDscp, true, true, false},
         {&fmMQ724::m_txtAreaID, u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ",
@@ -101,7 +101,7 @@ void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
         {&fmMQ724::m_txtContactSex, u"Select Code, Dscp From xxCode WHERE CodeType = 'CONTACTSEX' Order By Code ",
          nullptr, true, false, false},
     };
-    for (const PickerSpec& entry : pickers) {
+    for (const Picker& entry : pickers) {
         if (b != this->*entry.box || (doubleClick ? !entry.onDoubleClick : !entry.onF8))
             continue;
         // Codes are picked only into a box that can be typed in.
