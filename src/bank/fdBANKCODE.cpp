@@ -1,28 +1,18 @@
 #include "bank/fdBANKCODE.h"
 
 #include "data/TableStore.h"
+#include "util/SqlText.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QList<StoreColumn> columns(const BankCodeRecord& r)
-{
-    return {StoreText(u"BankNO"_s, r.BankNO), StoreText(u"BankName"_s, r.BankName),
-            StoreText(u"BankSName"_s, r.BankSName), StoreText(u"ADDR"_s, r.ADDR),
-            StoreText(u"TEL"_s, r.TEL), StoreText(u"CONTACT"_s, r.CONTACT), StoreText(u"Remark"_s, r.Remark)};
-}
-
-} // namespace
-
 QString AddBankCodeSql(const BankCodeRecord& rec)
 {
-    return StoreInsertSql(u"INSERT INTO BANKCODE ( "_s, columns(rec));
+    return StoreInsertSql(u"INSERT INTO BANKCODE ( "_s, StoreColumnsOf(BankCodeColumns, rec));
 }
 
 QString UpdBankCodeSql(const BankCodeRecord& rec)
 {
-    return StoreUpdateSql(u"UPDATE BANKCODE SET "_s, columns(rec), rec.RNo);
+    return StoreUpdateSql(u"UPDATE BANKCODE SET "_s, StoreColumnsOf(BankCodeColumns, rec), rec.RNo);
 }
 
 bool ADD_BANKCODE(BankCodeRecord& rec, platform::Connection& connection)
@@ -33,4 +23,11 @@ bool ADD_BANKCODE(BankCodeRecord& rec, platform::Connection& connection)
 bool UPD_BANKCODE(BankCodeRecord& rec, platform::Connection& connection)
 {
     return StoreExecute(u"UPD_BANKCODE"_s, UpdBankCodeSql(rec), connection);
+}
+
+QString BankShortName(const QString& bankNo, platform::Connection& connection)
+{
+    platform::Recordset rs
+        = connection.openRecordset(u" select banksname from bankcode   "_s + u" Where BankNo = "_s + SqlStr(bankNo));
+    return rs.eof() ? QString() : rs.text(0);
 }

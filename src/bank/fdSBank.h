@@ -1,15 +1,9 @@
 #pragma once
 
+#include "bank/BankColumns.h"
 #include "platform/Database.h"
 
-#include <QVariant>
-
 // Write operations of SBank, the bank accounts a supplier is paid to.
-
-struct SBankRecord {
-    QVariant RNo, SuppNo, OpenDate, BankKey, BankName, BankNo, AccName, HChange, Remark, UserID, UpdUserID,
-        FileDate, UpdDate;
-};
 
 // The statements as the store runs them.
 QString AddSBankSql(const SBankRecord& rec);
@@ -18,3 +12,6 @@ QString UpdSBankSql(const SBankRecord& rec);
 // True when the statement ran; the insert also reads the new RNo into rec.
 bool ADD_SBank(SBankRecord& rec, platform::Connection& connection);
 bool UPD_SBank(SBankRecord& rec, platform::Connection& connection);
+
+// The accounts of one supplier in the columns of SBankColumns, oldest first.
+QString SBankListSql(const QString& suppNo);

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "bank/BankColumns.h"
 #include "platform/Database.h"
 
-#include <QVariant>
-
 // Write operations of SBank_I, the details of remittances to suppliers.
-
-struct SBankIRecord {
-    QVariant RNo, PayDate, DeptNo, SuppNo, TTDate, BankNO, BankName, TBankNo, TBankName, SBankKey, SBankName,
-        SBankNo, SuppName, TCash, HChange, Extra, RCash, SlipNo, Remark, UserID, UpdUserID;
-};
 
 QString AddSBankISql(const SBankIRecord& rec);
 QString UpdSBankISql(const SBankIRecord& rec);

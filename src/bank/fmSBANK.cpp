@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/LeaveChecks.h"
+#include "bank/fdBANKCODE.h"
 #include "bank/fdSBank.h"
 #include "data/Connection.h"
 #include "data/Records.h"
@@ -24,29 +25,78 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Col { ColRNo, ColSuppNo, ColOpenDate, ColBankKey, ColBankName, ColBankNo, ColAccName, ColHChange, ColRemark,
-           ColUserID, ColUpdUserID, ColFileDate, ColUpdDate, ColCount };
+// The grid shows SBank in the columns of its table.
+constexpr int colOf(QVariant SBankRecord::*field)
+{
+    return ColumnIndex(SBankColumns, field);
+}
 
-// Entry boxes in tab order with their grid column; the bank name is display-only.
-struct BoxSpec {
-    const char16_t* name;
-    const char16_t* label;
+constexpr int ColRNo = colOf(&SBankRecord::RNo);
+constexpr int ColSuppNo = colOf(&SBankRecord::SuppNo);
+constexpr int ColOpenDate = colOf(&SBankRecord::OpenDate);
+constexpr int ColBankKey = colOf(&SBankRecord::BankKey);
+constexpr int ColBankName = colOf(&SBankRecord::BankName);
+constexpr int ColHChange = colOf(&SBankRecord::HChange);
+constexpr int ColUserID = colOf(&SBankRecord::UserID);
+constexpr int ColUpdUserID = colOf(&SBankRecord::UpdUserID);
+constexpr int ColCount = int(std::size(SBankColumns));
+
+// The entry boxes in tab order, each writing into its grid column. The label
+// goes into grid column 2 * col, the box into 2 * col + 1.
+struct EntryBox {
+    QVariant SBankRecord::*field;
+    std::u16string_view name;
+    std::u16string_view label;
+    bool tabStop; // the bank name is filled by the bank look-up
+    int row;
     int col;
+    int span;
 };
 
-const BoxSpec Boxes[] = {
-    {u"txtOpenDate", u"開始日期", ColOpenDate}, {u"txtBankKey", u"匯款銀行", ColBankKey},
-    {u"txtBankName", u"銀行名稱", ColBankName}, {u"txtBankNO", u"匯款帳號", ColBankNo},
-    {u"txtAccName", u"匯款戶名", ColAccName},   {u"txtHChange", u"手續費", ColHChange},
-    {u"txtRemark", u"備註", ColRemark},
+// clang-format off
+constexpr EntryBox Boxes[] = {
+    {&SBankRecord::OpenDate, u"txtOpenDate", u"開始日期", true,  0, 0, 1},
+    {&SBankRecord::BankKey,  u"txtBankKey",  u"匯款銀行", true,  0, 1, 1},
+    {&SBankRecord::BankName, u"txtBankName", u"銀行名稱", false, 1, 0, 1},
+    {&SBankRecord::BankNo,   u"txtBankNO",   u"匯款帳號", true,  1, 1, 1},
+    {&SBankRecord::AccName,  u"txtAccName",  u"匯款戶名", true,  2, 0, 1},
+    {&SBankRecord::HChange,  u"txtHChange",  u"手續費",   true,  2, 1, 1},
+    {&SBankRecord::Remark,   u"txtRemark",   u"備註",     true,  3, 0, 3},
 };
+// clang-format on
+
+constexpr bool boxesSound()
+{
+    for (const EntryBox& entry : Boxes) {
+        if (colOf(entry.field) < 0)
+            return false;
+    }
+    return tablecheck::distinct(Boxes, [](const EntryBox& entry) { return entry.field; })
+        && tablecheck::distinct(Boxes, [](const EntryBox& entry) { return entry.name; });
+}
+
+static_assert(boxesSound(), "fmSBANK Boxes: each box a column of SBank, once");
+
+// The entry of a box named in code; a name that is not an entry box stops
+// the build.
+consteval qsizetype entryOf(std::u16string_view name)
+{
+    for (std::size_t i = 0; i < std::size(Boxes); ++i) {
+        if (Boxes[i].name == name)
+            return qsizetype(i);
+    }
+    throw "not an entry box of fmSBANK";
+}
 
 constexpr int RowLoaded = 9;
 constexpr int RowNew = 1;
@@ -86,55 +136,65 @@ fmSBANK::fmSBANK()
     m_lblSuppNo->setFont(big);
 
     auto* fields = new QGridLayout;
-    int i = 0;
-    for (const BoxSpec& entry : Boxes) {
+    QWidget* previous = nullptr;
+    for (const EntryBox& entry : Boxes) {
         auto* b = new QLineEdit(this);
-        b->setObjectName(QString::fromUtf16(entry.name));
-        b->setProperty("col", entry.col);
-        if (entry.col == ColBankName)
-            b->setFocusPolicy(Qt::ClickFocus); // filled by the bank look-up
-        auto* label = new QLabel(QString::fromUtf16(entry.label), this);
+        b->setObjectName(TableText(entry.name));
+        b->setProperty("col", colOf(entry.field));
+        if (!entry.tabStop)
+            b->setFocusPolicy(Qt::ClickFocus);
+        auto* label = new QLabel(TableText(entry.label), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(b);
-        fields->addWidget(label, i / 2, (i % 2) * 2);
-        fields->addWidget(b, i / 2, (i % 2) * 2 + 1, 1, entry.col == ColRemark ? 3 : 1);
+        fields->addWidget(label, entry.row, entry.col * 2);
+        fields->addWidget(b, entry.row, entry.col * 2 + 1, 1, entry.span);
         m_boxes.insert(b->objectName(), b);
-        ++i;
+        m_entryBoxes.append(b);
+        if (previous)
+            QWidget::setTabOrder(previous, b);
+        previous = b;
     }
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
-    QWidget* previous = nullptr;
-    for (const BoxSpec& entry : Boxes) {
-        QWidget* current = m_boxes.value(QString::fromUtf16(entry.name));
-        if (previous)
-            QWidget::setTabOrder(previous, current);
-        previous = current;
-    }
+    m_txtOpenDate = m_entryBoxes[entryOf(u"txtOpenDate")];
+    m_txtBankKey = m_entryBoxes[entryOf(u"txtBankKey")];
+    m_txtBankName = m_entryBoxes[entryOf(u"txtBankName")];
+    m_txtHChange = m_entryBoxes[entryOf(u"txtHChange")];
 
     m_fgList = new platform::Grid(this);
     m_fgList->setObjectName(u"fgList"_s);
 
-    auto* commands = new QHBoxLayout;
-    for (const auto& [name, caption] : {std::pair {u"cmdAddNew"_s, u"新增"_s}, std::pair {u"cmdDelete"_s, u"刪除"_s},
-                                        std::pair {u"cmdCancel"_s, u"回復"_s}, std::pair {u"cmdSave"_s, u"存檔"_s}}) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
+    struct CommandButton {
+        QPushButton* fmSBANK::*member;
+        const char16_t* name;
+        const char16_t* caption;
+    };
+    const CommandButton commandButtons[] = {
+        {&fmSBANK::m_cmdAddNew, u"cmdAddNew", u"新增"},
+        {&fmSBANK::m_cmdDelete, u"cmdDelete", u"刪除"},
+        {&fmSBANK::m_cmdCancel, u"cmdCancel", u"回復"},
+        {&fmSBANK::m_cmdSave, u"cmdSave", u"存檔"},
+        {&fmSBANK::m_cmdExit, u"cmdExit", u"&Z離開"},
+    };
+    for (const CommandButton& entry : commandButtons) {
+        auto* b = new QPushButton(QString::fromUtf16(entry.caption), this);
+        b->setObjectName(QString::fromUtf16(entry.name));
         b->setAutoDefault(false);
-        b->setMinimumHeight(32);
-        commands->addWidget(b);
-        m_buttons.insert(name, b);
+        m_buttons.insert(b->objectName(), b);
+        this->*entry.member = b;
+    }
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* command : {m_cmdAddNew, m_cmdDelete, m_cmdCancel, m_cmdSave}) {
+        command->setMinimumHeight(32);
+        commands->addWidget(command);
     }
     commands->addStretch(1);
 
     m_elaMsg = new platform::MessagePanel(this);
     m_elaMsg->setObjectName(u"elaMsg"_s);
-    auto* exit = new QPushButton(u"&Z離開"_s, this);
-    exit->setObjectName(u"cmdExit"_s);
-    exit->setAutoDefault(false);
-    m_buttons.insert(exit->objectName(), exit);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_elaMsg, 1);
-    bottom->addWidget(exit);
+    bottom->addWidget(m_cmdExit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblSuppNo);
@@ -144,25 +204,26 @@ fmSBANK::fmSBANK()
     layout->addLayout(bottom);
 
     // The four commands run the leave check of the box being left; leaving does not.
-    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, {u"cmdExit"_s});
-    for (QLineEdit* b : std::as_const(m_boxes)) {
+    m_leaveChecks
+        = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, {m_cmdExit->objectName()});
+    for (QLineEdit* b : std::as_const(m_entryBoxes)) {
         m_leaveChecks->watch(b);
         WatchEntryBox(b);
         b->installEventFilter(this);
-        if (b->objectName() != u"txtBankName")
+        if (b != m_txtBankName) // the bank look-up writes the name into the grid itself
             connect(b, &QLineEdit::textChanged, this, [this, b] { copyIntoGrid(b); });
     }
-    auto guarded = [this](const QString& name, void (fmSBANK::*handler)()) {
-        connect(button(name), &QPushButton::clicked, this, [this, handler] {
+    auto guarded = [this](QPushButton* command, void (fmSBANK::*handler)()) {
+        connect(command, &QPushButton::clicked, this, [this, handler] {
             if (m_leaveChecks->passes())
                 (this->*handler)();
         });
     };
-    guarded(u"cmdAddNew"_s, &fmSBANK::cmdAddNew_Click);
-    guarded(u"cmdDelete"_s, &fmSBANK::cmdDelete_Click);
-    guarded(u"cmdCancel"_s, &fmSBANK::cmdCancel_Click);
-    guarded(u"cmdSave"_s, &fmSBANK::cmdSave_Click);
-    connect(exit, &QPushButton::clicked, this, &QWidget::hide);
+    guarded(m_cmdAddNew, &fmSBANK::cmdAddNew_Click);
+    guarded(m_cmdDelete, &fmSBANK::cmdDelete_Click);
+    guarded(m_cmdCancel, &fmSBANK::cmdCancel_Click);
+    guarded(m_cmdSave, &fmSBANK::cmdSave_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::hide);
     connect(m_fgList, &platform::Grid::rowColChanged, this, [this] {
         if (m_fgList->Row() != m_shownRow)
             DispData();
@@ -174,7 +235,7 @@ fmSBANK::~fmSBANK() = default;
 
 void fmSBANK::FormShow(const QString& pvSuppNo)
 {
-    try {
+    Reported(u"fmSBANK_FormShow"_s, [&] {
         ClearFields(this);
         UnlockFields(this);
         m_suppNo = pvSuppNo;
@@ -183,14 +244,16 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         m_fgList->setFixedCols(0);
         m_fgList->setEditable(false);
         m_fgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_fgList->setFormatString(u"RNO|廠商代號|開始日期|匯款銀行|銀行名稱|匯款帳號|匯款戶名|手續費|備註|建檔人員|"
-                                  "最後修改人員|建檔日期|修改日期"_s);
+        QStringList captions;
+        for (const RecordColumn<SBankRecord>& c : SBankColumns)
+            captions.append(TableText(c.caption));
+        m_fgList->setFormatString(captions.join(u'|'));
         m_fgList->setRows(1);
-        for (int col : {ColRNo, ColSuppNo, ColFileDate, ColUpdDate})
-            m_fgList->setColHidden(col, true);
         for (int col = 0; col < ColCount; ++col) {
+            const RecordColumn<SBankRecord>& c = SBankColumns[col];
+            m_fgList->setColHidden(col, !c.printable);
             m_fgList->setFixedAlignment(col, Qt::AlignCenter);
-            m_fgList->setColAlignment(col, col == ColHChange ? Qt::AlignRight : Qt::AlignLeft);
+            m_fgList->setColAlignment(col, c.format == ColumnFormat::Number ? Qt::AlignRight : Qt::AlignLeft);
         }
         CenterForm(this);
         QueryData();
@@ -198,9 +261,7 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         if (m_fgList->Rows() <= 1)
             cmdAddNew_Click();
         platform::execModal(*this);
-    } catch (...) {
-        ReportError(u"fmSBANK_FormShow"_s);
-    }
+    });
 }
 
 bool fmSBANK::isDataRow(int row) const
@@ -210,36 +271,28 @@ bool fmSBANK::isDataRow(int row) const
 
 void fmSBANK::QueryData()
 {
-    try {
+    Reported(u"fmSBANK_QueryData"_s, [&] {
         m_fgList->setRows(1);
-        LoadFG(*m_fgList, u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO ,"_s
-                              + u" AccName , HChange , Remark , UserID , UpdUserID , "_s
-                              + u" FileDate , UpdDate  From SBANK"_s + u" Where SuppNO =  "_s + SqlStr(m_suppNo)
-                              + u" Order by RNO "_s);
+        LoadFG(*m_fgList, SBankListSql(m_suppNo));
         m_fgList->setRow(m_fgList->Rows() > 1 ? 1 : 0);
         m_fgList->AutoSize(0, ColCount - 1);
-    } catch (...) {
-        ReportError(u"fmSBANK_QueryData"_s);
-    }
+    });
 }
 
 void fmSBANK::DispData()
 {
-    try {
+    Reported(u"fmSBANK_DispData"_s, [&] {
         const int row = m_fgList->Row();
         m_shownRow = row;
-        m_displaying = true;
+        // The boxes' own changes must not travel back into the grid.
+        const QScopedValueRollback displaying(m_displaying, true);
         if (isDataRow(row)) {
-            for (const BoxSpec& entry : Boxes)
-                box(QString::fromUtf16(entry.name))->setText(m_fgList->TextMatrix(row, entry.col));
+            for (qsizetype i = 0; i < m_entryBoxes.size(); ++i)
+                m_entryBoxes[i]->setText(m_fgList->TextMatrix(row, colOf(Boxes[i].field)));
         } else {
             ClearFields(this);
         }
-        m_displaying = false;
-    } catch (...) {
-        m_displaying = false;
-        ReportError(u"fmSBANK_DispData"_s);
-    }
+    });
 }
 
 void fmSBANK::copyIntoGrid(QLineEdit* b)
@@ -254,25 +307,22 @@ void fmSBANK::copyIntoGrid(QLineEdit* b)
 bool fmSBANK::ValidateBox(QLineEdit* b)
 {
     const QString name = b->objectName();
-    try {
+    // Errors are reported under the box's name, and the box is accepted.
+    return Reported(name + u"_Validate"_s, true, [&] {
         if (b->isReadOnly())
             return true;
         const int row = m_fgList->Row();
-        if (name == u"txtBankKey") {
-            QString bankName;
-            if (!b->text().trimmed().isEmpty()) {
-                platform::Recordset rs = gCnn().openRecordset(u" select banksname from bankcode   "_s
-                                                              + u" Where BankNo = "_s + SqlStr(b->text()));
-                bankName = rs.eof() ? QString() : rs.text(0); // an unknown bank is accepted without a name
-            }
-            box(u"txtBankName"_s)->setText(bankName);
+        if (b == m_txtBankKey) {
+            // An unknown bank is accepted without a name.
+            const QString bankName = b->text().trimmed().isEmpty() ? QString() : BankShortName(b->text(), gCnn());
+            m_txtBankName->setText(bankName);
             if (isDataRow(row))
                 m_fgList->setTextMatrix(row, ColBankName, bankName);
             return true;
         }
         if (b->text().trimmed().isEmpty())
             return true;
-        if (name == u"txtOpenDate") {
+        if (b == m_txtOpenDate) {
             const QString completed = dateAddSep(b->text());
             if (DBDateSave(completed).isEmpty()) {
                 DispElaMsg(m_elaMsg, u"日期格式錯誤"_s);
@@ -282,41 +332,37 @@ bool fmSBANK::ValidateBox(QLineEdit* b)
             b->setText(completed); // also copied into the grid
             return true;
         }
-        if (name == u"txtHChange" && feeNumber(b->text()).isEmpty()) {
+        if (b == m_txtHChange && feeNumber(b->text()).isEmpty()) {
             DispElaMsg(m_elaMsg, u"手續費一定要是數字"_s);
             SelectAllText(b);
             return false;
         }
         return true;
-    } catch (...) {
-        ReportError(name + u"_Validate"_s);
-        return true;
-    }
+    });
 }
 
 void fmSBANK::cmdAddNew_Click()
 {
-    try {
+    Reported(u"fmSBANK_cmdAddNew_Click"_s, [&] {
         const int last = m_fgList->Rows() - 1;
         // An unfinished row (no bank yet) is already there: no second one.
         if (last < 1 || !m_fgList->TextMatrix(last, ColBankKey).trimmed().isEmpty()) {
-            m_fgList->AddItem(u'\t' + m_suppNo);
+            m_fgList->AddItem(QString());
             const int row = m_fgList->Rows() - 1;
+            m_fgList->setTextMatrix(row, ColSuppNo, m_suppNo);
             m_fgList->setTextMatrix(row, ColUserID, gUser.UserID);
             m_fgList->setRowData(row, RowNew);
             m_fgList->setRow(row);
             m_fgList->AutoSize(0, ColCount - 1);
             DispData();
         }
-        box(u"txtOpenDate"_s)->setFocus();
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdAddNew_Click"_s);
-    }
+        m_txtOpenDate->setFocus();
+    });
 }
 
 void fmSBANK::cmdDelete_Click()
 {
-    try {
+    Reported(u"fmSBANK_cmdDelete_Click"_s, [&] {
         const int row = m_fgList->Row();
         if (m_fgList->Rows() <= 1 || !isDataRow(row))
             return;
@@ -335,19 +381,15 @@ void fmSBANK::cmdDelete_Click()
         }
         m_fgList->AutoSize(0, ColCount - 1);
         DispData();
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdDelete_Click"_s);
-    }
+    });
 }
 
 void fmSBANK::cmdCancel_Click()
 {
-    try {
+    Reported(u"fmSBANK_cmdCancel_Click"_s, [&] {
         QueryData();
         DispData();
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdCancel_Click"_s);
-    }
+    });
 }
 
 void fmSBANK::cmdSave_Click()
@@ -355,22 +397,15 @@ void fmSBANK::cmdSave_Click()
     if (m_fgList->Rows() <= 1)
         return;
     setEnabled(false);
-    try {
+    Reported(u"fmSBANK_cmdSave_Click"_s, [&] {
         for (int row = 1; row < m_fgList->Rows(); ++row) {
             auto cell = [&](int col) { return m_fgList->TextMatrix(row, col); };
             SBankRecord rec;
-            rec.RNo = cell(ColRNo);
-            rec.SuppNo = cell(ColSuppNo);
+            for (int col = 0; col < ColCount; ++col)
+                rec.*SBankColumns[col].field = cell(col);
             rec.OpenDate = DBDateSave(cell(ColOpenDate));
-            rec.BankKey = cell(ColBankKey);
-            rec.BankName = cell(ColBankName);
-            rec.BankNo = cell(ColBankNo);
-            rec.AccName = cell(ColAccName);
             const QString fee = feeNumber(cell(ColHChange));
             rec.HChange = fee.isEmpty() ? u"0"_s : fee;
-            rec.Remark = cell(ColRemark);
-            rec.UserID = cell(ColUserID);
-            rec.UpdUserID = cell(ColUpdUserID);
             if (cell(ColRNo).isEmpty()) {
                 // The new row keeps the number it was given: a second save
                 // rewrites it instead of inserting it again.
@@ -390,37 +425,35 @@ void fmSBANK::cmdSave_Click()
             }
         }
         DispElaMsg(m_elaMsg, u"存檔完成"_s);
-    } catch (...) {
-        ReportError(u"fmSBANK_cmdSave_Click"_s);
-    }
+    });
     setEnabled(true);
 }
 
 void fmSBANK::pickBank()
 {
     if (!frmCode::instance().ShowPick(u" select bankno , banksname from bankcode   "_s + u" order by bankno "_s,
-                                      box(u"txtBankKey"_s), box(u"txtBankName"_s)))
+                                      m_txtBankKey, m_txtBankName))
         return;
     const int row = m_fgList->Row();
     if (isDataRow(row)) {
-        m_fgList->setTextMatrix(row, ColBankKey, box(u"txtBankKey"_s)->text());
-        m_fgList->setTextMatrix(row, ColBankName, box(u"txtBankName"_s)->text());
+        m_fgList->setTextMatrix(row, ColBankKey, m_txtBankKey->text());
+        m_fgList->setTextMatrix(row, ColBankName, m_txtBankName->text());
     }
 }
 
 void fmSBANK::pickDate()
 {
     if (frmFgDate::instance().PickDate())
-        box(u"txtOpenDate"_s)->setText(frmFgDate::instance().DATEPICKED()); // copied into the grid too
+        m_txtOpenDate->setText(frmFgDate::instance().DATEPICKED()); // copied into the grid too
 }
 
 bool fmSBANK::eventFilter(QObject* watched, QEvent* event)
 {
     // The boxes' pickers: the bank list and the calendar.
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == box(u"txtBankKey"_s))
+        if (watched == m_txtBankKey)
             pickBank();
-        else if (watched == box(u"txtOpenDate"_s))
+        else if (watched == m_txtOpenDate)
             pickDate();
     }
     return QDialog::eventFilter(watched, event);

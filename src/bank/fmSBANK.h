@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 
 class LeaveChecks;
 class QLabel;
@@ -58,6 +59,18 @@ private:
     platform::Grid* m_fgList = nullptr;
     platform::MessagePanel* m_elaMsg = nullptr;
     LeaveChecks* m_leaveChecks = nullptr;
+    // Every box and button by object name, for box() and button().
     QHash<QString, QLineEdit*> m_boxes;
     QHash<QString, QPushButton*> m_buttons;
+    QList<QLineEdit*> m_entryBoxes; // in tab order, each showing its grid column
+
+    QLineEdit* m_txtOpenDate = nullptr;
+    QLineEdit* m_txtBankKey = nullptr;
+    QLineEdit* m_txtBankName = nullptr;
+    QLineEdit* m_txtHChange = nullptr;
+    QPushButton* m_cmdAddNew = nullptr;
+    QPushButton* m_cmdDelete = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    QPushButton* m_cmdSave = nullptr;
+    QPushButton* m_cmdExit = nullptr;
 };

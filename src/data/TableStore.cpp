@@ -25,6 +25,16 @@ StoreColumn StoreDate(const QString& name, const QVariant& value)
     return c;
 }
 
+StoreColumn StoreValue(ValueKind kind, const QString& name, const QVariant& value)
+{
+    switch (kind) {
+    case ValueKind::Number: return StoreNumber(name, value);
+    case ValueKind::Date: return StoreDate(name, value);
+    case ValueKind::Text: break;
+    }
+    return StoreText(name, value);
+}
+
 QString StoreInsertSql(const QString& head, const QList<StoreColumn>& columns)
 {
     QString names;
@@ -47,26 +57,20 @@ QString StoreUpdateSql(const QString& head, const QList<StoreColumn>& columns, c
 
 bool StoreInsert(const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno)
 {
-    try {
+    return Reported(operation, false, [&] {
         connection.execute(sql);
         platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
         const QString number = rs.eof() ? QString() : rs.text(0);
         if (rno)
             *rno = number.isEmpty() ? 0LL : number.toLongLong();
         return true;
-    } catch (...) {
-        ReportError(operation);
-        return false;
-    }
+    });
 }
 
 bool StoreExecute(const QString& operation, const QString& sql, platform::Connection& connection)
 {
-    try {
+    return Reported(operation, false, [&] {
         connection.execute(sql);
         return true;
-    } catch (...) {
-        ReportError(operation);
-        return false;
-    }
+    });
 }

@@ -7,14 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
+const QString SuppBaseSQL = ListQueryOf(SuppColumns, TableText(SuppBaseTail));
+
 QStringList SuppCaptions()
 {
-    return {u"紀錄序號"_s, u"廠商代號"_s, u"廠商簡稱"_s, u"廠商名稱"_s, u"類別"_s,       u"公司電話"_s,
-            u"公司傳真"_s, u"手機號碼"_s, u"產品種類"_s, u"統一編號"_s, u"工廠電話"_s,   u"工廠傳真"_s,
-            u"郵遞區號"_s, u"公司地址"_s, u"門牌號碼"_s, u"區域代碼"_s, u"付款方式"_s,   u"付款天數"_s,
-            u"付款條件"_s, u"稅率"_s,     u"原料商"_s,   u"外包商"_s,   u"負責人"_s,     u"聯絡人"_s,
-            u"聯絡人分機"_s, u"聯絡人性別"_s, u"EMail"_s, u"其他資訊"_s, u"備註說明"_s, u"建檔人員"_s,
-            u"修改人員"_s, u"建檔日期"_s, u"異動日期"_s};
+    QStringList captions;
+    for (const SuppColumn& c : SuppColumns)
+        captions.append(TableText(c.caption));
+    return captions;
 }
 
 QString SuppFormatString()
@@ -24,55 +24,14 @@ QString SuppFormatString()
 
 namespace {
 
-// Columns as the statements name them, in the statements' order.
-struct Piece {
-    SuppCol col;
-    const char16_t* insert;
-    const char16_t* update;
-};
-
-constexpr Piece Pieces[] = {
-    {SuppSuppNo, u" SuppNo, ", u" SuppNo = "},
-    {SuppSuppSName, u" SuppSName, ", u" SuppSName = "},
-    {SuppSuppName, u" SuppName, ", u" SuppName = "},
-    {SuppSuppType, u" SuppType, ", u" SuppType = "},
-    {SuppTel, u" TEL, ", u" TEL = "},
-    {SuppFax, u" Fax, ", u" Fax = "},
-    {SuppMobil, u" Mobil, ", u" Mobil = "},
-    {SuppProdDscp, u" ProdDscp, ", u" ProdDscp = "},
-    {SuppBNo, u" BNo, ", u" BNo = "},
-    {SuppFacTel, u" FacTel, ", u" FacTel = "},
-    {SuppFacFax, u" FacFax, ", u" FacFax = "},
-    {SuppZip, u" Zip, ", u" Zip = "},
-    {SuppAreaID, u" AreaId, ", u" AreaId = "},
-    {SuppAddrL1, u" AddrL1, ", u" AddrL1 = "},
-    {SuppAddrL2, u" AddrL2, ", u" AddrL2 = "},
-    {SuppPayType, u" PayType, ", u" PayType = "},
-    {SuppPayCount, u" PayCount, ", u" PayCount = "},
-    {SuppPayTermCode, u" PayTermCode, ", u" PayTermCode = "},
-    {SuppTaxRate, u" TaxRate, ", u" TaxRate = "},
-    {SuppIsMat, u" IsMat, ", u" IsMat = "},
-    {SuppIsSc, u" IsSc, ", u" IsSc = "},
-    {SuppPrincipal, u" Principal, ", u" Principal = "},
-    {SuppContact, u" Contact, ", u" Contact = "},
-    {SuppContactExt, u" ContactExt, ", u" ContactExt = "},
-    {SuppContactSex, u" ContactSex, ", u" ContactSex = "},
-    {SuppEMail, u" EMail, ", u" EMail = "},
-    {SuppMiscInfo, u" MiscInfo, ", u" MiscInfo = "},
-    {SuppRemark, u" Remark, ", u" Remark = "},
-    {SuppUserID, u" UserID, ", u" UserID = "},
-    {SuppUpdUserID, u" UpdUserID, ", u" UpdUserID = "},
-};
-
-// Texts become trimmed literals; the payment days are written as their
-// leading numeric value.
+// The written columns in the statements' order; texts become trimmed
+// literals, numbers their leading numeric value.
 QList<StoreColumn> columnsOf(const SuppRecord& record)
 {
     QList<StoreColumn> columns;
-    for (const Piece& piece : Pieces) {
-        const QVariant& value = record[piece.col];
-        columns.append({QString::fromUtf16(piece.insert), QString::fromUtf16(piece.update),
-                        piece.col == SuppPayCount ? SqlNum(value) : SqlStr(value)});
+    for (const SuppCol col : SuppStatementOrder) {
+        const SuppColumn& c = SuppColumnOf(col);
+        columns.append(StoreValue(c.kind, TableText(c.statement), record[col]));
     }
     return columns;
 }
@@ -99,25 +58,153 @@ bool UPD_SUPP(const SuppRecord& record, platform::Connection& connection)
     return StoreExecute(u"UPD_SUPP"_s, UpdSuppSql(record), connection);
 }
 
-void UpdateDB()
+namespace {
+
+// Probes and changes that some engines refuse run outside any transaction:
+// on PostgreSQL a failed statement aborts the transaction around it.
+bool runs(platform::Connection& cnn, const QString& sql)
 {
-    platform::Connection& cnn = gCnn();
-    bool hasPayCount = true;
     try {
-        cnn.openRecordset(u"select PayCount from Supp where 1 <> 1 "_s);
+        cnn.openRecordset(sql);
+        return true;
     } catch (...) {
-        hasPayCount = false;
+        return false;
     }
-    if (!hasPayCount) {
-        try {
-            cnn.execute(u"ALTER TABLE Supp ADD [PayCount] MONEY null  "_s);
-            WriteLog(u"更新Supp-新增欄位:(PayCount)"_s);
-        } catch (...) {
-            WriteLog(u"更新Supp-新增欄位失敗:(PayCount)"_s);
-        }
-    }
+}
+
+// Old supplier tables lack the payment days.
+void addPayCount(platform::Connection& cnn)
+{
+    if (runs(cnn, u"select PayCount from Supp where 1 <> 1 "_s))
+        return;
+    const bool added = ApplySchemaChange(
+        cnn, [](platform::Connection& c) { c.execute(u"ALTER TABLE Supp ADD [PayCount] MONEY null  "_s); });
+    WriteLog(added ? u"更新Supp-新增欄位:(PayCount)"_s : u"更新Supp-新增欄位失敗:(PayCount)"_s);
+}
+
+// Only SQL Server knows this form; the other engines' schemas declare BNo
+// with ten characters already, so their refusal is expected and left alone.
+void setBNoWidth(platform::Connection& cnn)
+{
     try {
         cnn.execute(u"ALTER TABLE SUPP ALTER COLUMN BNO Nvarchar(10) null "_s);
     } catch (...) {
     }
+}
+
+bool found(platform::Connection& cnn, const QString& sql)
+{
+    return !cnn.openRecordset(sql).eof();
+}
+
+} // namespace
+
+bool ApplySchemaChange(platform::Connection& connection,
+                       const std::function<void(platform::Connection&)>& change)
+{
+    try {
+        platform::TransactionGuard transaction(connection);
+        change(connection);
+        transaction.commit();
+        return true;
+    } catch (...) {
+        LogError(u"UpdateDB"_s);
+        return false;
+    }
+}
+
+// Each step stands on its own: one that fails leaves the next to run.
+void UpdateDB()
+{
+    platform::Connection& cnn = gCnn();
+    addPayCount(cnn);
+    setBNoWidth(cnn);
+}
+
+bool SuppNoTaken(const QString& number, platform::Connection& connection)
+{
+    return found(connection,
+                 u"Select SuppNo From Supp "_s + u" WHERE SuppNo = "_s + SqlStr(number) + u" ORDER BY Suppno "_s);
+}
+
+bool FindSupp(const QString& number, QString* name, platform::Connection& connection)
+{
+    platform::Recordset rs = connection.openRecordset(u"Select * From Supp Where SuppNo = "_s + SqlStr(number));
+    if (rs.eof())
+        return false;
+    if (name)
+        *name = rs.text(u"SuppName"_s);
+    return true;
+}
+
+QString SuppNameOf(const QString& number, platform::Connection& connection)
+{
+    platform::Recordset rs
+        = connection.openRecordset(u"Select SuppName From Supp "_s + u" Where SuppNO = "_s + SqlStr(number));
+    return rs.eof() ? QString() : rs.text(u"SuppName"_s);
+}
+
+bool PayTypeDscp(const QString& code, QString* dscp, platform::Connection& connection)
+{
+    platform::Recordset rs = connection.openRecordset(u"Select * FROM xxCODE"_s + u" WHERE CodeType = 'PayType'"_s
+                                                      + u"   AND Code = "_s + SqlStr(code));
+    if (rs.eof())
+        return false;
+    if (dscp)
+        *dscp = rs.text(u"Dscp"_s);
+    return true;
+}
+
+SuppUse SuppInUse(const QString& number, platform::Connection& connection)
+{
+    const QString where = u" Where SUPPNo = "_s + SqlStr(number);
+    if (found(connection, u"Select * from SIN "_s + where))
+        return SuppUse::Purchases;
+    if (found(connection, u"Select * from SUPP_PO "_s + where))
+        return SuppUse::Quotations;
+    return SuppUse::None;
+}
+
+RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform::Connection& connection)
+{
+    const QString from = oldNo.trimmed();
+    const QString to = newNo.trimmed();
+    if (from.isEmpty())
+        return RenumberResult::NoOldNumber;
+    if (to.isEmpty())
+        return RenumberResult::NoNewNumber;
+    // Also refuses a new number equal to the old one.
+    if (FindSupp(to, nullptr, connection))
+        return RenumberResult::NewNumberOnFile;
+
+    const QString where = u" WHERE SuppNo = "_s + SqlStr(from);
+    platform::TransactionGuard transaction(connection);
+    for (const QString& piece : {u"UPDATE Supp Set SuppNo = "_s, u"UPDATE SIN Set SuppNo = "_s,
+                                 u"UPDATE SOUT Set SuppNo = "_s, u"UPDATE Supp_S Set SuppNo = "_s,
+                                 u"UPDATE SIN_T Set SuppNo = "_s, u"UPDATE BANK_I Set SuppNo = "_s,
+                                 u"UPDATE SBANK  Set SuppNo = "_s})
+        connection.execute(piece + SqlStr(to) + where);
+    // Voucher lines carry the supplier as "S" + number.
+    connection.execute(u"UPDATE SLIP_I Set SubNo = "_s + SqlStr(QString(u"S"_s + to)) + u" WHERE SubNO = "_s
+                       + SqlStr(QString(u"S"_s + from)) + u"   And SubID = 'S' "_s);
+    transaction.commit();
+    return RenumberResult::Done;
+}
+
+bool AddSuppTrans(SuppRecord& record, platform::Connection& connection)
+{
+    platform::TransactionGuard transaction(connection);
+    if (!ADD_SUPP(record, connection))
+        return false;
+    transaction.commit();
+    return true;
+}
+
+bool UpdSuppTrans(const SuppRecord& record, platform::Connection& connection)
+{
+    platform::TransactionGuard transaction(connection);
+    if (!UPD_SUPP(record, connection))
+        return false;
+    transaction.commit();
+    return true;
 }

@@ -1,66 +1,27 @@
 #pragma once
 
 #include "platform/Database.h"
+#include "supplier/SuppColumns.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 
 // The supplier table SUPP as the program uses it: the base query, the grid
 // captions, the record the window fills, and its insert and update.
 
 // The base query of the supplier list; callers append WHERE and ORDER BY.
-inline const QString SuppBaseSQL = QStringLiteral(
-    "Select RNo , SuppNo , SuppSName , SuppName , SuppType , Tel , Fax , Mobil , ProdDscp , BNo , FacTel , "
-    "FacFax , Zip , AddrL1 , AddrL2 , AreaID , PayType ,PayCount, PayTermCode , TaxRate , IsMat , IsSc , "
-    "Principal , Contact , ContactExt , ContactSex , EMail , MiscInfo , Remark , UserID , UpdUserID , "
-    "FileDate , UpdDate  From SUPP");
-
-// Columns in the order of the base query, which is also the grid's order.
-enum SuppCol : int {
-    SuppRNo,
-    SuppSuppNo,
-    SuppSuppSName,
-    SuppSuppName,
-    SuppSuppType,
-    SuppTel,
-    SuppFax,
-    SuppMobil,
-    SuppProdDscp,
-    SuppBNo,
-    SuppFacTel,
-    SuppFacFax,
-    SuppZip,
-    SuppAddrL1,
-    SuppAddrL2,
-    SuppAreaID,
-    SuppPayType,
-    SuppPayCount,
-    SuppPayTermCode,
-    SuppTaxRate,
-    SuppIsMat,
-    SuppIsSc,
-    SuppPrincipal,
-    SuppContact,
-    SuppContactExt,
-    SuppContactSex,
-    SuppEMail,
-    SuppMiscInfo,
-    SuppRemark,
-    SuppUserID,
-    SuppUpdUserID,
-    SuppFileDate,
-    SuppUpdDate,
-    SuppColumnCount
-};
+extern const QString SuppBaseSQL;
 
 // One supplier as the window hands it to the store: a text or number per column.
 struct SuppRecord {
     std::array<QVariant, SuppColumnCount> fields;
-    QVariant& operator[](SuppCol col) { return fields[size_t(col)]; }
-    const QVariant& operator[](SuppCol col) const { return fields[size_t(col)]; }
+    QVariant& operator[](SuppCol col) { return fields[std::size_t(col)]; }
+    const QVariant& operator[](SuppCol col) const { return fields[std::size_t(col)]; }
 };
 
 // Grid captions of the 33 columns, in the order of the base query.
@@ -78,5 +39,37 @@ bool ADD_SUPP(SuppRecord& record, platform::Connection& connection);
 // True when the statement ran (also when no row matched).
 bool UPD_SUPP(const SuppRecord& record, platform::Connection& connection);
 
-// Brings the supplier table up to the current schema; never shows anything.
+// Brings the supplier table up to the current schema, one change after the
+// other; never shows anything, failures go to the error file.
 void UpdateDB();
+// One step of UpdateDB: the change runs in a transaction of its own, and a
+// failure rolls it back and goes to the error file. True when committed.
+bool ApplySchemaChange(platform::Connection& connection,
+                       const std::function<void(platform::Connection&)>& change);
+
+// The supplier window's look-ups and transactions. A database error raises
+// platform::AppError, after rolling back what was begun; the caller reports
+// it under its own procedure name.
+
+// True when a supplier already has the number.
+bool SuppNoTaken(const QString& number, platform::Connection& connection);
+// True when a supplier has the number; its name goes to *name.
+bool FindSupp(const QString& number, QString* name, platform::Connection& connection);
+// The name of the supplier with the number; "" when there is none.
+QString SuppNameOf(const QString& number, platform::Connection& connection);
+// The description of a payment-method code; false when there is no such code.
+bool PayTypeDscp(const QString& code, QString* dscp, platform::Connection& connection);
+
+// What refers to a supplier and so keeps it from being deleted.
+enum class SuppUse { None, Purchases, Quotations };
+SuppUse SuppInUse(const QString& number, platform::Connection& connection);
+
+enum class RenumberResult { Done, NoOldNumber, NoNewNumber, NewNumberOnFile };
+// Gives the supplier the new number in every table that carries it, all in
+// one transaction. The old number need not be on file; the new one must not.
+RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform::Connection& connection);
+
+// Adds or changes a supplier in a transaction of its own: false, rolled
+// back, when the store refused the record (it has reported why).
+bool AddSuppTrans(SuppRecord& record, platform::Connection& connection);
+bool UpdSuppTrans(const SuppRecord& record, platform::Connection& connection);

@@ -8,6 +8,7 @@
 #include "data/Messages.h"
 #include "data/Params.h"
 #include "platform/Interaction.h"
+#include "platform/Os.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fdSUPP.h"
@@ -28,6 +29,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,55 +44,138 @@ QString versionText()
         + QString::number(MQ724_VERSION_PATCH);
 }
 
-// The record page's boxes in tab order: name, label, tab stop.
-struct BoxSpec {
-    const char16_t* name;
-    const char16_t* label;
-    bool tabStop;
+constexpr int NoColumn = -1;
+
+// One box of the record page. The label goes into grid column 2 * col, the
+// box into 2 * col + 1; a box without label shares the cell of the labelled
+// one, beside it.
+struct PageBox {
+    std::u16string_view name;
+    int column; // the SuppCol it shows; NoColumn for a code's description
+    std::u16string_view label;
+    bool tabStop; // without it the box is display-only
+    int row;
+    int col;
+    int span;
+    int maxLength; // 0: no limit of its own
+    bool underlined; // the label of a box with a code picker
+    bool shown;
 };
 
-constexpr BoxSpec RecordBoxes[] = {
-    {u"txtSuppNo", u"廠商編號:", true},
-    {u"txtSuppName", u"廠商名稱:", true},
-    {u"txtSuppSName", u"廠商簡稱:", true},
-    {u"txtSuppTypeDscp", u"", false},
-    {u"txtIsMAT", u"是否原料廠商:", true},
-    {u"txtIsSC", u"是否外包廠商:", true},
-    {u"txtBNo", u"統一編號:", true},
-    {u"txtAreaID", u"區域代碼:", true},
-    {u"txtAreaName", u"", false},
-    {u"txtPrincipal", u"負責人:", true},
-    {u"txtAddrL1", u"公司地址_縣市鄉鎮:", true},
-    {u"txtAddrL2", u"公司地址_門牌號碼:", true},
-    {u"txtZip", u"郵遞區號:", true},
-    {u"txtTel", u"公司電話:", true},
-    {u"txtFax", u"公司傳真:", true},
-    {u"txtFacTel", u"工廠電話:", true},
-    {u"txtFacFax", u"工廠傳真:", true},
-    {u"txtPayTerm", u"", false},
-    {u"txtPayCount", u"付款天數", true},
-    {u"txtPayType", u"付款方式", true},
-    {u"txtTaxRate", u"稅率:", true},
-    {u"txtEMail", u"EMail:", true},
-    {u"txtContact", u"聯絡人:", true},
-    {u"txtContactExt", u"聯絡人分機:", true},
-    {u"txtContactSex", u"聯絡人性別:", true},
-    {u"txtMobil", u"聯絡手機:", true},
-    {u"txtProdDscp", u"產品種類:", true},
-    {u"txtMiscInfo", u"其他資訊:", true},
-    {u"txtRemark", u"備註說明:", true},
-    {u"txtUserID", u"作業人員:", false},
-    {u"txtUpdUserId", u"", false},
-    {u"txtFileDate", u"建檔時間:", false},
-    {u"txtUpdDate", u"修改時間:", false},
-    {u"txtRNo", u"紀錄序號:", false},
-    {u"txtSuppType", u"廠商類別:", true},
-    {u"txtPayTermCode", u"付款條件:", true},
+// The record page in tab order: the category and payment-terms codes come
+// last, after the remarks.
+// clang-format off
+constexpr PageBox RecordPage[] = {
+    // name               column           label                   stop  row col span max  underlined shown
+    {u"txtSuppNo",       SuppSuppNo,      u"廠商編號:",           true,   0, 0, 1,  0, false, true},
+    {u"txtSuppName",     SuppSuppName,    u"廠商名稱:",           true,   1, 0, 3,  0, false, true},
+    {u"txtSuppSName",    SuppSuppSName,   u"廠商簡稱:",           true,   1, 2, 1,  0, false, true},
+    {u"txtSuppTypeDscp", NoColumn,        u"",                    false,  0, 1, 1,  0, false, true},
+    {u"txtIsMAT",        SuppIsMat,       u"是否原料廠商:",       true,   2, 1, 1,  1, false, true},
+    {u"txtIsSC",         SuppIsSc,        u"是否外包廠商:",       true,   2, 2, 1,  1, false, true},
+    {u"txtBNo",          SuppBNo,         u"統一編號:",           true,   2, 0, 1, 10, false, true},
+    {u"txtAreaID",       SuppAreaID,      u"區域代碼:",           true,   3, 0, 1,  0, true,  true},
+    {u"txtAreaName",     NoColumn,        u"",                    false,  3, 0, 1,  0, false, true},
+    {u"txtPrincipal",    SuppPrincipal,   u"負責人:",             true,   3, 1, 1,  0, false, true},
+    {u"txtAddrL1",       SuppAddrL1,      u"公司地址_縣市鄉鎮:",  true,   4, 0, 1,  0, false, true},
+    {u"txtAddrL2",       SuppAddrL2,      u"公司地址_門牌號碼:",  true,   4, 1, 3,  0, false, true},
+    {u"txtZip",          SuppZip,         u"郵遞區號:",           true,   3, 2, 1,  0, false, true},
+    {u"txtTel",          SuppTel,         u"公司電話:",           true,   5, 0, 1,  0, false, true},
+    {u"txtFax",          SuppFax,         u"公司傳真:",           true,   5, 1, 1,  0, false, true},
+    {u"txtFacTel",       SuppFacTel,      u"工廠電話:",           true,   6, 0, 1,  0, false, true},
+    {u"txtFacFax",       SuppFacFax,      u"工廠傳真:",           true,   6, 1, 1,  0, false, true},
+    {u"txtPayTerm",      NoColumn,        u"",                    false,  7, 0, 1,  0, false, true},
+    {u"txtPayCount",     SuppPayCount,    u"付款天數",            true,   7, 1, 1,  0, false, true},
+    {u"txtPayType",      SuppPayType,     u"付款方式",            true,   7, 2, 1,  0, false, true},
+    {u"txtTaxRate",      SuppTaxRate,     u"稅率:",               true,   8, 0, 1,  0, true,  true},
+    {u"txtEMail",        SuppEMail,       u"EMail:",              true,   8, 1, 3,  0, false, true},
+    {u"txtContact",      SuppContact,     u"聯絡人:",             true,   9, 0, 1,  0, false, true},
+    {u"txtContactExt",   SuppContactExt,  u"聯絡人分機:",         true,   9, 1, 1,  0, false, true},
+    {u"txtContactSex",   SuppContactSex,  u"聯絡人性別:",         true,   9, 2, 1,  0, true,  true},
+    {u"txtMobil",        SuppMobil,       u"聯絡手機:",           true,  10, 0, 1,  0, false, true},
+    {u"txtProdDscp",     SuppProdDscp,    u"產品種類:",           true,  10, 1, 3,  0, false, true},
+    {u"txtMiscInfo",     SuppMiscInfo,    u"其他資訊:",           true,  11, 0, 5,  0, false, true},
+    {u"txtRemark",       SuppRemark,      u"備註說明:",           true,  12, 0, 5,  0, false, true},
+    {u"txtUserID",       SuppUserID,      u"作業人員:",           false, 13, 0, 1,  0, false, true},
+    {u"txtUpdUserId",    SuppUpdUserID,   u"",                    false, 13, 0, 1,  0, false, true},
+    {u"txtFileDate",     SuppFileDate,    u"建檔時間:",           false, 13, 1, 1,  0, false, true},
+    {u"txtUpdDate",      SuppUpdDate,     u"修改時間:",           false, 13, 2, 1,  0, false, true},
+    {u"txtRNo",          SuppRNo,         u"紀錄序號:",           false, 14, 0, 1,  0, false, false},
+    {u"txtSuppType",     SuppSuppType,    u"廠商類別:",           true,   0, 1, 1,  0, true,  true},
+    {u"txtPayTermCode",  SuppPayTermCode, u"付款條件:",           true,   7, 0, 1,  0, true,  true},
 };
+// clang-format on
 
-// Labels drawn underlined: the boxes that offer a code picker.
-const QStringList UnderlinedLabels = {u"txtAreaID"_s, u"txtSuppType"_s, u"txtPayTermCode"_s, u"txtTaxRate"_s,
-                                      u"txtContactSex"_s};
+// The entry of the box that shows a column; -1 when there is none.
+constexpr int pageIndexOf(int column)
+{
+    for (std::size_t i = 0; i < std::size(RecordPage); ++i) {
+        if (RecordPage[i].column == column)
+            return int(i);
+    }
+    return -1;
+}
+
+// The unlabelled box sharing the labelled entry's cell; -1 when it has none.
+constexpr int besideIndexOf(const PageBox& labelled)
+{
+    for (std::size_t i = 0; i < std::size(RecordPage); ++i) {
+        const PageBox& other = RecordPage[i];
+        if (other.label.empty() && other.row == labelled.row && other.col == labelled.col)
+            return int(i);
+    }
+    return -1;
+}
+
+// Every column has one box, names are unique, and every cell holds one
+// labelled box and at most one more beside it.
+constexpr bool recordPageSound()
+{
+    for (int col = 0; col < SuppColumnCount; ++col) {
+        int boxes = 0;
+        for (const PageBox& entry : RecordPage)
+            boxes += entry.column == col ? 1 : 0;
+        if (boxes != 1)
+            return false;
+    }
+    if (!tablecheck::distinct(RecordPage, [](const PageBox& entry) { return entry.name; }))
+        return false;
+    for (const PageBox& entry : RecordPage) {
+        if (entry.column < NoColumn || entry.column >= SuppColumnCount || entry.span < 1)
+            return false;
+        int labelled = 0;
+        int unlabelled = 0;
+        for (const PageBox& other : RecordPage) {
+            if (other.row != entry.row || other.col != entry.col)
+                continue;
+            if (other.label.empty())
+                ++unlabelled;
+            else
+                ++labelled;
+        }
+        if (labelled != 1 || unlabelled > 1)
+            return false;
+    }
+    return true;
+}
+
+static_assert(recordPageSound(), "RecordPage: one box per column, one labelled box per cell");
+
+// The entry of a box named in code; a name that is not on the page stops
+// the build.
+consteval std::size_t pageEntry(std::u16string_view name)
+{
+    for (std::size_t i = 0; i < std::size(RecordPage); ++i) {
+        if (RecordPage[i].name == name)
+            return i;
+    }
+    throw "not a box of the record page";
+}
+
+QString boxName(const PageBox& entry)
+{
+    return TableText(entry.name);
+}
 
 } // namespace
 
@@ -129,20 +218,18 @@ fmMQ724::fmMQ724(QWidget* parent)
     outer->addWidget(headerBox);
 
     auto* bar = new QVBoxLayout;
-    for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s,
-                                u"cmdBrowse"_s}) {
-        bar->addWidget(m_buttons.value(name));
-    }
+    for (QPushButton* command : {m_cmdAddNew, m_cmdQuery, m_cmdUpdate, m_cmdDelete, m_cmdPrint, m_cmdBrowse})
+        bar->addWidget(command);
     auto* moves = new QGridLayout;
-    moves->addWidget(m_buttons.value(u"cmdFirst"_s), 0, 0);
-    moves->addWidget(m_buttons.value(u"cmdPrevious"_s), 0, 1);
-    moves->addWidget(m_buttons.value(u"cmdNext"_s), 1, 0);
-    moves->addWidget(m_buttons.value(u"cmdLast"_s), 1, 1);
+    moves->addWidget(m_cmdFirst, 0, 0);
+    moves->addWidget(m_cmdPrevious, 0, 1);
+    moves->addWidget(m_cmdNext, 1, 0);
+    moves->addWidget(m_cmdLast, 1, 1);
     bar->addLayout(moves);
-    bar->addWidget(m_buttons.value(u"cmdExec"_s));
-    bar->addWidget(m_buttons.value(u"cmdCancel"_s));
+    bar->addWidget(m_cmdExec);
+    bar->addWidget(m_cmdCancel);
     bar->addSpacing(12);
-    bar->addWidget(m_buttons.value(u"cmdSBank"_s));
+    bar->addWidget(m_cmdSBank);
     bar->addStretch(1);
     middle->addLayout(bar);
     outer->addLayout(middle, 1);
@@ -152,16 +239,18 @@ fmMQ724::fmMQ724(QWidget* parent)
     status->addWidget(m_lblMode);
     status->addWidget(m_elaMsg, 1);
     status->addWidget(m_lblStatus);
-    status->addWidget(m_buttons.value(u"cmdExit"_s));
+    status->addWidget(m_cmdExit);
     outer->addLayout(status);
 
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
 
-    connect(m_buttons.value(u"cmdExit"_s), &QPushButton::clicked, this, &fmMQ724::cmdExit_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &fmMQ724::cmdExit_Click);
     // Buttons that may be pressed without validating the box being left.
-    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); },
-                                    {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s});
+    QStringList unchecked;
+    for (const QPushButton* command : {m_cmdAddNew, m_cmdQuery, m_cmdCancel, m_cmdSBank, m_cmdExit})
+        unchecked.append(command->objectName());
+    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, unchecked);
     for (QLineEdit* b : std::as_const(m_boxes)) {
         m_leaveChecks->watch(b);
         WatchEntryBox(b);
@@ -187,40 +276,48 @@ void fmMQ724::buildHeader()
     }
 }
 
+QPushButton* fmMQ724::addButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* command = new QPushButton(caption, parent);
+    command->setObjectName(name);
+    m_buttons.insert(name, command);
+    return command;
+}
+
 void fmMQ724::buildCommandBar()
 {
-    struct ButtonSpec {
+    struct CommandButton {
+        QPushButton* fmMQ724::*member;
         const char16_t* name;
         const char16_t* caption;
         QStyle::StandardPixmap icon;
+        const char16_t* tip;
     };
-    const ButtonSpec specs[] = {
-        {u"cmdAddNew", u"&A新增", QStyle::SP_CustomBase},
-        {u"cmdQuery", u"&Q查詢", QStyle::SP_CustomBase},
-        {u"cmdUpdate", u"&U修正", QStyle::SP_CustomBase},
-        {u"cmdDelete", u"&D刪除", QStyle::SP_CustomBase},
-        {u"cmdPrint", u"&P列印", QStyle::SP_CustomBase},
-        {u"cmdBrowse", u"&B瀏覽", QStyle::SP_CustomBase},
-        {u"cmdFirst", u"", QStyle::SP_MediaSkipBackward},
-        {u"cmdPrevious", u"", QStyle::SP_MediaSeekBackward},
-        {u"cmdNext", u"", QStyle::SP_MediaSeekForward},
-        {u"cmdLast", u"", QStyle::SP_MediaSkipForward},
-        {u"cmdExec", u"&Y確認", QStyle::SP_CustomBase},
-        {u"cmdCancel", u"&X取消", QStyle::SP_CustomBase},
-        {u"cmdSBank", u"匯款資料", QStyle::SP_CustomBase},
+    const CommandButton commandButtons[] = {
+        {&fmMQ724::m_cmdAddNew, u"cmdAddNew", u"&A新增", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdQuery, u"cmdQuery", u"&Q查詢", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdUpdate, u"cmdUpdate", u"&U修正", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdDelete, u"cmdDelete", u"&D刪除", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdPrint, u"cmdPrint", u"&P列印", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdBrowse, u"cmdBrowse", u"&B瀏覽", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdFirst, u"cmdFirst", u"", QStyle::SP_MediaSkipBackward, u"第一筆"},
+        {&fmMQ724::m_cmdPrevious, u"cmdPrevious", u"", QStyle::SP_MediaSeekBackward, u"上一筆"},
+        {&fmMQ724::m_cmdNext, u"cmdNext", u"", QStyle::SP_MediaSeekForward, u"下一筆"},
+        {&fmMQ724::m_cmdLast, u"cmdLast", u"", QStyle::SP_MediaSkipForward, u"最後一筆"},
+        {&fmMQ724::m_cmdExec, u"cmdExec", u"&Y確認", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdSBank, u"cmdSBank", u"匯款資料", QStyle::SP_CustomBase, u""},
     };
-    const QStringList tips = {u"第一筆"_s, u"上一筆"_s, u"下一筆"_s, u"最後一筆"_s};
-    int move = 0;
-    for (const ButtonSpec& entry : specs) {
-        auto* button = new QPushButton(QString::fromUtf16(entry.caption), this);
-        button->setObjectName(QString::fromUtf16(entry.name));
+    for (const CommandButton& entry : commandButtons) {
+        QPushButton* command
+            = addButton(this, QString::fromUtf16(entry.name), QString::fromUtf16(entry.caption));
         if (entry.icon != QStyle::SP_CustomBase) {
-            button->setIcon(style()->standardIcon(entry.icon));
-            button->setToolTip(tips.value(move++));
+            command->setIcon(style()->standardIcon(entry.icon));
+            command->setToolTip(QString::fromUtf16(entry.tip));
         } else {
-            button->setMinimumHeight(34);
+            command->setMinimumHeight(34);
         }
-        m_buttons.insert(button->objectName(), button);
+        this->*entry.member = command;
     }
 }
 
@@ -238,9 +335,7 @@ void fmMQ724::buildStatusStrip()
     m_lblStatus->setMinimumWidth(110);
     m_lblStatus->setFrameShape(QFrame::Panel);
     m_lblStatus->setFrameShadow(QFrame::Sunken);
-    auto* exit = new QPushButton(u"&Z結束"_s, this);
-    exit->setObjectName(u"cmdExit"_s);
-    m_buttons.insert(exit->objectName(), exit);
+    m_cmdExit = addButton(this, u"cmdExit"_s, u"&Z結束"_s);
 }
 
 void fmMQ724::buildRecordPage()
@@ -250,92 +345,82 @@ void fmMQ724::buildRecordPage()
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
 
-    QHash<QString, QLabel*> labels;
-    for (const BoxSpec& entry : RecordBoxes) {
-        const QString name = QString::fromUtf16(entry.name);
+    std::array<QLineEdit*, std::size(RecordPage)> boxes {};
+    std::array<QLabel*, std::size(RecordPage)> labels {};
+    int lastRow = 0;
+    for (std::size_t i = 0; i < std::size(RecordPage); ++i) {
+        const PageBox& entry = RecordPage[i];
         auto* box = new QLineEdit(page);
-        box->setObjectName(name);
+        box->setObjectName(boxName(entry));
         box->setFocusPolicy(entry.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        m_boxes.insert(name, box);
-        const QString caption = QString::fromUtf16(entry.label);
-        if (!caption.isEmpty()) {
-            auto* label = new QLabel(caption, page);
-            label->setObjectName(u"lbl"_s + name.mid(3));
+        if (entry.maxLength > 0)
+            box->setMaxLength(entry.maxLength);
+        m_boxes.insert(box->objectName(), box);
+        if (entry.column != NoColumn)
+            m_columnBoxes[std::size_t(entry.column)] = box;
+        boxes[i] = box;
+        if (!entry.label.empty()) {
+            auto* label = new QLabel(TableText(entry.label), page);
+            label->setObjectName(u"lbl"_s + box->objectName().mid(3));
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setBuddy(box);
-            if (UnderlinedLabels.contains(name)) {
+            if (entry.underlined) {
                 QFont font = label->font();
                 font.setUnderline(true);
                 label->setFont(font);
             }
-            labels.insert(name, label);
+            labels[i] = label;
+        }
+        lastRow = std::max(lastRow, entry.row);
+    }
+
+    for (std::size_t i = 0; i < std::size(RecordPage); ++i) {
+        const PageBox& entry = RecordPage[i];
+        if (entry.label.empty())
+            continue; // placed beside the labelled box of its cell
+        grid->addWidget(labels[i], entry.row, entry.col * 2);
+        const int beside = besideIndexOf(entry);
+        if (beside >= 0) {
+            auto* both = new QHBoxLayout;
+            both->setSpacing(2);
+            both->addWidget(boxes[i], 1);
+            both->addWidget(boxes[std::size_t(beside)], 2);
+            grid->addLayout(both, entry.row, entry.col * 2 + 1, 1, entry.span);
+        } else {
+            grid->addWidget(boxes[i], entry.row, entry.col * 2 + 1, 1, entry.span);
+        }
+        if (!entry.shown) {
+            labels[i]->hide();
+            boxes[i]->hide();
         }
     }
-    m_boxes.value(u"txtIsMAT"_s)->setMaxLength(1);
-    m_boxes.value(u"txtIsSC"_s)->setMaxLength(1);
-    m_boxes.value(u"txtBNo"_s)->setMaxLength(10); // the column's width
-
-    // Three label/box column pairs; a description box sits beside its code.
-    auto place = [&](int row, int col, const QString& name, int span = 1) {
-        if (QLabel* label = labels.value(name))
-            grid->addWidget(label, row, col * 2);
-        grid->addWidget(m_boxes.value(name), row, col * 2 + 1, 1, span);
-    };
-    auto pair = [&](int row, int col, const QString& code, const QString& dscp) {
-        auto* both = new QHBoxLayout;
-        both->setSpacing(2);
-        both->addWidget(m_boxes.value(code), 1);
-        both->addWidget(m_boxes.value(dscp), 2);
-        grid->addWidget(labels.value(code), row, col * 2);
-        grid->addLayout(both, row, col * 2 + 1);
-    };
-    place(0, 0, u"txtSuppNo"_s);
-    pair(0, 1, u"txtSuppType"_s, u"txtSuppTypeDscp"_s);
-    place(1, 0, u"txtSuppName"_s, 3);
-    place(1, 2, u"txtSuppSName"_s);
-    place(2, 0, u"txtBNo"_s);
-    place(2, 1, u"txtIsMAT"_s);
-    place(2, 2, u"txtIsSC"_s);
-    pair(3, 0, u"txtAreaID"_s, u"txtAreaName"_s);
-    place(3, 1, u"txtPrincipal"_s);
-    place(3, 2, u"txtZip"_s);
-    place(4, 0, u"txtAddrL1"_s);
-    place(4, 1, u"txtAddrL2"_s, 3);
-    place(5, 0, u"txtTel"_s);
-    place(5, 1, u"txtFax"_s);
-    place(6, 0, u"txtFacTel"_s);
-    place(6, 1, u"txtFacFax"_s);
-    pair(7, 0, u"txtPayTermCode"_s, u"txtPayTerm"_s);
-    place(7, 1, u"txtPayCount"_s);
-    place(7, 2, u"txtPayType"_s);
-    place(8, 0, u"txtTaxRate"_s);
-    place(8, 1, u"txtEMail"_s, 3);
-    place(9, 0, u"txtContact"_s);
-    place(9, 1, u"txtContactExt"_s);
-    place(9, 2, u"txtContactSex"_s);
-    place(10, 0, u"txtMobil"_s);
-    place(10, 1, u"txtProdDscp"_s, 3);
-    place(11, 0, u"txtMiscInfo"_s, 5);
-    place(12, 0, u"txtRemark"_s, 5);
-    pair(13, 0, u"txtUserID"_s, u"txtUpdUserId"_s);
-    place(13, 1, u"txtFileDate"_s);
-    place(13, 2, u"txtUpdDate"_s);
-    place(14, 0, u"txtRNo"_s);
-    labels.value(u"txtRNo"_s)->hide();
-    m_boxes.value(u"txtRNo"_s)->hide();
-    grid->setRowStretch(15, 1);
+    grid->setRowStretch(lastRow + 1, 1);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 2);
 
-    QWidget* previous = nullptr;
-    for (const BoxSpec& entry : RecordBoxes) {
-        QWidget* current = m_boxes.value(QString::fromUtf16(entry.name));
-        if (previous)
-            QWidget::setTabOrder(previous, current);
-        previous = current;
-    }
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+        QWidget::setTabOrder(boxes[i - 1], boxes[i]);
     m_tabPage->addTab(page, u"資料視窗"_s);
+
+    m_txtSuppNo = m_columnBoxes[SuppSuppNo];
+    m_txtRNo = m_columnBoxes[SuppRNo];
+    m_txtUserID = m_columnBoxes[SuppUserID];
+    m_txtUpdUserId = m_columnBoxes[SuppUpdUserID];
+    m_txtSuppType = m_columnBoxes[SuppSuppType];
+    m_txtSuppTypeDscp = boxes[pageEntry(u"txtSuppTypeDscp")];
+    m_txtAreaID = m_columnBoxes[SuppAreaID];
+    m_txtAreaName = boxes[pageEntry(u"txtAreaName")];
+    m_txtPayTermCode = m_columnBoxes[SuppPayTermCode];
+    m_txtPayTerm = boxes[pageEntry(u"txtPayTerm")];
+    m_txtPayType = m_columnBoxes[SuppPayType];
+    m_txtPayCount = m_columnBoxes[SuppPayCount];
+    m_txtTaxRate = m_columnBoxes[SuppTaxRate];
+    m_txtContactSex = m_columnBoxes[SuppContactSex];
+    m_txtIsMAT = m_columnBoxes[SuppIsMat];
+    m_txtIsSC = m_columnBoxes[SuppIsSc];
+    m_txtFileDate = m_columnBoxes[SuppFileDate];
+    m_txtUpdDate = m_columnBoxes[SuppUpdDate];
 }
 
 void fmMQ724::buildListPage()
@@ -346,15 +431,11 @@ void fmMQ724::buildListPage()
     m_fgList->setObjectName(u"fgList"_s);
     layout->addWidget(m_fgList, 1);
     auto* buttons = new QHBoxLayout;
-    auto* hct = new QPushButton(u"列印貨運標籤"_s, page);
-    hct->setObjectName(u"cmdPrintHCT"_s);
-    auto* banks = new QPushButton(u"&P列印(廠商匯款銀行帳號)"_s, page);
-    banks->setObjectName(u"cmdPrintS"_s);
-    m_buttons.insert(hct->objectName(), hct);
-    m_buttons.insert(banks->objectName(), banks);
+    m_cmdPrintHCT = addButton(page, u"cmdPrintHCT"_s, u"列印貨運標籤"_s);
+    m_cmdPrintS = addButton(page, u"cmdPrintS"_s, u"&P列印(廠商匯款銀行帳號)"_s);
     buttons->addStretch(1);
-    buttons->addWidget(hct);
-    buttons->addWidget(banks);
+    buttons->addWidget(m_cmdPrintHCT);
+    buttons->addWidget(m_cmdPrintS);
     layout->addLayout(buttons);
     m_tabPage->addTab(page, u"瀏覽視窗"_s);
 }
@@ -371,11 +452,13 @@ void fmMQ724::buildOtherPage()
     oldName->setFocusPolicy(Qt::ClickFocus);
     auto* newNo = new QLineEdit(page);
     newNo->setObjectName(u"textSuppNo_New"_s);
-    auto* change = new QPushButton(u"確定修改"_s, page);
-    change->setObjectName(u"cmdUPDSuppNo"_s);
+    QPushButton* change = addButton(page, u"cmdUPDSuppNo"_s, u"確定修改"_s);
     for (QLineEdit* box : {oldNo, oldName, newNo})
         m_boxes.insert(box->objectName(), box);
-    m_buttons.insert(change->objectName(), change);
+    m_textSuppNo_Old = oldNo;
+    m_txtSuppName_Old = oldName;
+    m_textSuppNo_New = newNo;
+    m_cmdUPDSuppNo = change;
 
     auto* lblOld = new QLabel(u"廠商編號(舊)："_s, page);
     lblOld->setObjectName(u"lblSuppNo_Old"_s);
@@ -392,6 +475,12 @@ void fmMQ724::buildOtherPage()
     QWidget::setTabOrder(oldNo, newNo);
     QWidget::setTabOrder(newNo, change);
     m_tabPage->addTab(page, u"其它作業"_s);
+}
+
+QString SuppBoxName(SuppCol col)
+{
+    const int index = pageIndexOf(col);
+    return index < 0 ? QString() : boxName(RecordPage[index]);
 }
 
 QLineEdit* fmMQ724::box(const QString& name) const
@@ -419,12 +508,12 @@ void fmMQ724::ensureLoaded()
 
 void fmMQ724::Form_Load()
 {
-    try {
+    Reported(u"Form_Load"_s, [this] {
         const QFileInfo program(programIdentity().modulePath);
         if (program.exists() && !program.isDir())
             m_lblHead[0]->setToolTip(u"檔案日期:"_s + program.lastModified().toString(u"yyyy/MM/dd HH:mm:ss"_s));
         m_lblHead[1]->setToolTip(u"V"_s + versionText());
-        m_lblHead[2]->setText(DBDateDisp(QDate::currentDate()));
+        m_lblHead[2]->setText(DBDateDisp(platform::now().date()));
         m_lblStatus->setText(gUser.UserID);
         m_lblStatus->setToolTip(gCnn().dataSource());
         m_elaMsg->setCaption(u"V."_s + versionText());
@@ -432,14 +521,12 @@ void fmMQ724::Form_Load()
         QCoreApplication::processEvents();
         InitForm();
         setWindowState(windowState() | Qt::WindowMaximized);
-    } catch (...) {
-        ReportError(u"Form_Load"_s);
-    }
+    });
 }
 
 void fmMQ724::InitForm()
 {
-    try {
+    Reported(u"InitForm"_s, [this] {
         m_fvSuppSQL = SuppBaseSQL;
         m_fgList->setFixedRows(1);
         m_fgList->setFormatString(SuppFormatString());
@@ -448,44 +535,39 @@ void fmMQ724::InitForm()
             custApp.clear();
         m_fvCustApp = custApp.toUpper();
         if (m_fvCustApp != u"LOMA")
-            m_buttons.value(u"cmdPrintHCT"_s)->setVisible(false);
+            m_cmdPrintHCT->setVisible(false);
         SetInitMode();
         UpdateDB();
         m_tabPage->setCurrentIndex(0);
-    } catch (...) {
-        ReportError(u"InitForm"_s);
-    }
+    });
 }
 
-void fmMQ724::clickIfEnabled(const QString& name)
+void fmMQ724::clickIfEnabled(QPushButton* command)
 {
-    QPushButton* button = m_buttons.value(name);
-    if (button && button->isEnabled() && button->isVisible())
-        button->click();
+    if (command->isEnabled() && command->isVisible())
+        command->click();
 }
 
 bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
 {
-    try {
+    Reported(u"Form_KeyDown"_s, [this, key] {
         const bool recordPage = m_tabPage->currentIndex() == 0;
         switch (key) {
         case Qt::Key_PageUp:
             if (recordPage)
-                clickIfEnabled(u"cmdPrevious"_s);
+                clickIfEnabled(m_cmdPrevious);
             break;
         case Qt::Key_PageDown:
             if (recordPage)
-                clickIfEnabled(u"cmdNext"_s);
+                clickIfEnabled(m_cmdNext);
             break;
-        case Qt::Key_End: clickIfEnabled(u"cmdLast"_s); break;
-        case Qt::Key_Home: clickIfEnabled(u"cmdFirst"_s); break;
-        case Qt::Key_F2: clickIfEnabled(u"cmdExec"_s); break;
-        case Qt::Key_F4: clickIfEnabled(u"cmdCancel"_s); break;
+        case Qt::Key_End: clickIfEnabled(m_cmdLast); break;
+        case Qt::Key_Home: clickIfEnabled(m_cmdFirst); break;
+        case Qt::Key_F2: clickIfEnabled(m_cmdExec); break;
+        case Qt::Key_F4: clickIfEnabled(m_cmdCancel); break;
         default: break;
         }
-    } catch (...) {
-        ReportError(u"Form_KeyDown"_s);
-    }
+    });
     return false; // the focused control still gets the key
 }
 

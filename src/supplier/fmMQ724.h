@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 class LeaveChecks;
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,11 @@ inline bool gvPrintFieldPick = false;
 // The record-page box that shows a column of the supplier grid.
 QString SuppBoxName(SuppCol col);
 
+// The supplier window's modes: which commands are available.
+enum class FormMode { Init, Browse, AddNew, Update, PrintCfg };
+// The mode's name, also the catalogue key of its caption: "INITMODE", …
+QString FormModeKey(FormMode mode);
+
 // The supplier window, the program's only main window: a header strip, the
 // command bar on the right, a status strip and three pages (record, list,
 // supplier-number change).
@@ -39,7 +46,8 @@ public:
     Q_INVOKABLE void ensureLoaded();
     bool isLoaded() const { return m_loaded; }
 
-    QString formMode() const { return m_formMode; }
+    FormMode mode() const { return m_mode; }
+    QString formMode() const { return FormModeKey(m_mode); }
     QString fvSuppSQL() const { return m_fvSuppSQL; }
     QString fvCustApp() const { return m_fvCustApp; }
 
@@ -102,19 +110,25 @@ private:
     void buildRecordPage();
     void buildListPage();
     void buildOtherPage();
+    // A button known to button() by its object name.
+    QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
     void Form_Load();
     void InitForm();
     bool Form_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void setModeButtons(const QString& mode);
-    void setMode(const QString& mode);
-    void clickIfEnabled(const QString& name);
+    void setModeButtons(FormMode mode);
+    void setMode(FormMode mode);
+    bool editing() const { return m_mode == FormMode::AddNew || m_mode == FormMode::Update; }
+    void clickIfEnabled(QPushButton* button);
     void connectCommands();
     // Runs a validating command only when the box being left accepts its value.
-    void onValidatingClick(const QString& name, void (fmMQ724::*handler)());
+    void onValidatingClick(QPushButton* button, void (fmMQ724::*handler)());
     bool leaveCheckPasses();
     bool boxEvent(QLineEdit* box, QEvent* event);
     void openPicker(QLineEdit* box, bool doubleClick);
     void showRow(int row);
+    enum class RecordMove { First, Previous, Next, Last };
+    // The four record-move commands, each reporting under its own name.
+    void moveRecord(RecordMove move);
     void fgList_RowColChange();
     void prepareOtherPage();
     bool textSuppNo_Old_Validate();
@@ -123,7 +137,7 @@ private:
     int m_shownRow = 0;
     LeaveChecks* m_leaveChecks = nullptr;
     bool m_loaded = false;
-    QString m_formMode;
+    FormMode m_mode = FormMode::Init;
     QString m_fvSuppSQL;
     QString m_fvCustApp;
 
@@ -133,6 +147,50 @@ private:
     platform::MessagePanel* m_elaMsg = nullptr;
     QTabWidget* m_tabPage = nullptr;
     platform::Grid* m_fgList = nullptr;
+    // Every box and button by object name, for box() and button().
     QHash<QString, QLineEdit*> m_boxes;
     QHash<QString, QPushButton*> m_buttons;
+    std::array<QLineEdit*, SuppColumnCount> m_columnBoxes {}; // the record page's box of each column
+
+    // The record page's boxes the code works with.
+    QLineEdit* m_txtSuppNo = nullptr;
+    QLineEdit* m_txtRNo = nullptr;
+    QLineEdit* m_txtUserID = nullptr;
+    QLineEdit* m_txtUpdUserId = nullptr;
+    QLineEdit* m_txtSuppType = nullptr;
+    QLineEdit* m_txtSuppTypeDscp = nullptr;
+    QLineEdit* m_txtAreaID = nullptr;
+    QLineEdit* m_txtAreaName = nullptr;
+    QLineEdit* m_txtPayTermCode = nullptr;
+    QLineEdit* m_txtPayTerm = nullptr;
+    QLineEdit* m_txtPayType = nullptr;
+    QLineEdit* m_txtPayCount = nullptr;
+    QLineEdit* m_txtTaxRate = nullptr;
+    QLineEdit* m_txtContactSex = nullptr;
+    QLineEdit* m_txtIsMAT = nullptr;
+    QLineEdit* m_txtIsSC = nullptr;
+    QLineEdit* m_txtFileDate = nullptr;
+    QLineEdit* m_txtUpdDate = nullptr;
+    // Page 2.
+    QLineEdit* m_textSuppNo_Old = nullptr;
+    QLineEdit* m_txtSuppName_Old = nullptr;
+    QLineEdit* m_textSuppNo_New = nullptr;
+
+    QPushButton* m_cmdAddNew = nullptr;
+    QPushButton* m_cmdQuery = nullptr;
+    QPushButton* m_cmdUpdate = nullptr;
+    QPushButton* m_cmdDelete = nullptr;
+    QPushButton* m_cmdPrint = nullptr;
+    QPushButton* m_cmdBrowse = nullptr;
+    QPushButton* m_cmdFirst = nullptr;
+    QPushButton* m_cmdPrevious = nullptr;
+    QPushButton* m_cmdNext = nullptr;
+    QPushButton* m_cmdLast = nullptr;
+    QPushButton* m_cmdExec = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    QPushButton* m_cmdSBank = nullptr;
+    QPushButton* m_cmdExit = nullptr;
+    QPushButton* m_cmdPrintHCT = nullptr;
+    QPushButton* m_cmdPrintS = nullptr;
+    QPushButton* m_cmdUPDSuppNo = nullptr;
 };

@@ -40,24 +40,24 @@ public:
 void fmMQ724::connectCommands()
 {
     // Buttons that may be pressed without validating the box being left.
-    connect(button(u"cmdAddNew"_s), &QPushButton::clicked, this, &fmMQ724::cmdAddNew_Click);
-    connect(button(u"cmdQuery"_s), &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
-    connect(button(u"cmdCancel"_s), &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
-    connect(button(u"cmdSBank"_s), &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
+    connect(m_cmdAddNew, &QPushButton::clicked, this, &fmMQ724::cmdAddNew_Click);
+    connect(m_cmdQuery, &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
+    connect(m_cmdSBank, &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
     // Every other button first runs the leave check of the box being left.
-    onValidatingClick(u"cmdUpdate"_s, &fmMQ724::cmdUpdate_Click);
-    onValidatingClick(u"cmdDelete"_s, &fmMQ724::cmdDelete_Click);
-    onValidatingClick(u"cmdBrowse"_s, &fmMQ724::cmdBrowse_Click);
-    onValidatingClick(u"cmdExec"_s, &fmMQ724::cmdExec_Click);
-    onValidatingClick(u"cmdFirst"_s, &fmMQ724::cmdFirst_Click);
-    onValidatingClick(u"cmdPrevious"_s, &fmMQ724::cmdPrevious_Click);
-    onValidatingClick(u"cmdNext"_s, &fmMQ724::cmdNext_Click);
-    onValidatingClick(u"cmdLast"_s, &fmMQ724::cmdLast_Click);
-    onValidatingClick(u"cmdUPDSuppNo"_s, &fmMQ724::cmdUPDSuppNo_Click);
+    onValidatingClick(m_cmdUpdate, &fmMQ724::cmdUpdate_Click);
+    onValidatingClick(m_cmdDelete, &fmMQ724::cmdDelete_Click);
+    onValidatingClick(m_cmdBrowse, &fmMQ724::cmdBrowse_Click);
+    onValidatingClick(m_cmdExec, &fmMQ724::cmdExec_Click);
+    onValidatingClick(m_cmdFirst, &fmMQ724::cmdFirst_Click);
+    onValidatingClick(m_cmdPrevious, &fmMQ724::cmdPrevious_Click);
+    onValidatingClick(m_cmdNext, &fmMQ724::cmdNext_Click);
+    onValidatingClick(m_cmdLast, &fmMQ724::cmdLast_Click);
+    onValidatingClick(m_cmdUPDSuppNo, &fmMQ724::cmdUPDSuppNo_Click);
 
     connect(m_fgList, &platform::Grid::rowColChanged, this, &fmMQ724::fgList_RowColChange);
     connect(m_fgList, &platform::Grid::doubleClicked, this, [this] {
-        if (button(u"cmdBrowse"_s)->isEnabled())
+        if (m_cmdBrowse->isEnabled())
             cmdBrowse_Click();
     });
     connect(m_fgList, &platform::Grid::enterPressed, this, [this] { cmdBrowse_Click(); });
@@ -79,9 +79,9 @@ void fmMQ724::connectCommands()
     });
 }
 
-void fmMQ724::onValidatingClick(const QString& name, void (fmMQ724::*handler)())
+void fmMQ724::onValidatingClick(QPushButton* command, void (fmMQ724::*handler)())
 {
-    connect(button(name), &QPushButton::clicked, this, [this, handler] {
+    connect(command, &QPushButton::clicked, this, [this, handler] {
         if (leaveCheckPasses())
             (this->*handler)();
     });
@@ -89,81 +89,85 @@ void fmMQ724::onValidatingClick(const QString& name, void (fmMQ724::*handler)())
 
 // ------------------------------------------------------------------ modes
 
-void fmMQ724::setModeButtons(const QString& mode)
+QString FormModeKey(FormMode mode)
 {
-    const bool init = mode == u"INITMODE";
-    const bool browse = mode == u"BROWSEMODE";
-    for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s})
-        button(name)->setEnabled(init || browse);
-    for (const QString& name : {u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s, u"cmdBrowse"_s, u"cmdFirst"_s,
-                                u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s})
-        button(name)->setEnabled(browse);
-    for (const QString& name : {u"cmdExec"_s, u"cmdCancel"_s})
-        button(name)->setEnabled(!init && !browse);
+    switch (mode) {
+    case FormMode::Init: return u"INITMODE"_s;
+    case FormMode::Browse: return u"BROWSEMODE"_s;
+    case FormMode::AddNew: return u"ADDNEWMODE"_s;
+    case FormMode::Update: return u"UPDATEMODE"_s;
+    case FormMode::PrintCfg: return u"PRINTCFGMODE"_s;
+    }
+    return {};
 }
 
-void fmMQ724::setMode(const QString& mode)
+void fmMQ724::setModeButtons(FormMode mode)
 {
-    m_formMode = mode;
-    m_lblMode->setText(LocalMsg(mode));
+    const bool init = mode == FormMode::Init;
+    const bool browse = mode == FormMode::Browse;
+    for (QPushButton* command : {m_cmdAddNew, m_cmdQuery})
+        command->setEnabled(init || browse);
+    for (QPushButton* command :
+         {m_cmdUpdate, m_cmdDelete, m_cmdPrint, m_cmdBrowse, m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast})
+        command->setEnabled(browse);
+    for (QPushButton* command : {m_cmdExec, m_cmdCancel})
+        command->setEnabled(!init && !browse);
+}
+
+void fmMQ724::setMode(FormMode mode)
+{
+    m_mode = mode;
+    m_lblMode->setText(LocalMsg(FormModeKey(mode)));
     m_elaMsg->setCaption({});
 }
 
 void fmMQ724::SetInitMode()
 {
-    try {
+    Reported(u"SetInitMode"_s, [this] {
         show();
         ClearFields(this);
         LockFields(this);
-        setMode(u"INITMODE"_s);
-        setModeButtons(u"INITMODE"_s);
+        setMode(FormMode::Init);
+        setModeButtons(FormMode::Init);
         m_fgList->setRows(1);
         EnableEdit(false);
-    } catch (...) {
-        ReportError(u"SetInitMode"_s);
-    }
-    button(u"cmdAddNew"_s)->setFocus();
+    });
+    m_cmdAddNew->setFocus();
 }
 
 void fmMQ724::SetBrowseMode()
 {
-    try {
+    Reported(u"SetBrowseMode"_s, [this] {
         m_elaMsg->setCaption({});
         LockFields(this);
-        setMode(u"BROWSEMODE"_s);
-        setModeButtons(u"BROWSEMODE"_s);
+        setMode(FormMode::Browse);
+        setModeButtons(FormMode::Browse);
         EnableEdit(false);
         m_tabPage->setCurrentIndex(1);
         m_fgList->setFocus();
-    } catch (...) {
-        ReportError(u"SetBrowseMode"_s);
-    }
+    });
 }
 
 void fmMQ724::SetADDNEWMODE()
 {
-    try {
+    Reported(u"SetAddNewMode"_s, [this] {
         ClearFields(this);
         UnlockFields(this);
-        setMode(u"ADDNEWMODE"_s);
-        setModeButtons(u"ADDNEWMODE"_s);
+        setMode(FormMode::AddNew);
+        setModeButtons(FormMode::AddNew);
         EnableEdit(true);
-    } catch (...) {
-        ReportError(u"SetAddNewMode"_s);
-    }
+    });
 }
 
 void fmMQ724::SetUpdateMode()
 {
-    try {
+    Reported(u"SetUpdateMode"_s, [this] {
         m_elaMsg->setCaption({});
         UnlockFields(this);
-        setMode(u"UPDATEMODE"_s);
-        setModeButtons(u"UPDATEMODE"_s);
+        setMode(FormMode::Update);
+        setModeButtons(FormMode::Update);
         EnableEdit(true);
-    } catch (...) {
-        ReportError(u"SetUpdateMode"_s);
-    }
+    });
 }
 
 QString fmMQ724::grid0FilePath() const
@@ -173,22 +177,20 @@ QString fmMQ724::grid0FilePath() const
 
 void fmMQ724::SetPrintCfgMode()
 {
-    try {
+    Reported(u"SetPrintCfgMode"_s, [this] {
         m_elaMsg->setCaption({});
-        setMode(u"PRINTCFGMODE"_s);
+        setMode(FormMode::PrintCfg);
         if (!m_fgList->saveGrid(grid0FilePath()))
             platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
-        setModeButtons(u"PRINTCFGMODE"_s);
+        setModeButtons(FormMode::PrintCfg);
         EnableEdit(false);
-    } catch (...) {
-        ReportError(u"SetPrintCfgMode"_s);
-    }
-    button(u"cmdExec"_s)->setFocus();
+    });
+    m_cmdExec->setFocus();
 }
 
 void fmMQ724::EnableEdit(bool flag)
 {
-    try {
+    Reported(u"EnableEdit"_s, [this, flag] {
         m_elaMsg->setCaption({});
         if (!flag) {
             m_fgList->setEnabled(true);
@@ -196,19 +198,16 @@ void fmMQ724::EnableEdit(bool flag)
         }
         m_fgList->setEnabled(false);
         m_tabPage->setCurrentIndex(0);
-        QLineEdit* suppNo = box(u"txtSuppNo"_s);
-        if (m_formMode == u"ADDNEWMODE") {
-            box(u"txtUserID"_s)->setText(gUser.UserID);
+        if (m_mode == FormMode::AddNew) {
+            m_txtUserID->setText(gUser.UserID);
         } else {
-            box(u"txtUpdUserId"_s)->setText(gUser.UserID);
+            m_txtUpdUserId->setText(gUser.UserID);
             // Only ZMSA may type a new number here; others renumber on page 2.
             if (gUser.UserID != u"ZMSA")
-                SetBoxLocked(suppNo, true);
+                SetBoxLocked(m_txtSuppNo, true);
         }
-        suppNo->setFocus();
-    } catch (...) {
-        ReportError(u"EnableEdit"_s);
-    }
+        m_txtSuppNo->setFocus();
+    });
 }
 
 // --------------------------------------------------------------- commands
@@ -236,7 +235,7 @@ void fmMQ724::cmdBrowse_Click()
         m_fgList->setFocus();
     } else {
         m_tabPage->setCurrentIndex(0);
-        button(u"cmdBrowse"_s)->setFocus();
+        m_cmdBrowse->setFocus();
     }
 }
 
@@ -244,19 +243,18 @@ void fmMQ724::cmdExec_Click()
 {
     m_elaMsg->setCaption({});
     const WaitCursor wait;
-    QPushButton* exec = button(u"cmdExec"_s);
-    exec->setEnabled(false);
-    try {
-        if (m_formMode == u"ADDNEWMODE") {
+    m_cmdExec->setEnabled(false);
+    Reported(u"cmdExec_Click"_s, [this] {
+        if (m_mode == FormMode::AddNew) {
             if (ExecAddNew()) {
                 RefreshFGListRow();
                 SetBrowseMode();
                 m_elaMsg->setCaption(LocalMsg(u"ADDED"_s));
             } else {
                 m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
-                exec->setEnabled(true);
+                m_cmdExec->setEnabled(true);
             }
-        } else if (m_formMode == u"UPDATEMODE") {
+        } else if (m_mode == FormMode::Update) {
             if (ExecUpdate()) {
                 RefreshFGListRow();
                 ExecLockRelease();
@@ -265,109 +263,76 @@ void fmMQ724::cmdExec_Click()
             } else {
                 ExecLockRelease();
                 m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
-                exec->setEnabled(true);
+                m_cmdExec->setEnabled(true);
             }
         } else {
-            exec->setEnabled(true);
+            m_cmdExec->setEnabled(true);
         }
-    } catch (...) {
-        ReportError(u"cmdExec_Click"_s);
-    }
+    });
 }
 
 void fmMQ724::cmdCancel_Click()
 {
-    try {
+    Reported(u"cmdCancel_Click"_s, [this] {
         m_elaMsg->setCaption({});
-        if (m_formMode == u"ADDNEWMODE") {
+        if (m_mode == FormMode::AddNew) {
             if (m_fgList->Rows() > 1) {
                 DataDisp();
                 SetBrowseMode();
             } else {
                 SetInitMode();
             }
-        } else if (m_formMode == u"UPDATEMODE") {
+        } else if (m_mode == FormMode::Update) {
             DataDisp(); // the listed values replace the unsaved edits
             ExecLockRelease();
             SetBrowseMode();
         }
-    } catch (...) {
-        ReportError(u"cmdCancel_Click"_s);
-    }
+    });
 }
 
 SuppRecord fmMQ724::RecordFromBoxes() const
 {
     SuppRecord record;
     for (int col = 0; col < SuppColumnCount; ++col)
-        record.fields[size_t(col)] = box(SuppBoxName(SuppCol(col)))->text();
-    record[SuppRNo] = Val(box(u"txtRNo"_s)->text());
+        record.fields[std::size_t(col)] = m_columnBoxes[std::size_t(col)]->text();
+    record[SuppRNo] = Val(m_txtRNo->text());
     return record;
 }
 
 bool fmMQ724::ExecAddNew()
 {
-    bool began = false;
-    try {
+    return Reported(u"ExecAddNew"_s, false, [this] {
         if (!DataCheck())
             return false;
         SuppRecord record = RecordFromBoxes();
         record[SuppUserID] = gUser.UserID;
         record[SuppUpdUserID] = QString();
-        gCnn().beginTrans();
-        began = true;
-        if (!ADD_SUPP(record, gCnn())) {
-            gCnn().rollbackTrans();
+        if (!AddSuppTrans(record, gCnn()))
             return false;
-        }
-        gCnn().commitTrans();
         // Shown only once the row is really there.
-        box(u"txtRNo"_s)->setText(record[SuppRNo].toString());
+        m_txtRNo->setText(record[SuppRNo].toString());
         return true;
-    } catch (...) {
-        ReportError(u"ExecAddNew"_s);
-        if (began)
-            gCnn().rollbackTrans();
-        return false;
-    }
+    });
 }
 
 bool fmMQ724::ExecUpdate()
 {
-    bool began = false;
-    try {
+    return Reported(u"ExecUpdate"_s, false, [this] {
         if (!DataCheck())
             return false;
         SuppRecord record = RecordFromBoxes();
         record[SuppUserID] = m_fgList->TextMatrix(m_fgList->Row(), SuppUserID); // the creator stays
         record[SuppUpdUserID] = gUser.UserID;
-        gCnn().beginTrans();
-        began = true;
-        if (!UPD_SUPP(record, gCnn())) {
-            gCnn().rollbackTrans();
-            return false;
-        }
-        gCnn().commitTrans();
-        return true;
-    } catch (...) {
-        ReportError(u"ExecUpdate"_s);
-        if (began)
-            gCnn().rollbackTrans();
-        return false;
-    }
+        return UpdSuppTrans(record, gCnn());
+    });
 }
 
 bool fmMQ724::ExecDelete()
 {
-    try {
-        const QString rno = box(u"txtRNo"_s)->text();
-        if (rno.isEmpty())
-            return false;
-        return DelByRNo(u"supp"_s, rno);
-    } catch (...) {
-        ReportError(u"ExecDelete"_s);
-        return false;
-    }
+    return Reported(u"ExecDelete"_s, false, [this] {
+        const QString rno = m_txtRNo->text();
+        return !rno.isEmpty() && DelByRNo(u"supp"_s, rno);
+    });
 }
 
 void fmMQ724::showPanelRecordPosition()
@@ -378,17 +343,15 @@ void fmMQ724::showPanelRecordPosition()
 
 void fmMQ724::RefreshFGListRow()
 {
-    try {
-        if (m_formMode == u"ADDNEWMODE") {
+    Reported(u"RefreshFGListRow"_s, [this] {
+        if (m_mode == FormMode::AddNew) {
             // The new supplier goes to the end of the list, whatever its order.
             m_fgList->AddItem(u"0\t\t"_s);
             m_fgList->setRow(m_fgList->Rows() - 1);
         }
-        LoadFGRow(*m_fgList, m_fvSuppSQL + u" Where RNo = "_s + SqlNum(box(u"txtRNo"_s)->text()));
+        LoadFGRow(*m_fgList, m_fvSuppSQL + u" Where RNo = "_s + SqlNum(m_txtRNo->text()));
         showPanelRecordPosition();
-    } catch (...) {
-        ReportError(u"RefreshFGListRow"_s);
-    }
+    });
 }
 
 // ------------------------------------------------------- record movement
@@ -400,70 +363,73 @@ void fmMQ724::showRow(int row)
         m_fgList->setFocus();
 }
 
+void fmMQ724::moveRecord(RecordMove move)
+{
+    QString procedure;
+    switch (move) {
+    case RecordMove::First: procedure = u"cmdFirst_Click"_s; break;
+    case RecordMove::Previous: procedure = u"cmdPrevious_Click"_s; break;
+    case RecordMove::Next: procedure = u"cmdNext_Click"_s; break;
+    case RecordMove::Last: procedure = u"cmdLast_Click"_s; break;
+    }
+    Reported(procedure, [this, move] {
+        m_elaMsg->setCaption({});
+        const int rows = m_fgList->Rows();
+        if (rows <= 1)
+            return;
+        const int row = m_fgList->Row();
+        bool boundary = false;
+        int target = row;
+        switch (move) {
+        case RecordMove::First:
+            boundary = row == 1;
+            target = 1;
+            break;
+        case RecordMove::Previous:
+            boundary = row <= 1;
+            target = row - 1;
+            break;
+        case RecordMove::Next:
+            boundary = row + 1 >= rows;
+            target = row + 1;
+            break;
+        case RecordMove::Last:
+            boundary = row == rows - 1;
+            target = rows - 1;
+            break;
+        }
+        const bool backwards = move == RecordMove::First || move == RecordMove::Previous;
+        if (boundary)
+            m_elaMsg->setCaption(LocalMsg(backwards ? u"RecBOF"_s : u"RecEOF"_s));
+        else
+            showRow(target);
+    });
+}
+
 void fmMQ724::cmdFirst_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() == 1)
-            m_elaMsg->setCaption(LocalMsg(u"RecBOF"_s));
-        else
-            showRow(1);
-    } catch (...) {
-        ReportError(u"cmdFirst_Click"_s);
-    }
+    moveRecord(RecordMove::First);
 }
 
 void fmMQ724::cmdPrevious_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() <= 1)
-            m_elaMsg->setCaption(LocalMsg(u"RecBOF"_s));
-        else
-            showRow(m_fgList->Row() - 1);
-    } catch (...) {
-        ReportError(u"cmdPrevious_Click"_s);
-    }
+    moveRecord(RecordMove::Previous);
 }
 
 void fmMQ724::cmdNext_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() + 1 >= m_fgList->Rows())
-            m_elaMsg->setCaption(LocalMsg(u"RecEOF"_s));
-        else
-            showRow(m_fgList->Row() + 1);
-    } catch (...) {
-        ReportError(u"cmdNext_Click"_s);
-    }
+    moveRecord(RecordMove::Next);
 }
 
 void fmMQ724::cmdLast_Click()
 {
-    try {
-        m_elaMsg->setCaption({});
-        if (m_fgList->Rows() <= 1)
-            return;
-        if (m_fgList->Row() == m_fgList->Rows() - 1)
-            m_elaMsg->setCaption(LocalMsg(u"RecEOF"_s));
-        else
-            showRow(m_fgList->Rows() - 1);
-    } catch (...) {
-        ReportError(u"cmdLast_Click"_s);
-    }
+    moveRecord(RecordMove::Last);
 }
 
 void fmMQ724::fgList_RowColChange()
 {
-    try {
-        if (m_formMode != u"BROWSEMODE")
+    Reported(u"fgList_RowColChange"_s, [this] {
+        if (m_mode != FormMode::Browse)
             return;
         const int row = m_fgList->Row();
         if (row != m_shownRow) {
@@ -472,9 +438,7 @@ void fmMQ724::fgList_RowColChange()
         }
         if (row > 0)
             m_fgList->ShowCell(row, 0);
-    } catch (...) {
-        ReportError(u"fgList_RowColChange"_s);
-    }
+    });
 }
 
 // ------------------------------------------------------------------ query
@@ -483,17 +447,16 @@ void fmMQ724::cmdQuery_Click()
 {
     m_elaMsg->setCaption({});
     const WaitCursor wait;
-    QPushButton* query = button(u"cmdQuery"_s);
-    query->setEnabled(false);
+    m_cmdQuery->setEnabled(false);
     if (!ExecQuery()) {
-        query->setEnabled(true);
-        query->setFocus();
+        m_cmdQuery->setEnabled(true);
+        m_cmdQuery->setFocus();
     }
 }
 
 bool fmMQ724::ExecQuery()
 {
-    try {
+    return Reported(u"ExecQuery"_s, false, [this] {
         m_elaMsg->setCaption({});
         QString where;
         long count = 0;
@@ -510,23 +473,17 @@ bool fmMQ724::ExecQuery()
             DataDisp();
         }
         return true;
-    } catch (...) {
-        ReportError(u"ExecQuery"_s);
-        return false;
-    }
+    });
 }
 
 // ---------------------------------------------------------- bank accounts
 
 void fmMQ724::cmdSBank_Click()
 {
-    try {
+    Reported(u"fmMQ724_cmdSBank_Click"_s, [this] {
         // While adding, the number typed so far, saved or not.
-        const QString number = box(u"txtSuppNo"_s)->text();
-        if (number.trimmed().isEmpty())
-            return;
-        fmSBANK::Open(number);
-    } catch (...) {
-        ReportError(u"fmMQ724_cmdSBank_Click"_s);
-    }
+        const QString number = m_txtSuppNo->text();
+        if (!number.trimmed().isEmpty())
+            fmSBANK::Open(number);
+    });
 }

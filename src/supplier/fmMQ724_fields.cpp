@@ -11,6 +11,7 @@
 #include "pickers/frmCombo.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "supplier/fdSUPP.h"
 #include "supplier/fmMQ724.h"
 #include "util/DateFormats.h"
 #include "util/SqlText.h"
@@ -26,41 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char16_t* const BoxOfColumn[SuppColumnCount] = {
-    u"txtRNo",      u"txtSuppNo",      u"txtSuppSName",  u"txtSuppName",  u"txtSuppType", u"txtTel",
-    u"txtFax",      u"txtMobil",       u"txtProdDscp",   u"txtBNo",       u"txtFacTel",   u"txtFacFax",
-    u"txtZip",      u"txtAddrL1",      u"txtAddrL2",     u"txtAreaID",    u"txtPayType",  u"txtPayCount",
-    u"txtPayTermCode", u"txtTaxRate",  u"txtIsMAT",      u"txtIsSC",      u"txtPrincipal", u"txtContact",
-    u"txtContactExt", u"txtContactSex", u"txtEMail",     u"txtMiscInfo",  u"txtRemark",   u"txtUserID",
-    u"txtUpdUserId", u"txtFileDate",   u"txtUpdDate",
-};
-
-struct PickerSpec {
-    const char16_t* box;
-    const char16_t* sql;
-    const char16_t* second; // box for the description, or empty
-    bool onF8;
-    bool onDoubleClick;
-    bool listPicker; // the large list window instead of the drop-down one
-};
-
-const PickerSpec Pickers[] = {
-    {u"txtSuppType", u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ", u"txtSuppTypeDscp",
-     true, true, false},
-    {u"txtAreaID", u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ", u"txtAreaName", true,
-     true, false},
-    {u"txtPayTermCode", u"Select Code, Dscp From xxCode WHERE CodeType = 'PAYTERM' Order By Code ", u"txtPayTerm",
-     true, true, false},
-    {u"txtPayType", u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ", u"", true, false,
-     false},
-    {u"txtPayType", u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ", u"", false, true,
-     true},
-    {u"txtTaxRate", u"Select Code, Dscp From xxCode WHERE CodeType = 'TaxRate' Order By Code ", u"", true, true,
-     false},
-    {u"txtContactSex", u"Select Code, Dscp From xxCode WHERE CodeType = 'CONTACTSEX' Order By Code ", u"", true,
-     false, false},
-};
-
 bool isNumber(const QString& text)
 {
     bool ok = false;
@@ -70,11 +36,6 @@ bool isNumber(const QString& text)
 
 } // namespace
 
-QString SuppBoxName(SuppCol col)
-{
-    return QString::fromUtf16(BoxOfColumn[col]);
-}
-
 bool fmMQ724::leaveCheckPasses()
 {
     return m_leaveChecks->passes();
@@ -82,10 +43,9 @@ bool fmMQ724::leaveCheckPasses()
 
 bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
 {
-    const QString name = b->objectName();
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (name == u"txtSuppType")
+        if (b == m_txtSuppType)
             DispElaMsg(m_elaMsg, u"按 F8 輔助選項 "_s);
         return false;
     case QEvent::KeyPress: {
@@ -95,14 +55,13 @@ bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
             openPicker(b, false);
             return true;
         case Qt::Key_Space: {
-            const bool editing = m_formMode == u"ADDNEWMODE" || m_formMode == u"UPDATEMODE";
-            if (!editing || key->modifiers() != Qt::NoModifier)
+            if (!editing() || key->modifiers() != Qt::NoModifier)
                 return false;
-            if (name == u"txtContactSex") {
+            if (b == m_txtContactSex) {
                 b->setText(b->text() == u"男" ? u"女"_s : u"男"_s);
                 return true;
             }
-            if (name == u"txtIsMAT" || name == u"txtIsSC") {
+            if (b == m_txtIsMAT || b == m_txtIsSC) {
                 b->setText(b->text() == u"Y" ? QString() : u"Y"_s);
                 return true;
             }
@@ -118,23 +77,52 @@ bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
 
 void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
 {
-    const QString name = b->objectName();
-    for (const PickerSpec& entry : Pickers) {
-        if (name != QString::fromUtf16(entry.box) || (doubleClick ? !entry.onDoubleClick : !entry.onF8))
+    struct Picker {
+        QLineEdit* fmMQ724::*box;
+        const char16_t* sql;
+        QLineEdit* fmMQ724::*second; // the box for the description, or none
+        bool onF8;
+        bool onDoubleClick;
+        bool listPicker; // the large list window instead of the drop-down one
+    };
+    static constexpr Picker pickers[] = {
+        {&fmMQ724::m_txtSuppType, u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ",
+         &fmMQ724::m_txtSuppTypeDscp, true, true, false},
+        {&fmMQ724::m_txtAreaID, u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ",
+         &fmMQ724::m_txtAreaName, true, true, false},
+        {&fmMQ724::m_txtPayTermCode, u"Select Code, Dscp From xxCode WHERE CodeType = 'PAYTERM' Order By Code ",
+         &fmMQ724::m_txtPayTerm, true, true, false},
+        {&fmMQ724::m_txtPayType, u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ",
+         nullptr, true, false, false},
+        {&fmMQ724::m_txtPayType, u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ",
+         nullptr, false, true, true},
+        {&fmMQ724::m_txtTaxRate, u"Select Code, Dscp From xxCode WHERE CodeType = 'TaxRate' Order By Code ",
+         nullptr, true, true, false},
+        {&fmMQ724::m_txtContactSex, u"Select Code, Dscp From xxCode WHERE CodeType = 'CONTACTSEX' Order By Code ",
+         nullptr, true, false, false},
+    };
+    for (const Picker& entry : pickers) {
+        if (b != this->*entry.box || (doubleClick ? !entry.onDoubleClick : !entry.onF8))
             continue;
         // Codes are picked only into a box that can be typed in.
         if (b->isReadOnly())
             return;
-        QLineEdit* second = QString::fromUtf16(entry.second).isEmpty() ? nullptr : box(QString::fromUtf16(entry.second));
-        try {
+        QLineEdit* second = entry.second ? this->*entry.second : nullptr;
+        const auto pick = [&] {
             const QString sql = QString::fromUtf16(entry.sql);
             if (entry.listPicker)
                 frmCode::instance().ShowPick(sql, b, second);
             else
                 frmCombo::instance().ShowPick(sql, b, second);
+        };
+        if (doubleClick) {
+            Reported(u"fmMQ724_"_s + b->objectName() + u"_DblClick"_s, pick);
+            return;
+        }
+        try {
+            pick();
         } catch (...) {
-            if (doubleClick)
-                ReportError(u"fmMQ724_"_s + name + u"_DblClick"_s);
+            // F8 is only a typing aid: its errors are ignored.
         }
         return;
     }
@@ -142,51 +130,50 @@ void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
 
 bool fmMQ724::ValidateBox(QLineEdit* b)
 {
-    const QString name = b->objectName();
     const QString trimmed = b->text().trimmed();
-    try {
-        if (name == u"txtSuppNo") {
+    // Errors are reported under the box's name, and the box is accepted.
+    const QString procedure
+        = (b == m_textSuppNo_Old ? u"fmMQ724_"_s : QString()) + b->objectName() + u"_Validate"_s;
+    return Reported(procedure, true, [&] {
+        if (b == m_txtSuppNo) {
             if (trimmed.isEmpty())
                 return true;
             const int row = m_fgList->Row();
-            if (row > 0 && Val(box(u"txtRNo"_s)->text()) > 0 && m_fgList->TextMatrix(row, SuppSuppNo) == b->text())
+            if (row > 0 && Val(m_txtRNo->text()) > 0 && m_fgList->TextMatrix(row, SuppSuppNo) == b->text())
                 return true; // the listed number, unchanged
-            platform::Recordset rs = gCnn().openRecordset(u"Select SuppNo From Supp "_s + u" WHERE SuppNo = "_s
-                                                          + SqlStr(b->text()) + u" ORDER BY Suppno "_s);
-            if (!rs.eof()) {
+            if (SuppNoTaken(b->text(), gCnn())) {
                 DispElaMsg(m_elaMsg, u"廠商編號重覆,請檢查錯誤"_s);
                 return false;
             }
             DispElaMsg(m_elaMsg, u"廠商編號 :"_s + b->text());
             return true;
         }
-        if (name == u"txtSuppType") {
+        if (b == m_txtSuppType) {
             if (trimmed.isEmpty())
                 return true;
             QString dscp;
-            box(u"txtSuppTypeDscp"_s)->setText(getCodeDscp(u"SUPPTYPE"_s, b->text(), &dscp) ? dscp : QString());
+            m_txtSuppTypeDscp->setText(getCodeDscp(u"SUPPTYPE"_s, b->text(), &dscp) ? dscp : QString());
             return true;
         }
-        if (name == u"txtPayType") {
+        if (b == m_txtPayType) {
             if (trimmed.isEmpty() || !isNumber(trimmed))
                 return true; // a description picked from the list
-            platform::Recordset rs = gCnn().openRecordset(u"Select * FROM xxCODE"_s + u" WHERE CodeType = 'PayType'"_s
-                                                          + u"   AND Code = "_s + SqlStr(b->text()));
-            if (rs.eof()) {
+            QString dscp;
+            if (!PayTypeDscp(b->text(), &dscp, gCnn())) {
                 DispElaMsg(m_elaMsg, u"這個代碼有問題??"_s);
                 return false;
             }
-            b->setText(rs.text(u"Dscp"_s));
+            b->setText(dscp);
             return true;
         }
-        if (name == u"txtPayCount") {
+        if (b == m_txtPayCount) {
             if (trimmed.isEmpty() || isNumber(trimmed))
                 return true;
             DispElaMsg(m_elaMsg, u"只能輸入數字.."_s);
             SelectAllText(b);
             return false;
         }
-        if (name == u"txtFileDate" || name == u"txtUpdDate") {
+        if (b == m_txtFileDate || b == m_txtUpdDate) {
             if (trimmed.isEmpty())
                 return true;
             b->setText(dateAddSep(b->text()));
@@ -195,36 +182,31 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
             DispElaMsg(m_elaMsg, ZMMSG(u"ErrorDate"_s));
             return false;
         }
-        if (name == u"textSuppNo_Old")
+        if (b == m_textSuppNo_Old)
             return textSuppNo_Old_Validate();
         return true;
-    } catch (...) {
-        ReportError((name == u"textSuppNo_Old" ? u"fmMQ724_"_s : QString()) + name + u"_Validate"_s);
-        return true;
-    }
+    });
 }
 
 void fmMQ724::DataDisp()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    Reported(u"DataDisp"_s, [this] {
         m_elaMsg->setCaption({});
         const int row = m_fgList->Row();
         if (m_fgList->Rows() > 1 && row > 0) {
             for (int col = 0; col < SuppColumnCount; ++col)
-                box(SuppBoxName(SuppCol(col)))->setText(m_fgList->TextMatrix(row, col));
+                m_columnBoxes[std::size_t(col)]->setText(m_fgList->TextMatrix(row, col));
             QString dscp;
-            box(u"txtPayTerm"_s)->setText(getCodeDscp(u"PAYTERM"_s, box(u"txtPayTermCode"_s)->text(), &dscp) ? dscp
+            m_txtPayTerm->setText(getCodeDscp(u"PAYTERM"_s, m_txtPayTermCode->text(), &dscp) ? dscp
                                                                                                             : QString());
             dscp.clear();
-            box(u"txtSuppTypeDscp"_s)->setText(getCodeDscp(u"SUPPTYPE"_s, box(u"txtSuppType"_s)->text(), &dscp)
+            m_txtSuppTypeDscp->setText(getCodeDscp(u"SUPPTYPE"_s, m_txtSuppType->text(), &dscp)
                                                   ? dscp
                                                   : QString());
             showPanelRecordPosition();
         }
-    } catch (...) {
-        ReportError(u"DataDisp"_s);
-    }
+    });
     QApplication::restoreOverrideCursor();
 }
 

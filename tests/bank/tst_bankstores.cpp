@@ -63,6 +63,13 @@ private Q_SLOTS:
         QVERIFY(UpdBankCodeSql(b).endsWith(u" Remark = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 3"_s));
     }
 
+    void listQueryAsWritten()
+    {
+        QCOMPARE(SBankListSql(u" S'1 "_s),
+                 u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO , AccName , HChange , Remark , "
+                 "UserID , UpdUserID ,  FileDate , UpdDate  From SBANK Where SuppNO =  'S''1' Order by RNO "_s);
+    }
+
     void storedRows_data() { testenv::Backends::addRows(); }
 
     void storedRows()
@@ -134,6 +141,27 @@ private Q_SLOTS:
         QCOMPARE(ui.boxes.size(), 2);
         QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (ADD_SBank)"_s));
         QVERIFY(ui.boxes[1].text.startsWith(u"處理程序: (UPD_SBank)"_s));
+    }
+
+    void bankShortName_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
+            QTest::addRow("%s: known", qPrintable(backend)) << backend << u" 8'01 "_s << u"測試銀行"_s;
+            QTest::addRow("%s: unknown", qPrintable(backend)) << backend << u"802"_s << QString();
+        }
+    }
+
+    void bankShortName()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        gCnn().execute(u"DELETE FROM BANKCODE WHERE BankNO IN ('8''01', '802')"_s);
+        gCnn().execute(u"INSERT INTO BANKCODE (BankNO, BankSName) VALUES ('8''01', '測試銀行')"_s);
+        QCOMPARE(BankShortName(code, gCnn()), name);
     }
 };
 

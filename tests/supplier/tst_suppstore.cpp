@@ -1,9 +1,11 @@
 #include "common/TestEnv.h"
 
 #include "data/Connection.h"
+#include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "supplier/fdSUPP.h"
 #include "util/Globals.h"
+#include "util/SqlText.h"
 
 #include <QThread>
 
@@ -33,6 +35,22 @@ private:
         r[SuppUserID] = u"ZMSA"_s;
         r[SuppRemark] = u"x'); DELETE FROM SUPP; --"_s;
         return r;
+    }
+
+    static QString one(const QString& sql)
+    {
+        platform::Recordset rs = gCnn().openRecordset(sql);
+        return rs.eof() ? u"<none>"_s : rs.text(0);
+    }
+
+    // One data row per engine, for each case of a table.
+    template <typename Rows>
+    static void perBackend(Rows rows)
+    {
+        for (const QString& backend : {u"sqlite"_s, u"postgresql"_s})
+            rows([backend](const char* name) -> QTestData& {
+                return QTest::addRow("%s: %s", qPrintable(backend), name) << backend;
+            });
     }
 
     static QVariant stored(const QString& column, const QVariant& rno)
@@ -65,6 +83,52 @@ private Q_SLOTS:
         QVERIFY(update.startsWith(u"UPDATE SUPP SET  SuppNo = 'S1',  SuppSName = 'O''Brien', "_s));
         QVERIFY(update.contains(u" PayCount = 30,  PayTermCode = '', "_s));
         QVERIFY(update.endsWith(u" UpdUserID = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 12"_s));
+    }
+
+    // Texts built from the column table, as the system has always written them.
+    void columnTexts_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("base query")
+            << SuppBaseSQL
+            << u"Select RNo , SuppNo , SuppSName , SuppName , SuppType , Tel , Fax , Mobil , ProdDscp , BNo , "
+               "FacTel , FacFax , Zip , AddrL1 , AddrL2 , AreaID , PayType ,PayCount, PayTermCode , TaxRate , "
+               "IsMat , IsSc , Principal , Contact , ContactExt , ContactSex , EMail , MiscInfo , Remark , "
+               "UserID , UpdUserID , FileDate , UpdDate  From SUPP"_s;
+        QTest::newRow("grid titles")
+            << SuppFormatString()
+            << u"紀錄序號|廠商代號|廠商簡稱|廠商名稱|類別|公司電話|公司傳真|手機號碼|產品種類|統一編號|工廠電話|"
+               "工廠傳真|郵遞區號|公司地址|門牌號碼|區域代碼|付款方式|付款天數|付款條件|稅率|原料商|外包商|負責人|"
+               "聯絡人|聯絡人分機|聯絡人性別|EMail|其他資訊|備註說明|建檔人員|修改人員|建檔日期|異動日期"_s;
+        gDialect.NowFunc = u"NOW()"_s;
+        SuppRecord r;
+        for (int c = 0; c < SuppColumnCount; ++c)
+            r.fields[size_t(c)] = QString::number(c);
+        QTest::newRow("insert")
+            << AddSuppSql(r)
+            << u"INSERT INTO SUPP (  SuppNo,  SuppSName,  SuppName,  SuppType,  TEL,  Fax,  Mobil,  ProdDscp,  BNo, "
+               " FacTel,  FacFax,  Zip,  AreaId,  AddrL1,  AddrL2,  PayType,  PayCount,  PayTermCode,  TaxRate,  "
+               "IsMat,  IsSc,  Principal,  Contact,  ContactExt,  ContactSex,  EMail,  MiscInfo,  Remark,  UserID,  "
+               "UpdUserID,  FileDate  ) VALUES ( '1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11', '12', "
+               "'15', '13', '14', '16', 17, '18', '19', '20', '21', '22', '23', '24', '25', '26', '27', '28', "
+               "'29', '30', NOW()) "_s;
+        QTest::newRow("update")
+            << UpdSuppSql(r)
+            << u"UPDATE SUPP SET  SuppNo = '1',  SuppSName = '2',  SuppName = '3',  SuppType = '4',  TEL = '5',  "
+               "Fax = '6',  Mobil = '7',  ProdDscp = '8',  BNo = '9',  FacTel = '10',  FacFax = '11',  Zip = '12', "
+               " AreaId = '15',  AddrL1 = '13',  AddrL2 = '14',  PayType = '16',  PayCount = 17,  "
+               "PayTermCode = '18',  TaxRate = '19',  IsMat = '20',  IsSc = '21',  Principal = '22',  "
+               "Contact = '23',  ContactExt = '24',  ContactSex = '25',  EMail = '26',  MiscInfo = '27',  "
+               "Remark = '28',  UserID = '29',  UpdUserID = '30',  FileDate =  FileDate ,  UpdDate =  NOW() "
+               "WHERE RNo = 0"_s;
+    }
+
+    void columnTexts()
+    {
+        QFETCH(QString, built);
+        QFETCH(QString, expected);
+        QCOMPARE(built, expected);
     }
 
     void addThenChange_data() { testenv::Backends::addRows(); }
@@ -137,6 +201,226 @@ private Q_SLOTS:
         QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (ADD_SUPP)"_s));
         platform::Recordset rs = gCnn().openRecordset(u"SELECT count(*) FROM SUPP"_s);
         QCOMPARE(rs.text(0), u"0"_s);
+    }
+
+    void lookUps_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("lookUp");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expected");
+        perBackend([](auto row) {
+            row("number taken") << u"SuppNoTaken"_s << u" L'1 "_s << u"yes"_s;
+            row("number free") << u"SuppNoTaken"_s << u"L9"_s << u"no"_s;
+            row("supplier found") << u"FindSupp"_s << u"L'1"_s << u"洛馬 O'Hara"_s;
+            row("supplier not found") << u"FindSupp"_s << u"L9"_s << u"<none>"_s;
+            row("name of a number") << u"SuppNameOf"_s << u"L'1"_s << u"洛馬 O'Hara"_s;
+            row("name of no number") << u"SuppNameOf"_s << u"L9"_s << QString();
+            row("payment method") << u"PayTypeDscp"_s << u"3"_s << u"匯款"_s;
+            row("no payment method") << u"PayTypeDscp"_s << u"99"_s << u"<none>"_s;
+            row("purchases before quotations") << u"SuppInUse"_s << u"L'1"_s << u"purchases"_s;
+            row("quotations only") << u"SuppInUse"_s << u"L2"_s << u"quotations"_s;
+            row("nothing refers to it") << u"SuppInUse"_s << u"L3"_s << u"none"_s;
+        });
+    }
+
+    void lookUps()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QString, lookUp);
+        QFETCH(QString, argument);
+        QFETCH(QString, expected);
+        platform::Connection& cnn = gCnn();
+        for (const QString& table : {u"SUPP"_s, u"SIN"_s, u"SUPP_PO"_s, u"xxCODE"_s})
+            cnn.execute(u"DELETE FROM "_s + table);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppName) VALUES ('L''1', '洛馬 O''Hara')"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppName) VALUES ('L2', 'B')"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppName) VALUES ('L3', 'C')"_s);
+        cnn.execute(u"INSERT INTO SIN (SuppNo) VALUES ('L''1')"_s);
+        cnn.execute(u"INSERT INTO SUPP_PO (SUPPNo) VALUES ('L''1')"_s);
+        cnn.execute(u"INSERT INTO SUPP_PO (SUPPNo) VALUES ('L2')"_s);
+        cnn.execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('PayType', '3', '匯款')"_s);
+
+        QString found;
+        if (lookUp == u"SuppNoTaken") {
+            found = SuppNoTaken(argument, cnn) ? u"yes"_s : u"no"_s;
+        } else if (lookUp == u"FindSupp") {
+            QString name;
+            found = FindSupp(argument, &name, cnn) ? name : u"<none>"_s;
+        } else if (lookUp == u"SuppNameOf") {
+            found = SuppNameOf(argument, cnn);
+        } else if (lookUp == u"PayTypeDscp") {
+            QString dscp;
+            found = PayTypeDscp(argument, &dscp, cnn) ? dscp : u"<none>"_s;
+        } else {
+            const SuppUse use = SuppInUse(argument, cnn);
+            found = use == SuppUse::Purchases ? u"purchases"_s
+                : use == SuppUse::Quotations  ? u"quotations"_s
+                                              : u"none"_s;
+        }
+        QCOMPARE(found, expected);
+    }
+
+    // The supplier R1 is on file in every table that carries a supplier
+    // number; R2 is a second supplier.
+    void renumbering_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("oldNo");
+        QTest::addColumn<QString>("newNo");
+        QTest::addColumn<int>("result"); // a RenumberResult; -1: the call failed
+        QTest::addColumn<QString>("missingTable");
+        perBackend([](auto row) {
+            row("every table") << u" R1 "_s << u"R'9"_s << int(RenumberResult::Done) << QString();
+            row("new number on file") << u"R1"_s << u"R2"_s << int(RenumberResult::NewNumberOnFile) << QString();
+            row("same number") << u"R1"_s << u"R1"_s << int(RenumberResult::NewNumberOnFile) << QString();
+            row("no old number") << u"  "_s << u"R'9"_s << int(RenumberResult::NoOldNumber) << QString();
+            row("no new number") << u"R1"_s << QString() << int(RenumberResult::NoNewNumber) << QString();
+            row("a table missing: nothing changes") << u"R1"_s << u"R'9"_s << -1 << u"BANK_I"_s;
+        });
+    }
+
+    void renumbering()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QString, oldNo);
+        QFETCH(QString, newNo);
+        QFETCH(int, result);
+        QFETCH(QString, missingTable);
+        platform::ScriptedInteraction ui;
+        platform::Connection& cnn = gCnn();
+        const QStringList tables = {u"SUPP"_s, u"SIN"_s, u"SOUT"_s, u"Supp_S"_s, u"SIN_T"_s, u"BANK_I"_s, u"SBANK"_s};
+        for (const QString& table : tables + QStringList {u"SLIP_I"_s})
+            cnn.execute(u"DELETE FROM "_s + table);
+        for (const QString& table : tables)
+            cnn.execute(u"INSERT INTO "_s + table + u" (SuppNo) VALUES ('R1')"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('R2')"_s);
+        cnn.execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V1', 'S', 'SR1')"_s);
+        cnn.execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V2', 'C', 'SR1')"_s);
+
+        if (!missingTable.isEmpty())
+            cnn.execute(u"ALTER TABLE "_s + missingTable + u" RENAME TO MISSING_AWAY"_s);
+        int got = -1;
+        try {
+            got = int(RenumberSupp(oldNo, newNo, cnn));
+        } catch (const platform::AppError&) {
+        }
+        if (!missingTable.isEmpty())
+            cnn.execute(u"ALTER TABLE MISSING_AWAY RENAME TO "_s + missingTable);
+        QCOMPARE(got, result);
+        QVERIFY(!cnn.inTransaction());
+
+        const QString holder = result == int(RenumberResult::Done) ? u"R'9"_s : u"R1"_s;
+        for (const QString& table : tables) {
+            QVERIFY2(one(u"SELECT count(*) FROM "_s + table + u" WHERE SuppNo = "_s + SqlStr(holder)) == u"1",
+                     qPrintable(table));
+        }
+        QCOMPARE(one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V1'"_s), QString(u'S' + holder));
+        QCOMPARE(one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V2'"_s), u"SR1"_s); // not a supplier line
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // The window's add and change, each in a transaction of its own.
+    void transactions_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("report");
+        perBackend([](auto row) {
+            row("add") << false << QString() << true << QString();
+            row("add, new number unread: rolled back") << false << u"identity"_s << false << u"ADD_SUPP"_s;
+            row("change") << true << QString() << true << QString();
+            row("change refused") << true << u"table"_s << false << u"UPD_SUPP"_s;
+        });
+    }
+
+    void transactions()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(bool, change);
+        QFETCH(QString, fault);
+        QFETCH(bool, saved);
+        QFETCH(QString, report);
+        platform::ScriptedInteraction ui;
+        platform::Connection& cnn = gCnn();
+        cnn.execute(u"DELETE FROM SUPP"_s);
+        SuppRecord r = sample(u"T1"_s);
+        if (change) {
+            QVERIFY(AddSuppTrans(r, cnn));
+            r[SuppSuppName] = u"改名"_s;
+        }
+        if (fault == u"identity")
+            gDialect.IdentitySql = u" SELECT nothing FROM nowhere "_s;
+        if (fault == u"table")
+            cnn.execute(u"ALTER TABLE SUPP RENAME TO SUPP_AWAY"_s);
+        const bool done = change ? UpdSuppTrans(r, cnn) : AddSuppTrans(r, cnn);
+        if (fault == u"table")
+            cnn.execute(u"ALTER TABLE SUPP_AWAY RENAME TO SUPP"_s);
+        SetDBType(&cnn);
+
+        QCOMPARE(done, saved);
+        QVERIFY(!cnn.inTransaction());
+        const QString name = one(u"SELECT SuppName FROM SUPP WHERE SuppNo = 'T1'"_s);
+        if (!change)
+            QCOMPARE(name, saved ? u"洛馬實業股份有限公司"_s : u"<none>"_s);
+        else
+            QCOMPARE(name, saved ? u"改名"_s : u"洛馬實業股份有限公司"_s);
+        QCOMPARE(ui.boxes.size(), report.isEmpty() ? 0 : 1);
+        if (!report.isEmpty())
+            QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: ("_s + report + u')'));
+    }
+
+    // A supplier table without PayCount. PostgreSQL refuses the ALTER's
+    // bracketed name: the failure is logged and the connection stays usable.
+    void schemaUpgrade_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("sqlite") << u"sqlite"_s << u"更新Supp-新增欄位:(PayCount)"_s << true;
+        QTest::newRow("postgresql") << u"postgresql"_s << u"更新Supp-新增欄位失敗:(PayCount)"_s << false;
+    }
+
+    void schemaUpgrade()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, logLine);
+        QFETCH(bool, added);
+        const QStringList scripts = {u"suite"_s};
+        if (backend == u"postgresql")
+            MQ_REQUIRE_PG();
+        QVERIFY(testenv::openMain(backend == u"postgresql"
+                                      ? testenv::createPgDatabase(u"mq724_suppstore_old"_s, scripts)
+                                      : testenv::createSqliteDatabase(m_dir.path() + u"/old.db"_s, scripts)));
+        gCnn().execute(u"ALTER TABLE SUPP DROP COLUMN PayCount"_s);
+        gGlobal.LogFile = m_dir.path() + u"/MQ724.LOG"_s;
+        QFile::remove(gGlobal.LogFile);
+        QFile::remove(gGlobal.ErrFile);
+        platform::ScriptedInteraction ui;
+
+        UpdateDB();
+
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(!gCnn().inTransaction());
+        QFile log(gGlobal.LogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = platform::fromCodePage(log.readAll());
+        QCOMPARE(logged.count(u"更新Supp-"_s), 1);
+        QVERIFY(logged.contains(logLine));
+        QFile err(gGlobal.ErrFile);
+        const bool reported = err.open(QIODevice::ReadOnly)
+            && platform::fromCodePage(err.readAll()).contains(u"處理程序: (UpdateDB)"_s);
+        QCOMPARE(reported, !added);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), u"0"_s); // still usable
+        bool hasColumn = true;
+        try {
+            gCnn().openRecordset(u"SELECT PayCount FROM SUPP"_s);
+        } catch (const platform::AppError&) {
+            hasColumn = false;
+        }
+        QCOMPARE(hasColumn, added);
     }
 };
 
