@@ -239,7 +239,7 @@ void fmQuery::cmdOK_Click()
         if (count > m_threshold
             && platform::msgBox(
                    u"資料筆數大於"_s + QString::number(m_threshold) + u"\r\n"_s + u"是否要瀏覽?"_s,
-                   platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+                   platform::MsgButtons::YesNo, platform::MsgIcon::Question, {}, platform::MsgAnswer::No)
                 != platform::MsgAnswer::Yes)
             return;
         m_pvWhere = where;
