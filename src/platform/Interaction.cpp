@@ -85,7 +85,8 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
                  std::optional<MsgAnswer> defaultAnswer)
 {
     const QList<MsgAnswer> offered = buttonAnswers(buttons);
-    const MsgAnswer byDefault = defaultAnswer && offered.contains(*defaultAnswer) ? *defaultAnswer : offered.first();
+    const MsgAnswer byDefault
+        = defaultAnswer && offered.contains(*defaultAnswer) ? *defaultAnswer : offered.first();
     return interaction().messageBox({text, buttons, icon, title.isEmpty() ? appTitle() : title, byDefault});
 }
 

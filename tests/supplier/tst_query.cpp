@@ -22,7 +22,7 @@ private:
     QString confirm(const QHash<QString, QString>& criteria, platform::ScriptedInteraction& ui)
     {
         QString result;
-        whenModal(u"fmQuery"_s, [&](QDialog&) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
             fmQuery& q = fmQuery::instance();
             for (auto it = criteria.begin(); it != criteria.end(); ++it)
                 q.box(it.key())->setText(it.value());
@@ -33,7 +33,6 @@ private:
         });
         testenv::SqlRecorder sql;
         QTest::mouseClick(w->button(u"cmdQuery"_s), Qt::LeftButton);
-        platform::setModalHook({});
         m_where = sql.statements.filter(u"count(*)"_s);
         return result;
     }
@@ -41,7 +40,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_fx.setUp();
+        QVERIFY(m_fx.setUp());
         // Enough suppliers to pass the 2000-row threshold, named to be found.
         platform::Connection cnn;
         cnn.open(m_fx.suite);
@@ -54,13 +53,16 @@ private Q_SLOTS:
 
     void init()
     {
-        fmQuery::release();
         m_started = m_fx.start();
         w = m_started.window.get();
         QVERIFY(w);
     }
 
-    void cleanup() { m_started = Started(); }
+    void cleanup()
+    {
+        m_started = Started();
+        ReleaseKeptWindows();
+    }
 
     void whereTexts_data()
     {
@@ -139,7 +141,7 @@ private Q_SLOTS:
         QString panel;
         bool focusKept = false;
         QString dscp;
-        whenModal(u"fmQuery"_s, [&](QDialog& d) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog& d) {
             fmQuery& q = fmQuery::instance();
             QApplication::setActiveWindow(&d);
             typeInto(q.box(u"txtSuppTypeB"_s), u"ZZ9"_s);

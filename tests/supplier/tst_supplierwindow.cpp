@@ -31,7 +31,7 @@ private:
     // Lists the suppliers whose name contains the text (empty: all).
     void query(const QString& name, const QString& from = {}, const QString& to = {})
     {
-        whenModal(u"fmQuery"_s, [&](QDialog&) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
             fmQuery& q = fmQuery::instance();
             for (QLineEdit* b : q.findChildren<QLineEdit*>())
                 b->clear();
@@ -43,7 +43,6 @@ private:
                 QTest::mouseClick(q.cmdCancel(), Qt::LeftButton);
         });
         click(u"cmdQuery"_s);
-        platform::setModalHook({});
     }
 
 private Q_SLOTS:
@@ -52,9 +51,9 @@ private Q_SLOTS:
         // The same tests run a second time against PostgreSQL (see tests/CMakeLists.txt).
         if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
             MQ_REQUIRE_PG();
-            m_fx.setUp(u"mq724_window"_s);
+            QVERIFY(m_fx.setUp(u"mq724_window"_s));
         } else {
-            m_fx.setUp();
+            QVERIFY(m_fx.setUp());
         }
     }
 
@@ -68,11 +67,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        platform::setModalHook({});
         m_started = Started();
-        fmQuery::release();
-        frmCode::release();
-        frmCombo::release();
+        ReleaseKeptWindows();
     }
 
     void queryListsAndShowsTheFirstRow()
@@ -102,7 +98,7 @@ private Q_SLOTS:
     {
         query(QString(), u"S0010"_s, u"S0012"_s);
         QString offered;
-        whenModal(u"fmQuery"_s, [&](QDialog& d) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog& d) {
             offered = fmQuery::instance().box(u"txtSuppNoE"_s)->text();
             QTest::mouseClick(fmQuery::instance().cmdCancel(), Qt::LeftButton);
             Q_UNUSED(d);
@@ -181,15 +177,16 @@ private Q_SLOTS:
         QCOMPARE(box(u"txtBNo"_s)->text(), u"1234567890"_s); // the column holds ten
 
         // The category picker fills the code and its description.
-        whenModal(u"frmCombo"_s, [](QDialog&) {
-            frmCombo& p = frmCombo::instance();
-            p.fgCode()->setRow(2);
-            QTest::mouseClick(p.fgCode()->viewport(), Qt::LeftButton, {},
-                              p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
-        });
-        box(u"txtSuppType"_s)->setFocus();
-        QTest::keyClick(box(u"txtSuppType"_s), Qt::Key_F8);
-        platform::setModalHook({});
+        {
+            const auto hook = testenv::whenModal(u"frmCombo"_s, [](QDialog&) {
+                frmCombo& p = frmCombo::instance();
+                p.fgCode()->setRow(2);
+                QTest::mouseClick(p.fgCode()->viewport(), Qt::LeftButton, {},
+                                  p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
+            });
+            box(u"txtSuppType"_s)->setFocus();
+            QTest::keyClick(box(u"txtSuppType"_s), Qt::Key_F8);
+        }
         QVERIFY(!box(u"txtSuppType"_s)->text().isEmpty());
         QVERIFY(!box(u"txtSuppTypeDscp"_s)->text().isEmpty());
 

@@ -18,8 +18,9 @@ ModalHook g_modalHook;
 
 // The box's button of each answer.
 constexpr std::pair<MsgAnswer, QMessageBox::StandardButton> AnswerButtons[] = {
-    {MsgAnswer::Ok, QMessageBox::Ok},       {MsgAnswer::Cancel, QMessageBox::Cancel}, {MsgAnswer::Abort, QMessageBox::Abort},
-    {MsgAnswer::Retry, QMessageBox::Retry}, {MsgAnswer::Ignore, QMessageBox::Ignore}, {MsgAnswer::Yes, QMessageBox::Yes},
+    {MsgAnswer::Ok, QMessageBox::Ok},         {MsgAnswer::Cancel, QMessageBox::Cancel},
+    {MsgAnswer::Abort, QMessageBox::Abort},   {MsgAnswer::Retry, QMessageBox::Retry},
+    {MsgAnswer::Ignore, QMessageBox::Ignore}, {MsgAnswer::Yes, QMessageBox::Yes},
     {MsgAnswer::No, QMessageBox::No},
 };
 
