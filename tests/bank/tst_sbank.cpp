@@ -43,12 +43,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
+        if (SupplierFixture::pgRun())
             MQ_REQUIRE_PG();
-            QVERIFY(m_fx.setUp(u"mq724_sbank"_s));
-        } else {
-            QVERIFY(m_fx.setUp());
-        }
+        QVERIFY(m_fx.setUp(u"mq724_sbank"_s));
         m_started = m_fx.start(u"CLERK01"_s);
         QVERIFY(m_started.window);
     }

@@ -16,22 +16,30 @@
 #include <QLineEdit>
 
 // A suite tree with the demo data and a started supplier window, for tests
-// that drive the window as a user would.
+// that drive the window as a user would. Scripted interactions are strict.
 class SupplierFixture {
 public:
     testenv::Environment env;
     QString suite;
     QString menu;
 
+    // The window tests run a second time on the PostgreSQL server (see
+    // tests/CMakeLists.txt).
+    static bool pgRun() { return qEnvironmentVariableIsSet("MQ724_WINDOW_PG"); }
+
+    // The suite database on SQLite, or in the PostgreSQL run in a database
+    // of the name given.
     [[nodiscard]] bool setUp(const QString& pgName = {})
     {
-        if (!env.setUp({.catalogue = testenv::Catalogue::Built}))
+        if (!env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}))
             return false;
         const QStringList scripts = {QStringLiteral("suite"), QStringLiteral("seed/codes"),
                                      QStringLiteral("seed/params"), QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"),
                                      QStringLiteral("seed/history")};
-        suite = pgName.isEmpty() ? testenv::createSqliteDatabase(env.file(QStringLiteral("SUITE.DB")), scripts)
-                                 : testenv::createPgDatabase(pgName, scripts);
+        if (pgRun() && !pgName.isEmpty())
+            suite = testenv::createPgDatabase(pgName, scripts);
+        else
+            suite = testenv::createSqliteDatabase(env.file(QStringLiteral("SUITE.DB")), scripts);
         menu = testenv::createSqliteDatabase(env.file(QStringLiteral("ZMMENU.DB")), {QStringLiteral("menu")});
         platform::Connection m;
         m.open(menu);

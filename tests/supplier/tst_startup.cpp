@@ -72,7 +72,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Built}));
+        QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}));
         m_suite = testenv::createSqliteDatabase(m_env.file(u"SUITE.DB"_s),
                                                 {u"suite"_s, u"seed/codes"_s, u"seed/params"_s});
         m_menu = testenv::createSqliteDatabase(m_env.file(u"ZMMENU.DB"_s), {u"menu"_s});
@@ -212,6 +212,7 @@ private Q_SLOTS:
         setRights(u"ADMIN"_s, flags);
         handOver(user, u"ADMIN"_s);
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         Started started = Main();
         QVERIFY(!started.window);
         QVERIFY(platform::programEnded());
@@ -238,6 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, boxStart);
         platform::SaveSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, u"DEMO"_s, profile);
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         Started started = Main();
         QVERIFY(!started.window);
         QVERIFY(platform::programEnded());
@@ -270,6 +272,7 @@ private Q_SLOTS:
         ini.write(QByteArray("\xff\xfe[PARAM\x00\x01ZMMSG=../../etc/none\n[PARAM]\nZMMSG=NONE.MDB\nCalendar=\n", 56));
         ini.close();
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         Started started = Main();
         QFile::remove(m_env.tree().paramFile());
         QFile::rename(saved, m_env.tree().paramFile());

@@ -48,13 +48,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // The same tests run a second time against PostgreSQL (see tests/CMakeLists.txt).
-        if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
+        if (SupplierFixture::pgRun())
             MQ_REQUIRE_PG();
-            QVERIFY(m_fx.setUp(u"mq724_window"_s));
-        } else {
-            QVERIFY(m_fx.setUp());
-        }
+        QVERIFY(m_fx.setUp(u"mq724_window"_s));
     }
 
     void init()
@@ -87,6 +83,7 @@ private Q_SLOTS:
     void queryWithoutResultKeepsTheDialog()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         query(QString(), u"S0200"_s, u"S0100"_s); // "to" before "from"
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].text, u"找不到資料"_s);
@@ -290,6 +287,7 @@ private Q_SLOTS:
     void refusedSaveKeepsModeAndValues()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         query(QString(), u"S0040"_s, u"S0040"_s);
         click(u"cmdUpdate"_s);
         typeInto(box(u"txtFax"_s), u"1"_s);
@@ -320,7 +318,7 @@ private Q_SLOTS:
         gCnn().execute(u"DELETE FROM SIN WHERE SuppNo = 'S0250'"_s);
         gCnn().execute(u"INSERT INTO SUPP_PO (PONo, SUPPNo) VALUES ('Q-T', 'S0250')"_s);
         platform::ScriptedInteraction ui;
-        ui.answers = {platform::MsgAnswer::Yes};
+        ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok}; // Ok: the refusal, where one comes
         query(QString(), number, number);
         click(u"cmdDelete"_s);
         QCOMPARE(ui.boxes.first().text, LocalMsg(u"ConfirmDelete"_s));
@@ -441,6 +439,7 @@ private Q_SLOTS:
     void renumbering()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V1', 'S', 'SS0012')"_s);
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V2', 'C', 'SS0012')"_s);
         for (const QString& t : {u"SOUT"_s, u"Supp_S"_s, u"BANK_I"_s, u"SBANK"_s})
@@ -471,6 +470,7 @@ private Q_SLOTS:
     void renumberingIsAllOrNothing()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         gCnn().execute(u"ALTER TABLE BANK_I RENAME TO BANK_I_AWAY"_s);
         w->tabPage()->setCurrentIndex(2);
         typeInto(box(u"textSuppNo_Old"_s), u"S0015"_s);
