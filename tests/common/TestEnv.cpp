@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace testenv {
 
-void isolateUserDirs(const QString& root)
+// Points the per-user store and the runtime folder at a private folder.
+static void isolateUserDirs(const QString& root)
 {
     QDir().mkpath(root + u"/config"_s);
     QDir().mkpath(root + u"/runtime"_s);

@@ -13,9 +13,6 @@
 // core link only this part; common/gui adds what tests of windows need.
 namespace testenv {
 
-// Points the per-user store and the runtime folder at a private folder.
-void isolateUserDirs(const QString& root);
-
 // A suite tree under a temporary folder; the program identity points at
 // EXE/MQ724 there, so start-up finds DAT and LOG beside it.
 struct SuiteTree {
@@ -68,7 +65,6 @@ public:
     // pointed at the private folder again.
     void resetGlobals();
 
-    QString home() const { return m_home.path(); }
     // A file in the tree's DAT, or in the home without a tree.
     QString file(const QString& name) const;
     SuiteTree& tree() const { return *m_tree; }
