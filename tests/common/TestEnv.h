@@ -10,7 +10,7 @@
 // Shared fixtures: an isolated home for the per-user store, a suite folder
 // tree (EXE/DAT/LOG), databases built from the project's SQL files, and the
 // PostgreSQL server that scripts/test starts (MQ724_TEST_PG). Tests of the
-// core link only this part; common/gui adds what tests of windows need.
+// core link only this; common/gui adds what tests of windows need.
 namespace testenv {
 
 // A suite tree under a temporary folder; the program identity points at
