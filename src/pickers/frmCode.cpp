@@ -2,7 +2,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
-#include "app/gui/KeptWindow.h"
 #include "data/Connection.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
@@ -13,16 +12,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-frmCode& frmCode::instance()
-{
-    return KeptWindow<frmCode>::instance(u"載入代碼輸入輔助視窗"_s, [] { return new frmCode; });
-}
-
-void frmCode::release()
-{
-    KeptWindow<frmCode>::release();
-}
 
 frmCode::frmCode()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

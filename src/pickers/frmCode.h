@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/gui/KeptWindow.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -12,13 +14,10 @@ class Grid;
 // The large code list: a double click on a code field opens it, a click on a
 // row writes the code (and description) into the calling window's boxes.
 // Created once and hidden after use.
-class frmCode final : public QDialog {
+class frmCode final : public QDialog, public KeptWindow<frmCode> {
     Q_OBJECT
 
 public:
-    static frmCode& instance();
-    static void release();
-
     // True when the list had rows and was shown, whether or not the user picked.
     bool ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr, const QString& pvLabel1 = {},
                   const QString& pvLabel2 = {});
@@ -36,6 +35,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class KeptWindow<frmCode>;
+    static constexpr QStringView LoadErrorName = u"載入代碼輸入輔助視窗";
     frmCode();
     void pick();
     void setLabels(const QString& label1, const QString& label2);

@@ -2,7 +2,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
-#include "app/gui/KeptWindow.h"
 #include "data/Connection.h"
 #include "grid/basADOFG.h"
 #include "platform/gui/Grid.h"
@@ -23,16 +22,6 @@ namespace {
 constexpr int PageRows = 7;
 
 } // namespace
-
-frmCombo& frmCombo::instance()
-{
-    return KeptWindow<frmCombo>::instance(u"載入代碼輸入輔助視窗"_s, [] { return new frmCombo; });
-}
-
-void frmCombo::release()
-{
-    KeptWindow<frmCombo>::release();
-}
 
 frmCombo::frmCombo()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/gui/KeptWindow.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -13,13 +15,10 @@ class Recordset;
 
 // The compact code list with large buttons, in the lower right corner of the
 // screen; F8 on a code field opens it. Created once and hidden after use.
-class frmCombo final : public QDialog {
+class frmCombo final : public QDialog, public KeptWindow<frmCombo> {
     Q_OBJECT
 
 public:
-    static frmCombo& instance();
-    static void release();
-
     // True only when the user picked a row; its columns then fill the boxes.
     bool ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr, const QString& pvLabel1 = {},
                   const QString& pvLabel2 = {});
@@ -39,6 +38,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class KeptWindow<frmCombo>;
+    static constexpr QStringView LoadErrorName = u"載入代碼輸入輔助視窗";
     frmCombo();
     void place();
     void setLabels(const QString& label1, const QString& label2);

@@ -2,7 +2,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
-#include "app/gui/KeptWindow.h"
 #include "platform/Os.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
@@ -66,16 +65,6 @@ std::optional<QDate> dateOf(const QVariant& value)
 }
 
 } // namespace
-
-frmFgDate& frmFgDate::instance()
-{
-    return KeptWindow<frmFgDate>::instance(u"frmFgDate_Form_Load"_s, [] { return new frmFgDate; });
-}
-
-void frmFgDate::release()
-{
-    KeptWindow<frmFgDate>::release();
-}
 
 frmFgDate::frmFgDate()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

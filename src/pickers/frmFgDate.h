@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include "app/gui/KeptWindow.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -16,14 +18,11 @@ class Grid;
 // The month calendar that date boxes open on a double click: the user pages
 // from month to month and clicks a day. Created once and hidden after use,
 // so it opens again on the month the user looked at last.
-class frmFgDate final : public QDialog
+class frmFgDate final : public QDialog, public KeptWindow<frmFgDate>
 {
     Q_OBJECT
 
 public:
-    static frmFgDate& instance();
-    static void release();
-
     // True when the user clicked a day; DATEPICKED() then holds it in the
     // display form. pvDate, when given, is the date whose month opens (a
     // date, a stored date text or a date as shown); one that is no date
@@ -51,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class KeptWindow<frmFgDate>;
+    static constexpr QStringView LoadErrorName = u"frmFgDate_Form_Load";
     frmFgDate();
     void fgCal_Click(int row, int col);
     void imgNext_Click();

@@ -2,7 +2,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
-#include "app/gui/KeptWindow.h"
 #include "platform/Database.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
@@ -38,16 +37,6 @@ QFrame* newPanel(const QString& name, QWidget* parent)
 }
 
 } // namespace
-
-frmSure& frmSure::instance()
-{
-    return KeptWindow<frmSure>::instance(u"frmSure_Form_Load"_s, [] { return new frmSure; });
-}
-
-void frmSure::release()
-{
-    KeptWindow<frmSure>::release();
-}
 
 frmSure::frmSure()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/gui/KeptWindow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,14 +19,11 @@ class Recordset;
 // lines added one by one) and one or two buttons with captions the caller
 // chooses. Created once and hidden after use; the list keeps its content
 // from one call to the next until ClearMsgFrom or PickRST replaces it.
-class frmSure final : public QDialog
+class frmSure final : public QDialog, public KeptWindow<frmSure>
 {
     Q_OBJECT
 
 public:
-    static frmSure& instance();
-    static void release();
-
     // True when the first button was pressed. pvReturn "N" (any case) shows
     // the first button alone; pRST, when given, is listed (and left at its
     // end); pbShortSize asks for the short window when the list is empty.
@@ -60,6 +59,8 @@ protected:
     void reject() override;
 
 private:
+    friend class KeptWindow<frmSure>;
+    static constexpr QStringView LoadErrorName = u"frmSure_Form_Load";
     frmSure();
     void cmdOK_Click();
     void cmdCancel_Click();

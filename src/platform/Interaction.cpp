@@ -37,18 +37,7 @@ InteractionHandler* g_handler = nullptr;
 ProgramEndHook g_endHook;
 bool g_ended = false;
 
-MsgAnswer firstButton(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel: break;
-    }
-    return MsgAnswer::Ok;
-}
+ScriptedInteraction::FailureReport g_strictReport;
 
 } // namespace
 
@@ -62,15 +51,43 @@ InteractionHandler& interaction()
     return g_handler ? *g_handler : g_console;
 }
 
+InteractionScope::InteractionScope(InteractionHandler& handler)
+    : m_previous(g_handler)
+{
+    g_handler = &handler;
+}
+
+InteractionScope::~InteractionScope()
+{
+    g_handler = m_previous;
+}
+
+QList<MsgAnswer> buttonAnswers(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
+    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    case MsgButtons::Ok: break;
+    }
+    return {MsgAnswer::Ok};
+}
+
 QString appTitle()
 {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? u"MQ724"_s : name;
 }
 
-MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                 std::optional<MsgAnswer> defaultAnswer)
 {
-    return interaction().messageBox({text, buttons, icon, title.isEmpty() ? appTitle() : title});
+    const QList<MsgAnswer> offered = buttonAnswers(buttons);
+    const MsgAnswer byDefault
+        = defaultAnswer && offered.contains(*defaultAnswer) ? *defaultAnswer : offered.first();
+    return interaction().messageBox({text, buttons, icon, title.isEmpty() ? appTitle() : title, byDefault});
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText)
@@ -120,31 +137,50 @@ void resetProgramEnded()
 }
 
 ScriptedInteraction::ScriptedInteraction()
-    : m_previous(g_handler)
+    : strict(bool(g_strictReport))
 {
-    g_handler = this;
 }
 
-ScriptedInteraction::~ScriptedInteraction()
+void ScriptedInteraction::setStrict(FailureReport report)
 {
-    g_handler = m_previous;
+    g_strictReport = std::move(report);
+}
+
+void ScriptedInteraction::noAnswer(const QString& request)
+{
+    unscripted.append(request);
+    if (!strict)
+        return;
+    if (g_strictReport)
+        g_strictReport(u"Unscripted "_s + request);
+    else
+        qCritical("Unscripted %s", qUtf8Printable(request));
 }
 
 MsgAnswer ScriptedInteraction::messageBox(const MessageBoxRequest& request)
 {
     boxes.append(request);
-    return answers.isEmpty() ? firstButton(request.buttons) : answers.takeFirst();
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    noAnswer(u"message box: "_s + request.text);
+    return request.defaultAnswer;
 }
 
-QString ScriptedInteraction::inputBox(const QString&, const QString&, const QString&)
+QString ScriptedInteraction::inputBox(const QString& prompt, const QString&, const QString&)
 {
-    return inputs.isEmpty() ? QString() : inputs.takeFirst();
+    if (!inputs.isEmpty())
+        return inputs.takeFirst();
+    noAnswer(u"input box: "_s + prompt);
+    return {};
 }
 
 QString ScriptedInteraction::fileDialog(const FileDialogRequest& request)
 {
     fileRequests.append(request);
-    return files.isEmpty() ? QString() : files.takeFirst();
+    if (!files.isEmpty())
+        return files.takeFirst();
+    noAnswer(u"file dialog: "_s + request.title);
+    return {};
 }
 
 } // namespace platform

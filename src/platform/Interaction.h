@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The one seam for every blocking interaction with the user. The GUI installs
 // a handler that shows real dialogs; tests install a ScriptedInteraction that
@@ -20,7 +21,11 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     QString title;
+    MsgAnswer defaultAnswer = MsgAnswer::Ok; // what Enter answers
 };
+
+// The answers of a box's buttons, in their order.
+QList<MsgAnswer> buttonAnswers(MsgButtons buttons);
 
 struct FileDialogRequest {
     QString title;
@@ -45,11 +50,25 @@ public:
 void setInteractionHandler(InteractionHandler* handler);
 InteractionHandler& interaction();
 
+// Installs a handler for the life of the scope, then puts back the one
+// installed before.
+class InteractionScope {
+public:
+    explicit InteractionScope(InteractionHandler& handler);
+    ~InteractionScope();
+    Q_DISABLE_COPY_MOVE(InteractionScope)
+
+private:
+    InteractionHandler* m_previous;
+};
+
 // Application title shown in message boxes.
 QString appTitle();
 
+// The default button is the first one unless defaultAnswer names another
+// button of the box.
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
-                 const QString& title = {});
+                 const QString& title = {}, std::optional<MsgAnswer> defaultAnswer = std::nullopt);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString fileDialog(const FileDialogRequest& request);
 void beep();
@@ -64,18 +83,27 @@ void endProgram(int exitCode = 0);
 bool programEnded();
 void resetProgramEnded();
 
-// Test double: records every request and answers from queues.
+// Test double: records every request and answers from queues. A request
+// that finds its queue empty is unscripted: a lenient script answers it
+// with the default button, a cancelled input box or no file; a strict one
+// also reports it as a failure of the running test.
 class ScriptedInteraction final : public InteractionHandler {
 public:
     ScriptedInteraction();
-    ~ScriptedInteraction() override;
     Q_DISABLE_COPY_MOVE(ScriptedInteraction)
 
+    // While a report is set, new scripts start strict and report to it;
+    // the test support wires it to the test framework's failure.
+    using FailureReport = std::function<void(const QString& request)>;
+    static void setStrict(FailureReport report);
+
+    bool strict;
     QList<MessageBoxRequest> boxes;
-    QList<MsgAnswer> answers; // taken from the front; empty: the first button
+    QList<MsgAnswer> answers; // taken from the front
     QStringList inputs; // answers to input boxes
     QStringList files; // answers to file dialogs
     QList<FileDialogRequest> fileRequests;
+    QStringList unscripted; // the requests that found no answer
     int beeps = 0;
 
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
@@ -85,7 +113,9 @@ public:
     void restoreCursor() override { }
 
 private:
-    InteractionHandler* m_previous;
+    void noAnswer(const QString& request);
+
+    InteractionScope m_installed {*this};
 };
 
 } // namespace platform

@@ -3,15 +3,11 @@
 #include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptWindow.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Rights.h"
-#include "pickers/frmCode.h"
-#include "pickers/frmCombo.h"
-#include "pickers/frmFgDate.h"
-#include "pickers/frmSure.h"
 #include "platform/Interaction.h"
-#include "supplier/fmQuery.h"
 
 #include <QDir>
 #include <QApplication>
@@ -101,11 +97,7 @@ Started Main()
 void ReleaseAtExit()
 {
     // The windows kept between uses go before the application object does.
-    fmQuery::release();
-    frmCode::release();
-    frmCombo::release();
-    frmFgDate::release();
-    frmSure::release();
+    ReleaseKeptWindows();
     CloseMsgDB();
     gCnnHolder().reset();
 }

@@ -2,7 +2,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
-#include "app/gui/KeptWindow.h"
 #include "app/gui/LeaveChecks.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
@@ -68,16 +67,6 @@ const CodeBox* codeBox(const QString& name)
 }
 
 } // namespace
-
-fmQuery& fmQuery::instance()
-{
-    return KeptWindow<fmQuery>::instance(u"SetQuery"_s, [] { return new fmQuery; });
-}
-
-void fmQuery::release()
-{
-    KeptWindow<fmQuery>::release();
-}
 
 fmQuery::fmQuery()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -250,7 +239,7 @@ void fmQuery::cmdOK_Click()
         if (count > m_threshold
             && platform::msgBox(
                    u"資料筆數大於"_s + QString::number(m_threshold) + u"\r\n"_s + u"是否要瀏覽?"_s,
-                   platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+                   platform::MsgButtons::YesNo, platform::MsgIcon::Question, {}, platform::MsgAnswer::No)
                 != platform::MsgAnswer::Yes)
             return;
         m_pvWhere = where;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/gui/KeptWindow.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -13,13 +15,10 @@ class MessagePanel;
 
 // The supplier query criteria. Created at the first query of a run and only
 // hidden afterwards, so the next query offers the last criteria again.
-class fmQuery final : public QDialog {
+class fmQuery final : public QDialog, public KeptWindow<fmQuery> {
     Q_OBJECT
 
 public:
-    static fmQuery& instance();
-    static void release();
-
     // True when the user confirmed criteria that match rows (and agreed to
     // list more than the threshold); *where then holds the WHERE text.
     bool SetQuery(const QString& pvQueryTable, QString* pvWhere, long* pvRecCount);
@@ -38,6 +37,8 @@ protected:
     void reject() override;
 
 private:
+    friend class KeptWindow<fmQuery>;
+    static constexpr QStringView LoadErrorName = u"SetQuery";
     fmQuery();
     bool checkCode(QLineEdit* box);
     QString buildWhere() const;

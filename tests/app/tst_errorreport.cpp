@@ -15,7 +15,7 @@ class TestErrorReport : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
 
     static QByteArray readAll(const QString& path)
     {
@@ -24,10 +24,11 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_env.setUp({.strictScripts = true})); }
+
     void init()
     {
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        gGlobal.LogFile = m_dir.path() + u"/MQ724.LOG"_s;
+        m_env.resetGlobals();
         QFile::remove(gGlobal.ErrFile);
         QFile::remove(gGlobal.LogFile);
         platform::setClock([] { return QDateTime(QDate(2016, 7, 13), QTime(9, 5, 31)); });
@@ -49,6 +50,7 @@ private Q_SLOTS:
         QFETCH(long, number);
         QFETCH(QString, numberText);
         platform::ScriptedInteraction ui;
+        ui.answers = {MsgAnswer::Ok};
         try {
             platform::raise(number, u"型態不符合"_s);
         } catch (...) {
@@ -108,8 +110,9 @@ private Q_SLOTS:
     void missingLogFolderIsSilent()
     {
         platform::ScriptedInteraction ui;
-        gGlobal.LogFile = m_dir.path() + u"/no/such/MQ724.LOG"_s;
-        gGlobal.ErrFile = m_dir.path() + u"/no/such/MQ724.ERR"_s;
+        ui.answers = {MsgAnswer::Ok};
+        gGlobal.LogFile = m_env.file(u"no/such/MQ724.LOG"_s);
+        gGlobal.ErrFile = m_env.file(u"no/such/MQ724.ERR"_s);
         WriteLog(u"lost"_s);
         ReportError(u"X"_s, AppError {1, u"d"_s});
         QVERIFY(!QFile::exists(gGlobal.LogFile));

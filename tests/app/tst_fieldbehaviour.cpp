@@ -21,7 +21,7 @@ class TestFieldBehaviour : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
 
     struct Form {
         QWidget window;
@@ -74,7 +74,7 @@ private:
     };
 
 private Q_SLOTS:
-    void initTestCase() { m_tree = std::make_unique<testenv::SuiteTree>(); }
+    void initTestCase() { QVERIFY(m_env.setUp({.tree = true})); }
 
     void enterAndArrowsMoveLikeTab()
     {

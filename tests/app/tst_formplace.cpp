@@ -17,10 +17,10 @@ class TestFormPlace : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
 
 private Q_SLOTS:
-    void initTestCase() { testenv::isolateUserDirs(m_dir.path()); }
+    void initTestCase() { QVERIFY(m_env.setUp()); }
 
     void placeRoundTrip()
     {
@@ -62,14 +62,14 @@ private Q_SLOTS:
 
     void writeText()
     {
-        const QString file = m_dir.path() + u"/out.txt"_s;
+        const QString file = m_env.file(u"out.txt"_s);
         WriteTEXT(u"第一行"_s, file);
         WriteTEXT(u"2"_s, file);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), platform::toCodePage(u"第一行\r\n2\r\n"_s));
         platform::ScriptedInteraction ui;
-        WriteTEXT(u"x"_s, m_dir.path() + u"/no/such/dir/out.txt"_s);
+        WriteTEXT(u"x"_s, m_env.file(u"no/such/dir/out.txt"_s));
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (WriteTEXT)"_s));
     }

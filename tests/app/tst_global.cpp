@@ -15,7 +15,7 @@ class TestGlobal : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    testenv::Environment m_env;
     std::unique_ptr<testenv::SuiteTree> m_tree;
 
     void writeParam(const QByteArray& content)
@@ -26,7 +26,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { testenv::isolateUserDirs(m_home.path()); }
+    void initTestCase() { QVERIFY(m_env.setUp()); }
 
     void init()
     {

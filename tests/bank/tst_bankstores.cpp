@@ -16,7 +16,7 @@ class TestBankStores : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
     testenv::Backends m_db;
 
     static QVariant stored(const QString& table, const QString& column, const QVariant& rno)
@@ -29,9 +29,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_dir.path());
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        m_db.create(m_dir.path() + u"/suite.db"_s, u"mq724_bankstores"_s, {u"suite"_s});
+        QVERIFY(m_env.setUp());
+        m_db.create(m_env.file(u"suite.db"_s), u"mq724_bankstores"_s, {u"suite"_s});
     }
 
     void statementTexts()

@@ -28,18 +28,13 @@ private:
     // Opens the window for the supplier and runs the steps while it is open.
     static void withWindow(const QString& suppNo, const std::function<void(fmSBANK&)>& steps)
     {
-        platform::setModalHook([steps](QDialog& d) {
+        const auto hook = testenv::whenModal(u"fmSBANK"_s, [steps](QDialog& d) {
             auto& w = static_cast<fmSBANK&>(d);
-            if (d.objectName() != u"fmSBANK") {
-                d.reject();
-                return;
-            }
             QApplication::setActiveWindow(&w);
             steps(w);
             QTest::mouseClick(w.button(u"cmdExit"_s), Qt::LeftButton);
         });
         fmSBANK::Open(suppNo);
-        platform::setModalHook({});
     }
 
     static void leave(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }
@@ -48,17 +43,18 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
+        if (SupplierFixture::pgRun())
             MQ_REQUIRE_PG();
-            m_fx.setUp(u"mq724_sbank"_s);
-        } else {
-            m_fx.setUp();
-        }
+        QVERIFY(m_fx.setUp(u"mq724_sbank"_s));
         m_started = m_fx.start(u"CLERK01"_s);
         QVERIFY(m_started.window);
     }
 
-    void cleanupTestCase() { m_started = Started(); }
+    void cleanupTestCase()
+    {
+        m_started = Started();
+        ReleaseKeptWindows();
+    }
 
     void newSupplierStartsWithOneNewRow()
     {
@@ -166,7 +162,7 @@ private Q_SLOTS:
     void bankPickerFillsKeyAndName()
     {
         withWindow(u"S0104"_s, [](fmSBANK& w) {
-            platform::setModalHook([](QDialog& d) {
+            const platform::ModalHookScope picker([](QDialog& d) {
                 if (d.objectName() == u"frmCode") {
                     frmCode::instance().fgCode()->setRow(2);
                     QTest::keyClick(frmCode::instance().fgCode(), Qt::Key_Return);
@@ -182,7 +178,7 @@ private Q_SLOTS:
     void calendarFillsTheDate()
     {
         withWindow(u"S0105"_s, [](fmSBANK& w) {
-            platform::setModalHook([](QDialog& d) {
+            const platform::ModalHookScope calendar([](QDialog& d) {
                 if (d.objectName() != u"frmFgDate")
                     return;
                 frmFgDate& cal = frmFgDate::instance();
@@ -208,7 +204,7 @@ private Q_SLOTS:
     {
         fmMQ724* main = m_started.window.get();
         bool opened = false;
-        platform::setModalHook([&](QDialog& d) {
+        const platform::ModalHookScope hook([&](QDialog& d) {
             opened = d.objectName() == u"fmSBANK";
             d.hide();
         });
@@ -218,7 +214,6 @@ private Q_SLOTS:
         typeInto(main->box(u"txtSuppNo"_s), u"NEW01"_s);
         QTest::mouseClick(main->button(u"cmdSBank"_s), Qt::LeftButton); // the number typed so far
         QVERIFY(opened);
-        platform::setModalHook({});
         QTest::mouseClick(main->button(u"cmdCancel"_s), Qt::LeftButton);
     }
 };

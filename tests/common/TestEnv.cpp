@@ -2,8 +2,12 @@
 
 #include "app/Global.h"
 #include "data/Connection.h"
+#include "data/Messages.h"
 #include "data/SqlScript.h"
 #include "platform/Database.h"
+#include "platform/Interaction.h"
+#include "util/Globals.h"
+#include "util/Scrambler.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace testenv {
 
-void isolateUserDirs(const QString& root)
+// Points the per-user store and the runtime folder at a private folder.
+static void isolateUserDirs(const QString& root)
 {
     QDir().mkpath(root + u"/config"_s);
     QDir().mkpath(root + u"/runtime"_s);
@@ -148,6 +153,72 @@ bool openMain(const QString& connectionText)
         return false;
     SetDBType(&gCnn());
     return true;
+}
+
+Environment::~Environment()
+{
+    if (m_strict)
+        platform::ScriptedInteraction::setStrict({});
+    if (m_catalogueOpen)
+        CloseMsgDB();
+}
+
+bool Environment::setUp(const Needs& needs)
+{
+    if (!m_home.isValid()) {
+        qWarning("no temporary folder for the home");
+        return false;
+    }
+    isolateUserDirs(m_home.path());
+    if (needs.tree || needs.catalogue != Catalogue::None)
+        m_tree = std::make_unique<SuiteTree>();
+    pointFiles();
+    if (needs.catalogue != Catalogue::None)
+        buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
+    if (needs.catalogue == Catalogue::Open) {
+        m_catalogueOpen = InitMsgDB();
+        if (!m_catalogueOpen) {
+            qWarning("the message catalogue does not open");
+            return false;
+        }
+    }
+    if (!needs.mainScripts.isEmpty()) {
+        if (!openMain(createSqliteDatabase(file(u"SUITE.DB"_s), needs.mainScripts))) {
+            qWarning("the main database does not open");
+            return false;
+        }
+    }
+    if (needs.strictScripts) {
+        platform::ScriptedInteraction::setStrict(
+            [](const QString& request) { QTest::qFail(qPrintable(request), __FILE__, __LINE__); });
+        m_strict = true;
+    }
+    return true;
+}
+
+void Environment::resetGlobals()
+{
+    platform::resetProgramEnded();
+    gCnnHolder().reset();
+    gGlobal = GlobalSettings();
+    gUser = UserContext();
+    gDialect = DbDialect();
+    SetScramblerKey({});
+    pointFiles();
+}
+
+QString Environment::file(const QString& name) const
+{
+    return (m_tree ? m_tree->dat : m_home.path()) + u'/' + name;
+}
+
+void Environment::pointFiles()
+{
+    const QString folder = m_tree ? m_tree->log : m_home.path();
+    gGlobal.ErrFile = folder + u"/MQ724.ERR"_s;
+    gGlobal.LogFile = folder + u"/MQ724.LOG"_s;
+    if (m_tree)
+        gGlobal.ParamFile = m_tree->paramFile();
 }
 
 SqlRecorder::SqlRecorder()

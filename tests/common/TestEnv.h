@@ -9,12 +9,9 @@
 
 // Shared fixtures: an isolated home for the per-user store, a suite folder
 // tree (EXE/DAT/LOG), databases built from the project's SQL files, and the
-// PostgreSQL server that scripts/test starts (MQ724_TEST_PG).
+// PostgreSQL server that scripts/test starts (MQ724_TEST_PG). Tests of the
+// core link only this; common/gui adds what tests of windows need.
 namespace testenv {
-
-// Points the per-user store and the runtime folder at a private folder.
-// Call first in initTestCase, before anything reads the store.
-void isolateUserDirs(const QString& root);
 
 // A suite tree under a temporary folder; the program identity points at
 // EXE/MQ724 there, so start-up finds DAT and LOG beside it.
@@ -40,6 +37,46 @@ QString createPgDatabase(const QString& name, const QStringList& scripts);
 
 // Opens gCnn on a connection text and sets the dialect.
 bool openMain(const QString& connectionText);
+
+enum class Catalogue { None, Built, Open };
+
+// What a test case asks of its environment besides the private home.
+struct Needs {
+    bool tree = false; // a suite tree, holding the settings, error and log files
+    Catalogue catalogue = Catalogue::None; // ZMMSG.MDB in the tree's EXE; Open: InitMsgDB
+    QStringList mainScripts {}; // an SQLite database of these scripts, opened as gCnn
+    bool strictScripts = false; // a request that no script answers fails the test
+};
+
+// The preamble of every test case: the per-user store in a private home,
+// the error and log files in a private folder, and what Needs asks for.
+// A member of the test object, so that what it opened closes before the
+// application object goes.
+class Environment {
+public:
+    Environment() = default;
+    ~Environment();
+    Q_DISABLE_COPY_MOVE(Environment)
+
+    // Call first in initTestCase, before anything reads the per-user store.
+    [[nodiscard]] bool setUp(const Needs& needs = {});
+    // Program-wide state as before a start: no connection, no program end,
+    // default settings, user, dialect and scrambler key, and the files
+    // pointed at the private folder again.
+    void resetGlobals();
+
+    // A file in the tree's DAT, or in the home without a tree.
+    QString file(const QString& name) const;
+    SuiteTree& tree() const { return *m_tree; }
+
+private:
+    void pointFiles();
+
+    QTemporaryDir m_home;
+    std::unique_ptr<SuiteTree> m_tree;
+    bool m_catalogueOpen = false;
+    bool m_strict = false;
+};
 
 // One database per engine, for tests that run on both: a "backend" data
 // column with a row per engine, and MQ_OPEN_BACKEND opening gCnn on the

@@ -15,8 +15,7 @@ class TestConnection : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     QString m_suiteDb;
 
     void storeProfile(const QString& key, const QString& text, const QString& password)
@@ -29,20 +28,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        m_suiteDb = m_tree->dat + u"/SUITE.DB"_s;
+        QVERIFY(m_env.setUp({.tree = true}));
+        m_suiteDb = m_env.file(u"SUITE.DB"_s);
         testenv::createSqliteDatabase(m_suiteDb, {u"suite"_s});
     }
 
-    void init()
-    {
-        platform::resetProgramEnded();
-        gCnnHolder().reset();
-        gDialect = {};
-        gGlobal = GlobalSettings();
-        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
-    }
+    void init() { m_env.resetGlobals(); }
 
     void passwordClause_data()
     {

@@ -17,14 +17,14 @@ class TestDatabase : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
     testenv::Backends m_db;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_dir.path());
-        m_db.create(m_dir.path() + u"/suite.db"_s, u"mq724_database"_s, {u"suite"_s});
+        QVERIFY(m_env.setUp());
+        m_db.create(m_env.file(u"suite.db"_s), u"mq724_database"_s, {u"suite"_s});
     }
 
     void fieldTypesAndValues_data() { testenv::Backends::addRows(); }

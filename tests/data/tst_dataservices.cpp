@@ -21,8 +21,7 @@ class TestDataServices : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     testenv::Backends m_db;
 
     static QString one(const QString& sql)
@@ -34,12 +33,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
-        gGlobal.LogFile = m_tree->log + u"/MQ724.LOG"_s;
+        QVERIFY(m_env.setUp({.tree = true}));
         const QStringList scripts = {u"suite"_s, u"seed/codes"_s, u"seed/params"_s};
-        m_db.create(m_tree->dat + u"/SUITE.DB"_s, u"mq724_dataservices"_s, scripts);
+        m_db.create(m_env.file(u"SUITE.DB"_s), u"mq724_dataservices"_s, scripts);
     }
 
     void paramSqlTexts_data()
@@ -285,15 +281,15 @@ private Q_SLOTS:
         QVERIFY(err.open(QIODevice::ReadOnly));
         QVERIFY(platform::fromCodePage(err.readAll()).contains(u"處理程序: (LocalMsg)"_s));
 
-        gGlobal.ParamFile = m_tree->paramFile();
+        gGlobal.ParamFile = m_env.tree().paramFile();
         QVERIFY(!InitMsgDB()); // no file yet
         QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, u"Error Open MSGDB:"_s + m_tree->exe + u"/ZMMSG.MDB"_s);
+        QCOMPARE(ui.boxes[0].text, u"Error Open MSGDB:"_s + m_env.tree().exe + u"/ZMMSG.MDB"_s);
         QCOMPARE(ui.boxes[0].icon, platform::MsgIcon::Information);
 
-        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
+        testenv::buildCatalogue(m_env.tree().exe + u"/ZMMSG.MDB"_s);
         platform::Connection extra;
-        extra.open(testenv::sqliteText(m_tree->exe + u"/ZMMSG.MDB"_s));
+        extra.open(testenv::sqliteText(m_env.tree().exe + u"/ZMMSG.MDB"_s));
         extra.execute(u"INSERT INTO Msg (MsgID, MsgText) VALUES ('T_NULL', NULL)"_s);
         extra.execute(u"INSERT INTO Msg (MsgID, MsgText) VALUES ('T_ARGS', '%%1-%%2-%%3 %%1')"_s);
         QVERIFY(InitMsgDB());
@@ -308,8 +304,8 @@ private Q_SLOTS:
 
     void catalogueHoldsEveryId()
     {
-        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
-        gGlobal.ParamFile = m_tree->paramFile();
+        testenv::buildCatalogue(m_env.tree().exe + u"/ZMMSG.MDB"_s);
+        gGlobal.ParamFile = m_env.tree().paramFile();
         QVERIFY(InitMsgDB());
         QFile ids(testenv::sqlDir() + u"/zmmsg-ids.txt"_s);
         QVERIFY(ids.open(QIODevice::ReadOnly));
@@ -324,7 +320,7 @@ private Q_SLOTS:
     void schemaUpgrade()
     {
         // An old supplier table without PayCount gets the column once.
-        const QString file = m_tree->dat + u"/OLD.DB"_s;
+        const QString file = m_env.tree().dat + u"/OLD.DB"_s;
         QFile::remove(file);
         QFile(file).open(QIODevice::WriteOnly);
         QVERIFY(testenv::openMain(testenv::sqliteText(file)));

@@ -13,7 +13,7 @@ class TestRecords : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
 
     static QString count(const QString& where = {})
     {
@@ -24,9 +24,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_dir.path());
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        QVERIFY(testenv::openMain(testenv::createSqliteDatabase(m_dir.path() + u"/s.db"_s, {u"suite"_s})));
+        QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}}));
     }
 
     void init()

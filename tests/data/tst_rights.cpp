@@ -19,8 +19,7 @@ class TestRights : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     QString m_sqlite;
     QString m_pg;
     const QStringList m_buttons = {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdBrowse"_s,
@@ -82,14 +81,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
-        gGlobal.ParamFile = m_tree->paramFile();
-        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
-        QVERIFY(InitMsgDB());
+        QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Open}));
         const QStringList scripts = {u"menu"_s};
-        m_sqlite = testenv::createSqliteDatabase(m_tree->dat + u"/ZMMENU.DB"_s, scripts);
+        m_sqlite = testenv::createSqliteDatabase(m_env.file(u"ZMMENU.DB"_s), scripts);
         if (!testenv::pgAdminText().isEmpty())
             m_pg = testenv::createPgDatabase(u"mq724_rights"_s, scripts);
         for (const QString& text : {m_sqlite, m_pg}) {

@@ -1,5 +1,5 @@
 #include "platform/Database.h"
-#include "common/GridText.h"
+#include "common/gui/GridText.h"
 #include "platform/gui/Grid.h"
 
 #include <QFile>

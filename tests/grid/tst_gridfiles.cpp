@@ -42,9 +42,7 @@ public:
     explicit FloodWatch(const platform::MessagePanel* panel)
         : m_panel(panel)
     {
-        platform::setInteractionHandler(this);
     }
-    ~FloodWatch() override { platform::setInteractionHandler(nullptr); }
     Q_DISABLE_COPY_MOVE(FloodWatch)
 
     QList<int> floodAtBeep;
@@ -67,6 +65,7 @@ public:
 
 private:
     const platform::MessagePanel* m_panel;
+    platform::InteractionScope m_installed {*this};
 };
 
 constexpr int Text = int(DataType::VarWChar);
@@ -82,22 +81,11 @@ class TestGridFiles : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     QTemporaryDir m_out;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
-        gGlobal.ParamFile = m_tree->paramFile();
-        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
-        QVERIFY(InitMsgDB());
-    }
-
-    void cleanupTestCase() { CloseMsgDB(); }
+    void initTestCase() { QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Open})); }
 
     void csvLayout_data()
     {

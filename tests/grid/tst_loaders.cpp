@@ -1,5 +1,5 @@
 #include "app/ErrorReport.h"
-#include "common/GridText.h"
+#include "common/gui/GridText.h"
 #include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
@@ -36,8 +36,7 @@ class TestLoaders : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     testenv::Backends m_db;
 
     static void seed()
@@ -65,14 +64,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
-        gGlobal.ParamFile = m_tree->paramFile();
-        gGlobal.LogFile = m_tree->log + u"/MQ724.LOG"_s;
-        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
-        QVERIFY(InitMsgDB());
-        m_db.create(m_tree->dat + u"/SUITE.DB"_s, u"mq724_gridloaders"_s, {u"suite"_s});
+        QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Open}));
+        m_db.create(m_env.file(u"SUITE.DB"_s), u"mq724_gridloaders"_s, {u"suite"_s});
     }
 
     void init()
@@ -81,11 +74,6 @@ private Q_SLOTS:
         // text form of a date cannot be mistaken for each other.
         gGlobal.Calendar = u"CC/MM/DD"_s;
         gGlobal.DateSep = u"/"_s;
-    }
-
-    void cleanupTestCase()
-    {
-        CloseMsgDB();
     }
 
     void cellTextsByFieldType_data()

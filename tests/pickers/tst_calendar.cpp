@@ -23,7 +23,7 @@ class TestCalendar : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
     GlobalSettings m_saved;
 
     enum Action { ExitButton, EscKey, CloseBox, HeaderClick, EmptyCellClick };
@@ -32,11 +32,11 @@ private:
     static frmFgDate& cal() { return frmFgDate::instance(); }
     static platform::Grid& grid() { return *cal().fgCal(); }
 
-    // Runs body while the calendar is open; closes it afterwards should the
-    // body have failed before it did.
-    static void whileOpen(std::function<void()> body)
+    // Runs body while the calendar is open, until the scope ends; closes it
+    // afterwards should the body have failed before it did.
+    [[nodiscard]] static platform::ModalHookScope whileOpen(std::function<void()> body)
     {
-        platform::setModalHook([body](QDialog& d) {
+        return platform::ModalHookScope([body](QDialog& d) {
             body();
             if (d.isVisible())
                 d.hide();
@@ -92,21 +92,13 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        testenv::isolateUserDirs(m_dir.path());
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-    }
+    void initTestCase() { QVERIFY(m_env.setUp()); }
 
     void init() { m_saved = gGlobal; }
 
-    void cleanup()
-    {
-        platform::setModalHook({});
-        gGlobal = m_saved;
-    }
+    void cleanup() { gGlobal = m_saved; }
 
-    void cleanupTestCase() { frmFgDate::release(); }
+    void cleanupTestCase() { ReleaseKeptWindows(); }
 
     void firstUseShowsTodaysMonth()
     {
@@ -148,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         platform::ScriptedInteraction ui;
         bool seen = false;
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             seen = true;
             const platform::Grid& g = grid();
             QCOMPARE(g.Rows(), 7);
@@ -224,7 +216,7 @@ private Q_SLOTS:
         gGlobal.Calendar = calendar;
         gGlobal.DateSep = sep;
         platform::ScriptedInteraction ui;
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             QCOMPARE(cal().fvMonth(), u"2016/07"_s);
             if (keyboard) {
                 // From the 20th (a Wednesday) two weeks up and one day left.
@@ -259,11 +251,11 @@ private Q_SLOTS:
     {
         QFETCH(int, action);
         platform::ScriptedInteraction ui;
-        whileOpen([] { clickCell(cellOfDay(9).y(), cellOfDay(9).x()); });
+        const auto pick = whileOpen([] { clickCell(cellOfDay(9).y(), cellOfDay(9).x()); });
         QVERIFY(cal().PickDate(QDate(2016, 7, 1)));
         QCOMPARE(cal().DATEPICKED(), u"2016/07/09"_s);
 
-        whileOpen([action] {
+        const auto leave = whileOpen([action] {
             switch (action) {
             case ExitButton:
                 QCOMPARE(cal().cmdExit()->text(), u"離開"_s);
@@ -333,7 +325,7 @@ private Q_SLOTS:
         QFETCH(QDate, shown);
         gGlobal.Calendar = calendar;
         platform::ScriptedInteraction ui;
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             QCOMPARE(cal().lblDate()->text(), DBDateDisp(start));
             moveMonth(Move(how), months);
             QCOMPARE(cal().lblDate()->text(), DBDateDisp(shown));
@@ -370,14 +362,14 @@ private Q_SLOTS:
         QFETCH(QString, month);
         gGlobal.Calendar = calendar;
         // The user pages from July to September and leaves.
-        whileOpen([] {
+        const auto pageAway = whileOpen([] {
             moveMonth(Button, 2);
             QTest::keyClick(&grid(), Qt::Key_Escape);
         });
         QVERIFY(!cal().PickDate(QDate(2016, 7, 5)));
 
         QString opened;
-        whileOpen([&] {
+        const auto reopen = whileOpen([&] {
             opened = cal().fvMonth();
             const QPoint cell = cellOfDay(12);
             clickCell(cell.y(), cell.x());
@@ -389,7 +381,7 @@ private Q_SLOTS:
 
     void secondPickOpensOnTheLastMonth()
     {
-        whileOpen([] {
+        const auto pick = whileOpen([] {
             moveMonth(Button, -1);
             const QPoint cell = cellOfDay(28);
             clickCell(cell.y(), cell.x());
@@ -399,7 +391,7 @@ private Q_SLOTS:
 
         QString opened;
         QString selected;
-        whileOpen([&] {
+        const auto reopen = whileOpen([&] {
             opened = cal().lblDate()->text();
             selected = grid().TextMatrix(grid().Row(), grid().Col());
             QTest::keyClick(&grid(), Qt::Key_Escape);

@@ -19,7 +19,7 @@ class TestPickers : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
     QLineEdit m_code;
     QLineEdit m_dscp;
 
@@ -38,9 +38,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_dir.path());
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        QVERIFY(testenv::openMain(testenv::createSqliteDatabase(m_dir.path() + u"/s.db"_s, {u"suite"_s})));
+        QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}}));
         gCnn().beginTrans();
         for (int i = 1; i <= 20; ++i)
             gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('T20', '%1', '說明%1')"_s.arg(i, 2, 10, QChar(u'0')));
@@ -55,11 +53,11 @@ private Q_SLOTS:
         m_dscp.setText(u"old"_s);
     }
 
-    void cleanup() { platform::setModalHook({}); }
+    void cleanupTestCase() { ReleaseKeptWindows(); }
 
     void listPickerWritesCodeAndDescription()
     {
-        platform::setModalHook([](QDialog& d) {
+        const platform::ModalHookScope hook([](QDialog& d) {
             QCOMPARE(d.windowTitle(), u"代碼輸入輔助視窗"_s);
             clickRow(frmCode::instance().fgCode(), 3);
         });
@@ -83,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(QString, code);
-        platform::setModalHook([key](QDialog&) {
+        const platform::ModalHookScope hook([key](QDialog&) {
             QTest::keyClick(frmCode::instance().fgCode(), Qt::Key(key));
         });
         QVERIFY(frmCode::instance().ShowPick(sql(u"T20"_s), &m_code)); // shown: true either way
@@ -94,7 +92,7 @@ private Q_SLOTS:
     void listPickerWithoutRowsShowsNothing()
     {
         bool shown = false;
-        platform::setModalHook([&](QDialog& d) {
+        const platform::ModalHookScope hook([&](QDialog& d) {
             shown = true;
             d.hide();
         });
@@ -109,7 +107,7 @@ private Q_SLOTS:
 
     void listPickerStartsAtAGivenCode()
     {
-        platform::setModalHook([](QDialog&) {
+        const platform::ModalHookScope hook([](QDialog&) {
             QCOMPARE(frmCode::instance().fgCode()->Row(), 12);
             QTest::keyClick(frmCode::instance().fgCode(), Qt::Key_Return);
         });
@@ -120,7 +118,7 @@ private Q_SLOTS:
 
     void dropDownPicksOnlyOnAClick()
     {
-        platform::setModalHook([](QDialog& d) {
+        const platform::ModalHookScope pickSecond([](QDialog& d) {
             QCOMPARE(d.windowTitle(), u"選取項目輔助視窗"_s);
             clickRow(frmCombo::instance().fgCode(), 2);
         });
@@ -128,13 +126,14 @@ private Q_SLOTS:
         QCOMPARE(m_code.text(), u"男"_s); // ordered by code: 女 then 男
         QCOMPARE(m_dscp.text(), u"old"_s);
 
-        platform::setModalHook([](QDialog&) { QTest::mouseClick(frmCombo::instance().cmdCancel(), Qt::LeftButton); });
+        const platform::ModalHookScope cancel(
+            [](QDialog&) { QTest::mouseClick(frmCombo::instance().cmdCancel(), Qt::LeftButton); });
         m_code.setText(u"old"_s);
         QVERIFY(!frmCombo::instance().ShowPick(sql(u"SEX"_s), &m_code, &m_dscp));
         QCOMPARE(m_code.text(), u"old"_s);
 
         bool shown = false;
-        platform::setModalHook([&](QDialog&) {
+        const platform::ModalHookScope emptyList([&](QDialog&) {
             shown = true;
             QCOMPARE(frmCombo::instance().fgCode()->Rows(), 1);
             QTest::keyClick(&frmCombo::instance(), Qt::Key_Escape);
@@ -145,7 +144,7 @@ private Q_SLOTS:
 
     void dropDownWithTheDescriptionFirst()
     {
-        platform::setModalHook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 1); });
+        const platform::ModalHookScope hook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 1); });
         QVERIFY(frmCombo::instance().ShowPick(u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'SEX' Order By Code "_s,
                                               &m_code, &m_dscp));
         QCOMPARE(m_code.text(), u"女性"_s);
@@ -154,20 +153,19 @@ private Q_SLOTS:
 
     void dropDownFurtherCalls()
     {
-        platform::setModalHook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 3); });
+        const platform::ModalHookScope pickThird([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 3); });
         QString item;
         QVERIFY(frmCombo::instance().PickItem(sql(u"T20"_s), &item, u"編號"_s));
         QCOMPARE(item, u"03"_s);
         QCOMPARE(frmCombo::instance().fgCode()->TextMatrix(0, 0), u"編號"_s);
 
         platform::Recordset rs = gCnn().openRecordset(u"SELECT Code, Dscp, RNo FROM xxCODE WHERE CodeType = 'SEX' ORDER BY Code"_s);
-        platform::setModalHook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 2); });
+        const platform::ModalHookScope pickSecond([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 2); });
         QString second;
         QVERIFY(frmCombo::instance().PickRST(rs, &item, &second));
         QCOMPARE(item, u"男"_s);
         QCOMPARE(second, u"男性"_s);
         QCOMPARE(frmCombo::instance().fgCode()->ColWidth(0), 2500);
-        platform::setModalHook({});
 
         // The drop-down form does not wait; a click fills the boxes itself.
         frmCombo::instance().DropDown(sql(u"SEX"_s), &m_code, &m_dscp);
@@ -181,7 +179,7 @@ private Q_SLOTS:
     void dropDownPages()
     {
         QList<int> tops;
-        platform::setModalHook([&](QDialog&) {
+        const platform::ModalHookScope hook([&](QDialog&) {
             frmCombo& p = frmCombo::instance();
             QCOMPARE(p.fgCode()->Rows(), 21);
             for (int i = 0; i < 3; ++i) {

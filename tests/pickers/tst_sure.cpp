@@ -20,7 +20,7 @@ class TestSure : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
 
     enum Answer { PressOK, PressCancel, EscKey, CloseBox };
     enum ListSource { NoList, TwoLines, OnePieceLine, RecordSetAtEnd };
@@ -28,10 +28,10 @@ private:
     static frmSure& sure() { return frmSure::instance(); }
 
     // Runs body while the dialog is open, then answers with the first button
-    // unless the body did.
-    static void whileOpen(std::function<void()> body)
+    // unless the body did; until the scope ends.
+    [[nodiscard]] static platform::ModalHookScope whileOpen(std::function<void()> body)
     {
-        platform::setModalHook([body](QDialog& d) {
+        return platform::ModalHookScope([body](QDialog& d) {
             body();
             if (d.isVisible())
                 QTest::mouseClick(sure().cmdOK(), Qt::LeftButton);
@@ -46,18 +46,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_dir.path());
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        QVERIFY(testenv::openMain(testenv::createSqliteDatabase(m_dir.path() + u"/s.db"_s, {u"suite"_s})));
+        QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}}));
         gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('SR', 'A1', '甲供應商')"_s);
         gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('SR', 'A2', '乙供應商')"_s);
     }
 
     void init() { sure().ClearMsgFrom(); }
 
-    void cleanup() { platform::setModalHook({}); }
-
-    void cleanupTestCase() { frmSure::release(); }
+    void cleanupTestCase() { ReleaseKeptWindows(); }
 
     void firstUseIsEmpty()
     {
@@ -89,7 +85,7 @@ private Q_SLOTS:
         QFETCH(bool, single);
         platform::ScriptedInteraction ui;
         bool seen = false;
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             seen = true;
             QCOMPARE(sure().windowTitle(), u"刪除確認"_s);
             QCOMPARE(sure().cmdOK()->text(), u"刪除"_s);
@@ -136,10 +132,10 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, result);
         // A confirmation just before, so that a kept answer would show.
-        whileOpen([] {});
+        const auto before = whileOpen([] {});
         QVERIFY(sure().SHOWMSG(u"先前的問題"_s, u"訊息視窗"_s, u"Y"_s));
 
-        whileOpen([answer] {
+        const auto open = whileOpen([answer] {
             switch (answer) {
             case PressOK:
                 QTest::mouseClick(sure().cmdOK(), Qt::LeftButton);
@@ -201,7 +197,7 @@ private Q_SLOTS:
             while (!rs.eof())
                 rs.moveNext();
         }
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             QCOMPARE(sure().ela1()->isVisible(), messageShown);
             QCOMPARE(sure().elaList()->isVisible(), listShown);
             QVERIFY(sure().elaSure()->isVisible());
@@ -237,7 +233,7 @@ private Q_SLOTS:
         for (int i = 0; i < skip; ++i)
             rs.moveNext();
         platform::ScriptedInteraction ui;
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             const platform::Grid& g = *sure().fgList();
             QVERIFY(sure().elaList()->isVisible());
             QCOMPARE(g.Rows(), int(cells.size()));
@@ -266,7 +262,7 @@ private Q_SLOTS:
         sure().AddLine(u"HCT1\t台北市\t2"_s);
         sure().AddLine(u"HCT2\t高雄市\t1"_s);
         QList<bool> listShown;
-        whileOpen([&] {
+        const auto open = whileOpen([&] {
             listShown.append(sure().elaList()->isVisible());
             QCOMPARE(sure().fgList()->Rows(), 2);
             QCOMPARE(sure().fgList()->Cols(), 3);
@@ -278,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(listShown, (QList<bool> {true, true}));
 
         sure().ClearMsgFrom();
-        whileOpen([&] { listShown.append(sure().elaList()->isVisible()); });
+        const auto cleared = whileOpen([&] { listShown.append(sure().elaList()->isVisible()); });
         QVERIFY(sure().SHOWMSG(u"託運單已建立"_s));
         QCOMPARE(listShown.last(), false);
     }

@@ -1,58 +1,60 @@
 #pragma once
 
 #include "common/TestEnv.h"
+#include "common/gui/Modal.h"
 
 #include "app/Global.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
-#include "platform/gui/WidgetInteraction.h"
 #include "supplier/bmMain.h"
 #include "util/Globals.h"
 #include "util/Scrambler.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
-#include <functional>
-
 // A suite tree with the demo data and a started supplier window, for tests
-// that drive the window as a user would.
+// that drive the window as a user would. Scripted interactions are strict.
 class SupplierFixture {
 public:
-    QTemporaryDir home;
-    std::unique_ptr<testenv::SuiteTree> tree;
+    testenv::Environment env;
     QString suite;
     QString menu;
 
-    void setUp(const QString& pgName = {})
+    // The window tests run a second time on the PostgreSQL server (see
+    // tests/CMakeLists.txt).
+    static bool pgRun() { return qEnvironmentVariableIsSet("MQ724_WINDOW_PG"); }
+
+    // The suite database on SQLite, or in the PostgreSQL run in a database
+    // of the name given.
+    [[nodiscard]] bool setUp(const QString& pgName = {})
     {
-        testenv::isolateUserDirs(home.path());
-        tree = std::make_unique<testenv::SuiteTree>();
-        testenv::buildCatalogue(tree->exe + QStringLiteral("/ZMMSG.MDB"));
+        if (!env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}))
+            return false;
         const QStringList scripts = {QStringLiteral("suite"), QStringLiteral("seed/codes"),
                                      QStringLiteral("seed/params"), QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"),
                                      QStringLiteral("seed/history")};
-        suite = pgName.isEmpty() ? testenv::createSqliteDatabase(tree->dat + QStringLiteral("/SUITE.DB"), scripts)
-                                 : testenv::createPgDatabase(pgName, scripts);
-        menu = testenv::createSqliteDatabase(tree->dat + QStringLiteral("/ZMMENU.DB"), {QStringLiteral("menu")});
+        if (pgRun() && !pgName.isEmpty())
+            suite = testenv::createPgDatabase(pgName, scripts);
+        else
+            suite = testenv::createSqliteDatabase(env.file(QStringLiteral("SUITE.DB")), scripts);
+        menu = testenv::createSqliteDatabase(env.file(QStringLiteral("ZMMENU.DB")), {QStringLiteral("menu")});
         platform::Connection m;
         m.open(menu);
         m.execute(QStringLiteral("INSERT INTO ZM_User (UserID, GrpID) VALUES ('ZMSA', 'ADMIN')"));
         m.execute(QStringLiteral("INSERT INTO ZM_User (UserID, GrpID) VALUES ('CLERK01', 'ADMIN')"));
         m.execute(QStringLiteral("INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) "
                                  "VALUES ('ADMIN', 'MQ724', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
+        return true;
     }
 
     // Starts the program as the user; the window is in its initial mode.
     Started start(const QString& user = QStringLiteral("ZMSA"))
     {
         ReleaseAtExit();
-        platform::resetProgramEnded();
-        gGlobal = GlobalSettings();
-        SetScramblerKey({});
+        env.resetGlobals();
         platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("APID"), QStringLiteral("T"));
         platform::SaveSetting(QStringLiteral("ZM_NOX"), QStringLiteral("ADOCntStr"), QStringLiteral("T"), suite);
         platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("ZMMENUCNTSTR"), menu);
@@ -92,15 +94,4 @@ inline void typeInto(QLineEdit* box, const QString& text)
         commit.setCommitString(text);
         QApplication::sendEvent(box, &commit);
     }
-}
-
-// Runs code while the next modal window of that name is open.
-inline void whenModal(const QString& objectName, std::function<void(QDialog&)> action)
-{
-    platform::setModalHook([objectName, action](QDialog& dialog) {
-        if (dialog.objectName() == objectName)
-            action(dialog);
-        else
-            dialog.reject();
-    });
 }

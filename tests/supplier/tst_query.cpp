@@ -4,7 +4,9 @@
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fmQuery.h"
 
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +21,10 @@ private:
     QStringList m_where;
 
     // Fills the criteria (name -> text), confirms, and records what happened.
-    QString confirm(const QHash<QString, QString>& criteria, platform::ScriptedInteraction& ui)
+    QString confirm(const QHash<QString, QString>& criteria)
     {
         QString result;
-        whenModal(u"fmQuery"_s, [&](QDialog&) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
             fmQuery& q = fmQuery::instance();
             for (auto it = criteria.begin(); it != criteria.end(); ++it)
                 q.box(it.key())->setText(it.value());
@@ -33,7 +35,6 @@ private:
         });
         testenv::SqlRecorder sql;
         QTest::mouseClick(w->button(u"cmdQuery"_s), Qt::LeftButton);
-        platform::setModalHook({});
         m_where = sql.statements.filter(u"count(*)"_s);
         return result;
     }
@@ -41,7 +42,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_fx.setUp();
+        QVERIFY(m_fx.setUp());
         // Enough suppliers to pass the 2000-row threshold, named to be found.
         platform::Connection cnn;
         cnn.open(m_fx.suite);
@@ -54,13 +55,16 @@ private Q_SLOTS:
 
     void init()
     {
-        fmQuery::release();
         m_started = m_fx.start();
         w = m_started.window.get();
         QVERIFY(w);
     }
 
-    void cleanup() { m_started = Started(); }
+    void cleanup()
+    {
+        m_started = Started();
+        ReleaseKeptWindows();
+    }
 
     void whereTexts_data()
     {
@@ -87,7 +91,7 @@ private Q_SLOTS:
         QHash<QString, QString> criteria;
         if (!box.isEmpty())
             criteria.insert(box, text);
-        confirm(criteria, ui);
+        confirm(criteria);
         QCOMPARE(m_where.value(0), u"Select count(*) From Supp Where  1 = 1 "_s + condition);
     }
 
@@ -110,7 +114,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         platform::ScriptedInteraction ui;
         ui.answers = {answer};
-        const QString state = confirm({{u"txtSuppNoB"_s, u"X0000"_s}, {u"txtSuppNoE"_s, to}}, ui);
+        const QString state = confirm({{u"txtSuppNoB"_s, u"X0000"_s}, {u"txtSuppNoE"_s, to}});
         QCOMPARE(ui.boxes.size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(ui.boxes[0].text, u"資料筆數大於2000\r\n是否要瀏覽?"_s);
@@ -120,6 +124,60 @@ private Q_SLOTS:
         QCOMPARE(w->fgList()->Rows(), rows);
     }
 
+    void boxDefaults_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<platform::MsgAnswer>("byDefault");
+        QTest::newRow("more than 2000 rows: No") << u"X2000"_s << u"資料筆數大於2000\r\n是否要瀏覽?"_s
+                                                 << platform::MsgAnswer::No;
+        QTest::newRow("no rows: OK") << u"A0000"_s << u"找不到資料"_s << platform::MsgAnswer::Ok;
+    }
+
+    void boxDefaults()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, text);
+        QFETCH(platform::MsgAnswer, byDefault);
+        platform::ScriptedInteraction ui;
+        ui.answers = {byDefault};
+        confirm({{u"txtSuppNoB"_s, u"X0000"_s}, {u"txtSuppNoE"_s, to}});
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, text);
+        QCOMPARE(ui.boxes[0].defaultAnswer, byDefault);
+    }
+
+    void enterOnTheRealQuestionAnswersNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterOnTheRealQuestionAnswersNo()
+    {
+        QFETCH(int, key);
+        platform::WidgetInteraction dialogs;
+        const platform::InteractionScope realBoxes(dialogs);
+        QString asked;
+        // The key goes where the keyboard sends it, once the box is up.
+        QTimer pressKey;
+        pressKey.setInterval(10);
+        connect(&pressKey, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            pressKey.stop();
+            asked = box->text();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+        });
+        pressKey.start();
+        const QString state = confirm({{u"txtSuppNoB"_s, u"X0000"_s}, {u"txtSuppNoE"_s, u"X2000"_s}});
+        QCOMPARE(asked, u"資料筆數大於2000\n是否要瀏覽?"_s);
+        QCOMPARE(state, u"open"_s); // No: the criteria wait for a change
+        QCOMPARE(w->fgList()->Rows(), 1);
+    }
+
     void nameFindsFullAndShortNames()
     {
         platform::Connection cnn;
@@ -127,7 +185,7 @@ private Q_SLOTS:
         cnn.execute(u"UPDATE SUPP SET SuppSName = '獨特字' WHERE SuppNo = 'S0101'"_s);
         cnn.execute(u"UPDATE SUPP SET SuppName = '有獨特字的公司' WHERE SuppNo = 'S0102'"_s);
         platform::ScriptedInteraction ui;
-        confirm({{u"txtSuppName"_s, u"獨特字"_s}}, ui);
+        confirm({{u"txtSuppName"_s, u"獨特字"_s}});
         QCOMPARE(w->fgList()->Rows(), 3);
         QCOMPARE(w->fgList()->TextMatrix(1, 1), u"S0101"_s);
         QCOMPARE(w->fgList()->TextMatrix(2, 1), u"S0102"_s);
@@ -139,7 +197,7 @@ private Q_SLOTS:
         QString panel;
         bool focusKept = false;
         QString dscp;
-        whenModal(u"fmQuery"_s, [&](QDialog& d) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog& d) {
             fmQuery& q = fmQuery::instance();
             QApplication::setActiveWindow(&d);
             typeInto(q.box(u"txtSuppTypeB"_s), u"ZZ9"_s);

@@ -30,8 +30,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     QString m_suite;
     QString m_menu;
 
@@ -73,27 +72,21 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        testenv::buildCatalogue(m_tree->exe + u"/ZMMSG.MDB"_s);
-        m_suite = testenv::createSqliteDatabase(m_tree->dat + u"/SUITE.DB"_s,
+        QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}));
+        m_suite = testenv::createSqliteDatabase(m_env.file(u"SUITE.DB"_s),
                                                 {u"suite"_s, u"seed/codes"_s, u"seed/params"_s});
-        m_menu = testenv::createSqliteDatabase(m_tree->dat + u"/ZMMENU.DB"_s, {u"menu"_s});
+        m_menu = testenv::createSqliteDatabase(m_env.file(u"ZMMENU.DB"_s), {u"menu"_s});
         platform::Connection menu;
         menu.open(m_menu);
         menu.execute(u"INSERT INTO ZM_User (UserID, UserName, GrpID) VALUES ('ZMSA', '系統管理員', 'ADMIN')"_s);
         menu.execute(u"INSERT INTO ZM_User (UserID, UserName, GrpID) VALUES ('CLERK01', '王小明', 'CLERK')"_s);
-        platform::profile::writeString(m_tree->paramFile(), u"PARAM"_s, u"CustName"_s, u"洛馬實業"_s);
+        platform::profile::writeString(m_env.tree().paramFile(), u"PARAM"_s, u"CustName"_s, u"洛馬實業"_s);
     }
 
     void init()
     {
         ReleaseAtExit();
-        platform::resetProgramEnded();
-        gGlobal = GlobalSettings();
-        gUser = UserContext();
-        gDialect = DbDialect();
-        SetScramblerKey({});
+        m_env.resetGlobals();
         platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"APID"_s, u"DEMO"_s);
         platform::SaveSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, u"DEMO"_s, m_suite);
         platform::SaveSetting(u"ZM_NOX"_s, u"DBPWD"_s, u"DEMO"_s, Encrypt(u"pw"_s, ScramblerKey()));
@@ -121,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblHead(1)->toolTip(), u"V1.0.12"_s);
         QVERIFY(w->lblHead(0)->toolTip().startsWith(u"檔案日期:"_s));
         QCOMPARE(w->lblStatus()->text(), u"ZMSA"_s);
-        QCOMPARE(w->lblStatus()->toolTip(), m_tree->dat + u"/SUITE.DB"_s);
+        QCOMPARE(w->lblStatus()->toolTip(), m_env.tree().dat + u"/SUITE.DB"_s);
         QCOMPARE(w->elaMsg()->caption(), QString()); // the initial mode empties the panel
         QCOMPARE(w->tabPage()->currentIndex(), 0);
         QCOMPARE(w->fvSuppSQL(), SuppBaseSQL);
@@ -219,6 +212,7 @@ private Q_SLOTS:
         setRights(u"ADMIN"_s, flags);
         handOver(user, u"ADMIN"_s);
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         Started started = Main();
         QVERIFY(!started.window);
         QVERIFY(platform::programEnded());
@@ -245,6 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, boxStart);
         platform::SaveSetting(u"ZM_NOX"_s, u"ADOCntStr"_s, u"DEMO"_s, profile);
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         Started started = Main();
         QVERIFY(!started.window);
         QVERIFY(platform::programEnded());
@@ -269,20 +264,21 @@ private Q_SLOTS:
 
     void badSettingsAndMissingCatalogue()
     {
-        QFile ini(m_tree->paramFile());
-        const QString saved = m_tree->paramFile() + u".saved"_s;
+        QFile ini(m_env.tree().paramFile());
+        const QString saved = m_env.tree().paramFile() + u".saved"_s;
         QFile::remove(saved);
-        QVERIFY(QFile::copy(m_tree->paramFile(), saved));
+        QVERIFY(QFile::copy(m_env.tree().paramFile(), saved));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QByteArray("\xff\xfe[PARAM\x00\x01ZMMSG=../../etc/none\n[PARAM]\nZMMSG=NONE.MDB\nCalendar=\n", 56));
         ini.close();
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         Started started = Main();
-        QFile::remove(m_tree->paramFile());
-        QFile::rename(saved, m_tree->paramFile());
+        QFile::remove(m_env.tree().paramFile());
+        QFile::rename(saved, m_env.tree().paramFile());
         QVERIFY(started.window);
         QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, u"Error Open MSGDB:"_s + m_tree->exe + u"/NONE.MDB"_s);
+        QCOMPARE(ui.boxes[0].text, u"Error Open MSGDB:"_s + m_env.tree().exe + u"/NONE.MDB"_s);
         QCOMPARE(gGlobal.Calendar, u"YYYY/MM/DD"_s);
         QCOMPARE(started.window->formMode(), u"INITMODE"_s);
         QCOMPARE(started.window->lblMode()->text(), QString()); // no catalogue: empty captions
@@ -315,15 +311,15 @@ private Q_SLOTS:
     {
         // Only a build that names a development host can get here.
         const QString program = programIdentity().modulePath;
-        programIdentity().modulePath = m_tree->exe + u"/VB6.EXE"_s;
+        programIdentity().modulePath = m_env.tree().exe + u"/VB6.EXE"_s;
         programIdentity().devHostName = u"VB6.EXE"_s;
-        platform::profile::writeString(m_tree->paramFile(), u"PARAM"_s, u"GCNT"_s, m_suite);
+        platform::profile::writeString(m_env.tree().paramFile(), u"PARAM"_s, u"GCNT"_s, m_suite);
         setRights(u"ADMIN"_s, QString()); // would refuse outside the host
         platform::ScriptedInteraction ui;
         Started started = Main();
         programIdentity().devHostName.clear();
         programIdentity().modulePath = program;
-        platform::profile::writeString(m_tree->paramFile(), u"PARAM"_s, u"GCNT"_s, QString());
+        platform::profile::writeString(m_env.tree().paramFile(), u"PARAM"_s, u"GCNT"_s, QString());
         QVERIFY(started.window);
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(gUser.UserID, u"ZMNOX"_s);

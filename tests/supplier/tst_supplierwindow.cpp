@@ -31,7 +31,7 @@ private:
     // Lists the suppliers whose name contains the text (empty: all).
     void query(const QString& name, const QString& from = {}, const QString& to = {})
     {
-        whenModal(u"fmQuery"_s, [&](QDialog&) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
             fmQuery& q = fmQuery::instance();
             for (QLineEdit* b : q.findChildren<QLineEdit*>())
                 b->clear();
@@ -43,19 +43,14 @@ private:
                 QTest::mouseClick(q.cmdCancel(), Qt::LeftButton);
         });
         click(u"cmdQuery"_s);
-        platform::setModalHook({});
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        // The same tests run a second time against PostgreSQL (see tests/CMakeLists.txt).
-        if (qEnvironmentVariableIsSet("MQ724_WINDOW_PG")) {
+        if (SupplierFixture::pgRun())
             MQ_REQUIRE_PG();
-            m_fx.setUp(u"mq724_window"_s);
-        } else {
-            m_fx.setUp();
-        }
+        QVERIFY(m_fx.setUp(u"mq724_window"_s));
     }
 
     void init()
@@ -68,11 +63,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        platform::setModalHook({});
         m_started = Started();
-        fmQuery::release();
-        frmCode::release();
-        frmCombo::release();
+        ReleaseKeptWindows();
     }
 
     void queryListsAndShowsTheFirstRow()
@@ -91,6 +83,7 @@ private Q_SLOTS:
     void queryWithoutResultKeepsTheDialog()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         query(QString(), u"S0200"_s, u"S0100"_s); // "to" before "from"
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].text, u"找不到資料"_s);
@@ -102,7 +95,7 @@ private Q_SLOTS:
     {
         query(QString(), u"S0010"_s, u"S0012"_s);
         QString offered;
-        whenModal(u"fmQuery"_s, [&](QDialog& d) {
+        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog& d) {
             offered = fmQuery::instance().box(u"txtSuppNoE"_s)->text();
             QTest::mouseClick(fmQuery::instance().cmdCancel(), Qt::LeftButton);
             Q_UNUSED(d);
@@ -181,15 +174,16 @@ private Q_SLOTS:
         QCOMPARE(box(u"txtBNo"_s)->text(), u"1234567890"_s); // the column holds ten
 
         // The category picker fills the code and its description.
-        whenModal(u"frmCombo"_s, [](QDialog&) {
-            frmCombo& p = frmCombo::instance();
-            p.fgCode()->setRow(2);
-            QTest::mouseClick(p.fgCode()->viewport(), Qt::LeftButton, {},
-                              p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
-        });
-        box(u"txtSuppType"_s)->setFocus();
-        QTest::keyClick(box(u"txtSuppType"_s), Qt::Key_F8);
-        platform::setModalHook({});
+        {
+            const auto hook = testenv::whenModal(u"frmCombo"_s, [](QDialog&) {
+                frmCombo& p = frmCombo::instance();
+                p.fgCode()->setRow(2);
+                QTest::mouseClick(p.fgCode()->viewport(), Qt::LeftButton, {},
+                                  p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
+            });
+            box(u"txtSuppType"_s)->setFocus();
+            QTest::keyClick(box(u"txtSuppType"_s), Qt::Key_F8);
+        }
         QVERIFY(!box(u"txtSuppType"_s)->text().isEmpty());
         QVERIFY(!box(u"txtSuppTypeDscp"_s)->text().isEmpty());
 
@@ -293,6 +287,7 @@ private Q_SLOTS:
     void refusedSaveKeepsModeAndValues()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         query(QString(), u"S0040"_s, u"S0040"_s);
         click(u"cmdUpdate"_s);
         typeInto(box(u"txtFax"_s), u"1"_s);
@@ -323,7 +318,7 @@ private Q_SLOTS:
         gCnn().execute(u"DELETE FROM SIN WHERE SuppNo = 'S0250'"_s);
         gCnn().execute(u"INSERT INTO SUPP_PO (PONo, SUPPNo) VALUES ('Q-T', 'S0250')"_s);
         platform::ScriptedInteraction ui;
-        ui.answers = {platform::MsgAnswer::Yes};
+        ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok}; // Ok: the refusal, where one comes
         query(QString(), number, number);
         click(u"cmdDelete"_s);
         QCOMPARE(ui.boxes.first().text, LocalMsg(u"ConfirmDelete"_s));
@@ -444,6 +439,7 @@ private Q_SLOTS:
     void renumbering()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V1', 'S', 'SS0012')"_s);
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V2', 'C', 'SS0012')"_s);
         for (const QString& t : {u"SOUT"_s, u"Supp_S"_s, u"BANK_I"_s, u"SBANK"_s})
@@ -474,6 +470,7 @@ private Q_SLOTS:
     void renumberingIsAllOrNothing()
     {
         platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
         gCnn().execute(u"ALTER TABLE BANK_I RENAME TO BANK_I_AWAY"_s);
         w->tabPage()->setCurrentIndex(2);
         typeInto(box(u"textSuppNo_Old"_s), u"S0015"_s);

@@ -17,7 +17,7 @@ class TestSuppStore : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testenv::Environment m_env;
     testenv::Backends m_db;
 
     static SuppRecord sample(const QString& number)
@@ -63,9 +63,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_dir.path());
-        gGlobal.ErrFile = m_dir.path() + u"/MQ724.ERR"_s;
-        m_db.create(m_dir.path() + u"/suite.db"_s, u"mq724_suppstore"_s, {u"suite"_s});
+        QVERIFY(m_env.setUp());
+        m_db.create(m_env.file(u"suite.db"_s), u"mq724_suppstore"_s, {u"suite"_s});
     }
 
     void statementsAsWritten()

@@ -9,22 +9,36 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
 ModalHook g_modalHook;
 
-QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
+// The box's button of each answer.
+constexpr std::pair<MsgAnswer, QMessageBox::StandardButton> AnswerButtons[] = {
+    {MsgAnswer::Ok, QMessageBox::Ok},         {MsgAnswer::Cancel, QMessageBox::Cancel},
+    {MsgAnswer::Abort, QMessageBox::Abort},   {MsgAnswer::Retry, QMessageBox::Retry},
+    {MsgAnswer::Ignore, QMessageBox::Ignore}, {MsgAnswer::Yes, QMessageBox::Yes},
+    {MsgAnswer::No, QMessageBox::No},
+};
+
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
 {
-    switch (buttons) {
-    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case MsgButtons::Ok: break;
+    for (const auto& [which, button] : AnswerButtons) {
+        if (which == answer)
+            return button;
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
+{
+    QMessageBox::StandardButtons set;
+    for (const MsgAnswer answer : buttonAnswers(buttons))
+        set |= standardButton(answer);
+    return set;
 }
 
 QMessageBox::Icon icon(MsgIcon icon)
@@ -41,17 +55,12 @@ QMessageBox::Icon icon(MsgIcon icon)
 
 MsgAnswer answer(int button)
 {
-    switch (button) {
-    case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    case QMessageBox::Abort: return MsgAnswer::Abort;
-    case QMessageBox::Retry: return MsgAnswer::Retry;
-    case QMessageBox::Ignore: return MsgAnswer::Ignore;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    default: return MsgAnswer::Ok;
+    for (const auto& [which, standard] : AnswerButtons) {
+        if (standard == button)
+            return which;
     }
+    return MsgAnswer::Ok;
 }
-
 
 // The program speaks Traditional Chinese, its boxes too.
 void setButtonCaptions(QMessageBox& box)
@@ -74,6 +83,7 @@ MsgAnswer WidgetInteraction::messageBox(const MessageBoxRequest& request)
     QMessageBox box(icon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
     setButtonCaptions(box);
+    box.setDefaultButton(standardButton(request.defaultAnswer));
     // Message texts use CR LF; the box wants plain line feeds.
     box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return answer(box.exec());
@@ -110,6 +120,16 @@ void WidgetInteraction::restoreCursor()
 void setModalHook(ModalHook hook)
 {
     g_modalHook = std::move(hook);
+}
+
+ModalHookScope::ModalHookScope(ModalHook hook)
+    : m_previous(std::exchange(g_modalHook, std::move(hook)))
+{
+}
+
+ModalHookScope::~ModalHookScope()
+{
+    g_modalHook = std::move(m_previous);
 }
 
 int execModal(QDialog& dialog)

@@ -24,4 +24,16 @@ using ModalHook = std::function<void(QDialog&)>;
 void setModalHook(ModalHook hook);
 int execModal(QDialog& dialog);
 
+// Installs a modal hook for the life of the scope, then puts back the one
+// installed before; a hook set inside another hook's run thus ends with it.
+class ModalHookScope {
+public:
+    explicit ModalHookScope(ModalHook hook);
+    ~ModalHookScope();
+    Q_DISABLE_COPY_MOVE(ModalHookScope)
+
+private:
+    ModalHook m_previous;
+};
+
 } // namespace platform
