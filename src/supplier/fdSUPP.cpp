@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "data/Connection.h"
+#include "data/Params.h"
 #include "data/TableStore.h"
 #include "util/SqlText.h"
 
@@ -83,13 +84,14 @@ void addPayCount(platform::Connection& cnn)
 }
 
 // Only SQL Server knows this form; the other engines' schemas declare BNo
-// with ten characters already, so their refusal is expected and left alone.
+// with ten characters already and would refuse it at every start.
 void setBNoWidth(platform::Connection& cnn)
 {
-    try {
-        cnn.execute(u"ALTER TABLE SUPP ALTER COLUMN BNO Nvarchar(10) null "_s);
-    } catch (...) {
-    }
+    if (gDialect.Kind != u"MS_SQL")
+        return;
+    ApplySchemaChange(cnn, [](platform::Connection& c) {
+        c.execute(u"ALTER TABLE SUPP ALTER COLUMN BNO Nvarchar(10) null "_s);
+    });
 }
 
 bool found(platform::Connection& cnn, const QString& sql)
@@ -119,6 +121,7 @@ void UpdateDB()
     platform::Connection& cnn = gCnn();
     addPayCount(cnn);
     setBNoWidth(cnn);
+    UpdateDB_xxNO();
 }
 
 bool SuppNoTaken(const QString& number, platform::Connection& connection)

@@ -6,7 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFile>
 
@@ -22,8 +22,7 @@ class TestNumbers : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<testenv::SuiteTree> m_tree;
+    testenv::Environment m_env;
     testenv::Backends m_db; // the suite schema
     testenv::Backends m_old; // empty databases for xxNO as it was before the key
 
@@ -42,12 +41,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        testenv::isolateUserDirs(m_home.path());
-        m_tree = std::make_unique<testenv::SuiteTree>();
-        gGlobal.ErrFile = m_tree->log + u"/MQ724.ERR"_s;
-        gGlobal.LogFile = m_tree->log + u"/MQ724.LOG"_s;
-        m_db.create(m_tree->dat + u"/SUITE.DB"_s, u"mq724_numbers"_s, {u"suite"_s});
-        m_old.create(m_tree->dat + u"/OLD.DB"_s, u"mq724_numbers_old"_s, {});
+        QVERIFY(m_env.setUp({.tree = true}));
+        m_db.create(m_env.file(u"SUITE.DB"_s), u"mq724_numbers"_s, {u"suite"_s});
+        m_old.create(m_env.file(u"OLD.DB"_s), u"mq724_numbers_old"_s, {});
     }
 
     void newSeriesRace_data()

@@ -4,7 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "supplier/fdSUPP.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
 #include <QThread>
@@ -392,9 +392,8 @@ private Q_SLOTS:
             MQ_REQUIRE_PG();
         QVERIFY(testenv::openMain(backend == u"postgresql"
                                       ? testenv::createPgDatabase(u"mq724_suppstore_old"_s, scripts)
-                                      : testenv::createSqliteDatabase(m_dir.path() + u"/old.db"_s, scripts)));
+                                      : testenv::createSqliteDatabase(m_env.file(u"old.db"_s), scripts)));
         gCnn().execute(u"ALTER TABLE SUPP DROP COLUMN PayCount"_s);
-        gGlobal.LogFile = m_dir.path() + u"/MQ724.LOG"_s;
         QFile::remove(gGlobal.LogFile);
         QFile::remove(gGlobal.ErrFile);
         platform::ScriptedInteraction ui;
