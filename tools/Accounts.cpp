@@ -1,7 +1,7 @@
 #include "tools/Accounts.h"
 
 #include "util/SettingsKeys.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 #include "util/SqlText.h"
 

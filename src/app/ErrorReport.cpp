@@ -2,7 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Os.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFile>
 #include <QFileInfo>

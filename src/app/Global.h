@@ -2,7 +2,7 @@
 
 #include "util/SettingsKeys.h"
 #include "platform/UserSettings.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QString>
 #include <QVariant>

@@ -15,7 +15,7 @@
 #include "platform/gui/MessagePanel.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "util/DateFormats.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
 #include <QGridLayout>

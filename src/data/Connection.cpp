@@ -5,7 +5,7 @@
 #include "util/SettingsKeys.h"
 #include "platform/Interaction.h"
 #include "util/DateFormats.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 using namespace Qt::StringLiterals;

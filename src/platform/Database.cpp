@@ -422,8 +422,8 @@ void Recordset::StatementDeleter::operator()(sqlite3_stmt* statement) const
 }
 
 Recordset::Recordset(sqlite3_stmt* statement, bool hasRow)
-    : m_backend(Backend::SQLite)
-    , m_statement(statement)
+    : m_statement(statement)
+    , m_backend(Backend::SQLite)
     , m_open(true)
     , m_eof(!hasRow)
 {

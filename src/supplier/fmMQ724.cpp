@@ -13,7 +13,7 @@
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fdSUPP.h"
 #include "util/DateFormats.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QApplication>
 #include <QCloseEvent>

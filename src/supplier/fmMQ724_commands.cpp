@@ -14,7 +14,7 @@
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "util/DateFormats.h"
 
 #include "platform/Os.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
 #include <QLocale>

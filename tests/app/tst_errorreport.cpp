@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "platform/Os.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFile>
 

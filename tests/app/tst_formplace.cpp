@@ -4,7 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFile>
 #include <QScreen>

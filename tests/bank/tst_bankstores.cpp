@@ -5,7 +5,7 @@
 #include "bank/fdSBank_I.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QThread>
 

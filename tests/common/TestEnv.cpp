@@ -6,7 +6,7 @@
 #include "data/SqlScript.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "data/Connection.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "supplier/fdSUPP.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 #include "data/Params.h"
 #include "data/Records.h"
 #include "platform/Interaction.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,7 +6,7 @@
 #include "data/Rights.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QPushButton>

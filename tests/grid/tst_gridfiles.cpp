@@ -6,7 +6,7 @@
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFile>
 

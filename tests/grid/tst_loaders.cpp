@@ -7,7 +7,7 @@
 #include "platform/Database.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 using namespace Qt::StringLiterals;
 using platform::Grid;

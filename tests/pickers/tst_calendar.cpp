@@ -5,7 +5,7 @@
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "util/DateFormats.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QApplication>
 #include <QHeaderView>

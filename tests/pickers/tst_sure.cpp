@@ -4,7 +4,7 @@
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QFrame>
 #include <QLabel>

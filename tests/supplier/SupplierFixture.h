@@ -8,7 +8,7 @@
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
 #include "supplier/bmMain.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "supplier/bmMain.h"
 #include "supplier/fdSUPP.h"
 #include "util/DateFormats.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QApplication>

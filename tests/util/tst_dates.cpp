@@ -1,5 +1,5 @@
 #include "util/DateFormats.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "tools/DemoTree.h"
 #include "tools/Profiles.h"
 #include "tools/SchemaSetup.h"
-#include "util/Globals.h"
+#include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QDir>
