@@ -11,7 +11,8 @@ MQ724_PACKAGES=(
     libqt6printsupport6 libqt6test6 libzint-dev libsqlite3-dev
     fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk
     unixodbc-dev tdsodbc odbc-postgresql postgresql
-    cmake ninja-build g++ sqlite3 xvfb xdotool poppler-utils zbar-tools
+    cmake ninja-build g++ sqlite3 clang-format desktop-file-utils
+    xvfb xdotool poppler-utils zbar-tools
 )
 
 step() {

@@ -12,6 +12,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <functional>
 
@@ -39,8 +41,9 @@ const QCommandLineOption paramFileOption(u"param-file"_s,
     u"ZMPARAM.INI whose PARAM/PwdKey scrambles passwords (default: ../DAT/ZMPARAM.INI beside zmmenu)."_s,
     u"path"_s);
 const QCommandLineOption sqlDirOption(u"sql-dir"_s,
-    u"Folder of the SQL files (default: %1)."_s.arg(QStringLiteral(ZMMENU_SQL_DIR)), u"dir"_s,
-    QStringLiteral(ZMMENU_SQL_DIR));
+    u"Folder of the SQL files (default: ../share/mq724/db beside an installed zmmenu, else %1)."_s.arg(
+        QStringLiteral(ZMMENU_SQL_DIR)),
+    u"dir"_s);
 
 struct Args
 {
@@ -50,6 +53,18 @@ struct Args
     QString value(const QCommandLineOption& option) const { return parser.value(option); }
     bool isSet(const QCommandLineOption& option) const { return parser.isSet(option); }
 };
+
+// An installed tool finds the schema files where `cmake --install` put them;
+// one run from the build tree uses the source tree's.
+QString sqlDirOf(const Args& args)
+{
+    if (args.isSet(sqlDirOption))
+        return args.value(sqlDirOption);
+    const QString installed = QCoreApplication::applicationDirPath() + u"/../share/mq724/db"_s;
+    if (QFileInfo(installed + u"/zmmsg.sql"_s).isFile())
+        return QDir(installed).absolutePath();
+    return QStringLiteral(ZMMENU_SQL_DIR);
+}
 
 struct Command
 {
@@ -70,7 +85,7 @@ int initDb(const Args& args, const QCommandLineOption& schemaOption, const QComm
 {
     const QString text = args.value(connectionOption);
     const Schema schema = schemaFromName(args.value(schemaOption));
-    const InitDbResult result = initDatabase(text, schema, args.value(sqlDirOption), args.isSet(seedOption));
+    const InitDbResult result = initDatabase(text, schema, sqlDirOf(args), args.isSet(seedOption));
     out() << args.value(schemaOption) << u" schema: "_s << result.statements << u" statements on "_s
           << platform::maskPassword(text) << Qt::endl;
     if (args.isSet(seedOption)) {
@@ -192,7 +207,7 @@ int profileList(const Args&)
 int demoTree(const Args& args, const QCommandLineOption& exeOption)
 {
     const DemoTreeResult result
-        = makeDemoTree(args.positional[0], args.value(sqlDirOption), args.value(exeOption));
+        = makeDemoTree(args.positional[0], sqlDirOf(args), args.value(exeOption));
     out() << u"Program:   "_s << result.exeFile << Qt::endl
           << u"Messages:  "_s << result.msgFile << Qt::endl
           << u"Settings:  "_s << result.paramFile << u" ("_s << result.paramKeysWritten << u" keys added)"_s
