@@ -53,9 +53,10 @@ install_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures (Ninja, Release) and builds the whole project in MQ724_BUILD_DIR.
+# Configures (Ninja, Release) and builds the whole project in MQ724_BUILD_DIR;
+# arguments go to the configure step.
 build_project() {
-    cmake -S "$MQ724_ROOT" -B "$MQ724_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$MQ724_ROOT" -B "$MQ724_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$MQ724_BUILD_DIR" -j2
 }
 
