@@ -2,7 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Twips.h"
-#include "util/NumberFormat.h"
+#include "platform/NumberText.h"
 
 #include <QCollator>
 #include <QVarLengthArray>
@@ -276,7 +276,7 @@ QString GridModel::displayText(int row, int col) const
 {
     const QString& format = storedColumn(col).format;
     if (!format.isEmpty() && !isFixed(row, col))
-        return FormatNumber(cell(row, col).toString(), format);
+        return formatNumber(cell(row, col).toString(), format);
     return cell(row, col).toString();
 }
 
@@ -726,7 +726,7 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
         const QStringView text = cell(first + i, col);
         if (text.isEmpty())
             kind[size_t(i)] = 0;
-        else if (ReadNumber(text, &number[size_t(i)]))
+        else if (readNumber(text, &number[size_t(i)]))
             kind[size_t(i)] = 1;
         else {
             kind[size_t(i)] = 2;
