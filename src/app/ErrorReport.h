@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <concepts>
 #include <type_traits>
 #include <utility>
 
@@ -40,24 +41,53 @@ void ClearBigErr(double limitKB = 100);
 // so far (fallback). Replaces the hand-written try/catch of each procedure:
 //
 //     return Reported(u"ExecDelete"_s, false, [&] { ... return DelByRNo(...); });
-template <typename Body, typename Result = std::invoke_result_t<Body>>
-Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body&& body)
+//
+// onError, where given, runs before the report: clean-up that must not wait
+// behind the message box, such as a grid switched back to drawing.
+template <std::invocable Body, std::invocable OnError, typename Result = std::invoke_result_t<Body>>
+Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body&& body, OnError&& onError)
 {
     try {
         return std::forward<Body>(body)();
     } catch (...) {
+        std::forward<OnError>(onError)();
         ReportError(name);
         return fallback;
     }
 }
 
+template <std::invocable Body, typename Result = std::invoke_result_t<Body>>
+Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body&& body)
+{
+    return Reported(name, std::move(fallback), std::forward<Body>(body), [] {});
+}
+
 // The same for procedures that return nothing.
-template <typename Body>
-void Reported(const QString& name, Body&& body)
+template <std::invocable Body, std::invocable OnError>
+void Reported(const QString& name, Body&& body, OnError&& onError)
 {
     try {
         std::forward<Body>(body)();
     } catch (...) {
+        std::forward<OnError>(onError)();
         ReportError(name);
+    }
+}
+
+template <std::invocable Body>
+void Reported(const QString& name, Body&& body)
+{
+    Reported(name, std::forward<Body>(body), [] {});
+}
+
+// The same for quiet procedures: the error goes to the error file only.
+template <std::invocable Body, typename Result = std::invoke_result_t<Body>>
+Result Logged(const QString& name, std::type_identity_t<Result> fallback, Body&& body)
+{
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        LogError(name);
+        return fallback;
     }
 }

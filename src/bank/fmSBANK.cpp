@@ -98,10 +98,6 @@ consteval qsizetype entryOf(std::u16string_view name)
     throw "not an entry box of fmSBANK";
 }
 
-constexpr int RowLoaded = 9;
-constexpr int RowNew = 1;
-constexpr int RowDeleted = -1;
-
 // A fee as typed, grouping allowed ("1,000"); empty when it is no number.
 QString feeNumber(const QString& text)
 {
@@ -351,7 +347,7 @@ void fmSBANK::cmdAddNew_Click()
             const int row = m_fgList->Rows() - 1;
             m_fgList->setTextMatrix(row, ColSuppNo, m_suppNo);
             m_fgList->setTextMatrix(row, ColUserID, gUser.UserID);
-            m_fgList->setRowData(row, RowNew);
+            m_fgList->setRowData(row, platform::RowAdded);
             m_fgList->setRow(row);
             m_fgList->AutoSize(0, ColCount - 1);
             DispData();
@@ -370,7 +366,7 @@ void fmSBANK::cmdDelete_Click()
             m_fgList->RemoveItem(row);
         } else {
             m_fgList->setRowHidden(row, true);
-            m_fgList->setRowData(row, RowDeleted);
+            m_fgList->setRowData(row, platform::RowDeleted);
         }
         m_fgList->setRow(0);
         for (int r = 1; r < m_fgList->Rows(); ++r) {
@@ -411,9 +407,9 @@ void fmSBANK::cmdSave_Click()
                 // rewrites it instead of inserting it again.
                 if (ADD_SBank(rec, gCnn())) {
                     m_fgList->setTextMatrix(row, ColRNo, rec.RNo.toString());
-                    m_fgList->setRowData(row, RowLoaded);
+                    m_fgList->setRowData(row, platform::RowLoaded);
                 }
-            } else if (m_fgList->RowData(row) == RowDeleted) {
+            } else if (m_fgList->RowData(row) == platform::RowDeleted) {
                 if (DelByRNo(u"SBank"_s, cell(ColRNo))) {
                     m_fgList->RemoveItem(row);
                     --row;

@@ -71,16 +71,13 @@ bool InitGCNT(const QString& profileKey)
 
 bool ConnectADO(const QString& connectionText, std::unique_ptr<platform::Connection>& connection)
 {
-    try {
+    return Logged(u"ConnectADO"_s, false, [&] {
         connection = std::make_unique<platform::Connection>();
         connection->setConnectionTimeout(10);
         connection->setCommandTimeout(0);
         connection->open(connectionText);
         return true;
-    } catch (...) {
-        LogError(u"ConnectADO"_s);
-        return false;
-    }
+    });
 }
 
 void SetDBType(platform::Connection* connection, const QString& kind)

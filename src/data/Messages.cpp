@@ -27,15 +27,14 @@ Catalogue& catalogue()
 QString lookUp(const QString& errorName, const QString& msgId, const QString& p1, const QString& p2,
                const QString& p3)
 {
-    QString result;
-    try {
+    return Logged(errorName, {}, [&] {
         Catalogue& c = catalogue();
         if (!c.gMsgCmd)
             platform::raise(91, u"Object variable or With block variable not set"_s);
         c.last = c.gMsgCmd->run(msgId.left(30));
         if (c.last.eof())
             return msgId;
-        result = c.last.text(u"MsgText"_s);
+        QString result = c.last.text(u"MsgText"_s);
         // A later placeholder is replaced only when every earlier text is given.
         if (!p1.isNull()) {
             result.replace(u"%%1"_s, p1);
@@ -45,18 +44,15 @@ QString lookUp(const QString& errorName, const QString& msgId, const QString& p1
                     result.replace(u"%%3"_s, p3);
             }
         }
-    } catch (...) {
-        LogError(errorName);
-        return {};
-    }
-    return result;
+        return result;
+    });
 }
 
 } // namespace
 
 bool InitMsgDB()
 {
-    try {
+    return Reported(u"InitMsgDB"_s, false, [&] {
         const QString name = ReadIni(gGlobal.ParamFile, settings::ZMMSG);
         const QString path = ProgramFolder() + u'/' + name;
         if (!FileExists(path)) {
@@ -71,10 +67,7 @@ bool InitMsgDB()
         c.gMsgCnn->open(u"Provider=Microsoft.Jet.OLEDB.4.0;data source="_s + path + u';');
         c.gMsgCmd = std::make_unique<platform::Command>(*c.gMsgCnn, u"Select * From Msg Where MsgID = ?"_s);
         return true;
-    } catch (...) {
-        ReportError(u"InitMsgDB"_s);
-        return false;
-    }
+    });
 }
 
 void CloseMsgDB()
@@ -97,32 +90,25 @@ QString ZMMSG(const QString& msgId, const QString& p1, const QString& p2, const 
 
 bool getCodeDscp(const QString& codeType, const QString& code, QString* dscp)
 {
-    bool result = false;
-    platform::Recordset rs;
-    try {
+    return Reported(u"getCodeDscp"_s, false, [&] {
         gSQL = u"Select * "_s + u" from xxCODE "_s;
         if (gDialect.Kind != u"PG_SQL")
             gSQL += u" WHERE CodeType = "_s + SqlStrClean(codeType) + u"   AND Code = "_s + SqlStrClean(code);
         else
             gSQL += u" WHERE upper(CodeType) = "_s + SqlStrClean(codeType.toUpper()) + u"   AND upper(Code) = "_s
                 + SqlStrClean(code.toUpper());
-        rs = gCnn().openRecordset(gSQL);
-        if (!rs.eof()) {
-            if (dscp)
-                *dscp = rs.text(u"Dscp"_s);
-            result = true;
-        }
-        rs.close();
-    } catch (...) {
-        ReportError(u"getCodeDscp"_s);
-        rs.close();
-    }
-    return result;
+        platform::Recordset rs = gCnn().openRecordset(gSQL);
+        if (rs.eof())
+            return false;
+        if (dscp)
+            *dscp = rs.text(u"Dscp"_s);
+        return true;
+    });
 }
 
 void WriteAPLog(const QString& progId, const QString& actionId, const QString& logMsg, const QString& remark)
 {
-    try {
+    Reported(u"WriteAPLog"_s, [&] {
         const bool withRemark = !remark.isNull();
         QString sql = u"INSERT INTO xxAPLOG ( "_s + u" UserID, "_s + u" LoginWS, "_s + u" ProgID, "_s
             + u" ActionID, "_s + u" LogMsg, "_s;
@@ -135,7 +121,5 @@ void WriteAPLog(const QString& progId, const QString& actionId, const QString& l
             sql += SqlStr(remark) + u", "_s;
         sql += gDialect.NowFunc + u") "_s;
         gCnn().execute(sql);
-    } catch (...) {
-        ReportError(u"WriteAPLog"_s);
-    }
+    });
 }

@@ -12,30 +12,23 @@ using namespace Qt::StringLiterals;
 
 bool getParamValue(const QString& paramId, QString* value)
 {
-    bool result = false;
-    platform::Recordset rs;
-    try {
+    return Logged(u"getParamValue"_s, false, [&] {
         gSQL = u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s + SqlStrClean(paramId);
         if (gDialect.Kind == u"PG_SQL")
             gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toUpper());
-        rs = gCnn().openRecordset(gSQL);
-        if (!rs.eof()) {
-            const QString found = rs.text(u"ParamValue"_s);
-            if (value)
-                *value = found;
-            result = !found.isEmpty();
-        }
-        rs.close();
-    } catch (...) {
-        LogError(u"getParamValue"_s);
-        rs.close();
-    }
-    return result;
+        platform::Recordset rs = gCnn().openRecordset(gSQL);
+        if (rs.eof())
+            return false;
+        const QString found = rs.text(u"ParamValue"_s);
+        if (value)
+            *value = found;
+        return !found.isEmpty();
+    });
 }
 
 bool SetParamValue(const QString& paramId, const QString& value)
 {
-    try {
+    return Reported(u"SetParamValue"_s, false, [&] {
         gSQL = u"Update xxPARAM "_s + u" Set ParamValue = "_s + SqlStr(value) + u" , UpdDate = "_s
             + gDialect.NowFunc + u" WHERE ParamID = "_s + SqlStr(paramId);
         if (gDialect.Kind == u"PG_SQL")
@@ -45,22 +38,16 @@ bool SetParamValue(const QString& paramId, const QString& value)
         gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s + SqlStrClean(paramId)
             + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc + u')';
         return gCnn().execute(gSQL) > 0;
-    } catch (...) {
-        ReportError(u"SetParamValue"_s);
-        return false;
-    }
+    });
 }
 
 QString ParamValue(const QString& paramId)
 {
-    try {
+    return Reported(u"ParamValue"_s, {}, [&] {
         platform::Recordset rs = gCnn().openRecordset(u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s
                                                       + SqlStrClean(paramId));
         return rs.eof() ? QString() : rs.text(u"ParamValue"_s);
-    } catch (...) {
-        ReportError(u"ParamValue"_s);
-        return {};
-    }
+    });
 }
 
 QString XXNoText(const QString& noBy, long number)
@@ -106,7 +93,7 @@ bool getNoMDB(platform::Connection& cnn, const QString& noCode, const QString& n
 
 bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString* noText)
 {
-    try {
+    return Reported(u"getNoNext"_s, false, [&] {
         // The database procedure of the server editions.
         QString call = u"EXEC getNoNext "_s + SqlStr(noCode) + u", "_s + SqlStr(noBy);
         platform::Recordset rs = gCnn().openRecordset(call);
@@ -117,15 +104,12 @@ bool getNoNext(const QString& noCode, const QString& noBy, long* noNext, QString
         if (noNext)
             *noNext = long(Val(rs.text(u"@pNoNext"_s)));
         return true;
-    } catch (...) {
-        ReportError(u"getNoNext"_s);
-        return false;
-    }
+    });
 }
 
 bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* noText)
 {
-    try {
+    return Reported(u"basADODB_getXXNo"_s, false, [&] {
         bool ok = false;
         if (gDialect.NowFunc != u"now()" && gDialect.Kind != u"SQLITE") {
             ok = getNoNext(noCode, noBy, noNext, noText);
@@ -146,10 +130,7 @@ bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* 
             WriteAPLog(u"BASADODB"_s, u"getXXNo"_s, message);
         }
         return true;
-    } catch (...) {
-        ReportError(u"basADODB_getXXNo"_s);
-        return false;
-    }
+    });
 }
 
 namespace {
@@ -208,6 +189,7 @@ bool UpdateDB_xxNO()
         WriteLog(u"更新xxNO-新增唯一鍵:(NoCode, NoBy)"_s);
         return true;
     } catch (...) {
+        // Besides the error file, the log keeps the outcome of every schema step.
         LogError(u"UpdateDB_xxNO"_s);
         WriteLog(u"更新xxNO-新增唯一鍵失敗:(NoCode, NoBy)"_s);
         return false;

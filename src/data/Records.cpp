@@ -27,124 +27,95 @@ QString number(const QVariant& value)
 
 bool DelByRNo(const QString& table, const QVariant& rno)
 {
-    try {
+    return Reported(u"DelByRNo"_s, false, [&] {
         if (Val(rno.toString()) < 1)
             return false;
         return gCnn().execute(u"DELETE FROM "_s + table + u" WHERE RNo = "_s + number(rno)) == 1;
-    } catch (...) {
-        ReportError(u"DelByRNo"_s);
-        return false;
-    }
+    });
 }
 
 bool getRec(const QString& table, const QString& condition, platform::Recordset* rs)
 {
-    try {
+    return Reported(u"getRec"_s, false, [&] {
         return fetch(u"Select * "_s + u" From "_s + table + u" Where "_s + condition, rs);
-    } catch (...) {
-        ReportError(u"getRec"_s);
-        return false;
-    }
+    });
 }
 
 bool getRecByRNo(const QString& table, const QVariant& rno, platform::Recordset* rs)
 {
-    try {
+    return Reported(u"getRecByRNo"_s, false, [&] {
         return fetch(u"Select * "_s + u" From "_s + table + u" Where RNo = "_s + number(rno), rs);
-    } catch (...) {
-        ReportError(u"getRecByRNo"_s);
-        return false;
-    }
+    });
 }
 
 bool getRst(const QString& sql, platform::Recordset* rs)
 {
-    try {
+    return Reported(u"getRst"_s, false, [&] {
         return fetch(sql, rs);
-    } catch (...) {
-        ReportError(u"getRst"_s);
-        return false;
-    }
+    });
 }
 
 bool QryByKey(const QString& table, const QString& column, const QString& value, platform::Recordset* rs)
 {
-    try {
+    return Reported(u"QryByKey"_s, false, [&] {
         // The key is numeric: only its numeric value reaches the statement.
         return fetch(u"SELECT * from "_s + table + u" WHERE "_s + column + u" = "_s + SqlNum(value), rs);
-    } catch (...) {
-        ReportError(u"QryByKey"_s);
-        return false;
-    }
+    });
 }
 
 bool QryByKeyText(const QString& table, const QString& column, const QString& text, platform::Recordset* rs)
 {
-    try {
+    return Reported(u"QryByKeyText"_s, false, [&] {
         return fetch(u"SELECT * from "_s + table + u" WHERE "_s + column + u" = "_s + SqlStrClean(text), rs);
-    } catch (...) {
-        ReportError(u"QryByKeyText"_s);
-        return false;
-    }
+    });
 }
 
 bool DelByKey(const QString& table, const QString& column, const QString& text)
 {
-    try {
+    return Reported(u"DelByKey"_s, false, [&] {
         gCnn().execute(u"DELETE From "_s + table + u" WHERE "_s + column + u" = "_s + SqlStr(text));
         return true;
-    } catch (...) {
-        ReportError(u"DelByKey"_s);
-        return false;
-    }
+    });
 }
 
 bool DelByPKey(const QString& table, const QString& column, const QString& text, platform::Connection* connection)
 {
-    try {
+    return Reported(u"DelByPKey"_s, false, [&] {
         // Apostrophes are doubled here too, so the text can never end the literal.
         QString escaped = text;
         escaped.replace(u'\'', u"''"_s);
         platform::Connection& cnn = connection ? *connection : gCnn();
         cnn.execute(u"DELETE FROM "_s + table + u" WHERE "_s + column + u" = '"_s + escaped + u"' "_s);
         return true;
-    } catch (...) {
-        ReportError(u"DelByPKey"_s);
-        return false;
-    }
+    });
 }
 
 bool DelTable(const QString& table, const QString& condition, platform::Connection* connection)
 {
-    try {
+    return Reported(u"DelTable"_s, false, [&] {
         QString sql = u"DELETE From "_s + table;
         if (!condition.isEmpty())
             sql += u" WHERE "_s + condition;
         platform::Connection& cnn = connection ? *connection : gCnn();
         cnn.execute(sql);
         return true;
-    } catch (...) {
-        ReportError(u"DelTable"_s);
-        return false;
-    }
+    });
 }
 
 long GetRecCount(const QString& sql)
 {
-    try {
+    return Reported(u"basADODB_GetRecCount"_s, 0, [&] {
         platform::Recordset rs = gCnn().openRecordset(sql);
         long count = 0;
         for (; !rs.eof(); rs.moveNext())
             ++count;
         return count;
-    } catch (...) {
-        ReportError(u"basADODB_GetRecCount"_s);
-        return 0;
-    }
+    });
 }
 
 long GetNextRNo(const QString& table)
 {
+    // Unreported: 0 already tells the caller that no number came.
     try {
         gSQL = u"Select Max(RNo) + 1 NewRNo From "_s + table;
         platform::Recordset rs = gCnn().openRecordset(gSQL);
@@ -156,10 +127,7 @@ long GetNextRNo(const QString& table)
 
 QString FieldDscp(const QVariant& value)
 {
-    try {
+    return Reported(u"basADODB_FieldDscp"_s, {}, [&] {
         return platform::variantText(value);
-    } catch (...) {
-        ReportError(u"basADODB_FieldDscp"_s);
-        return {};
-    }
+    });
 }

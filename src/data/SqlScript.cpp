@@ -49,12 +49,11 @@ int RunSqlFile(platform::Connection& connection, const QString& path)
 bool RunSqlScript(platform::Connection& connection, const QString& path, QString* error)
 {
     try {
-        connection.beginTrans();
+        platform::TransactionGuard transaction(connection);
         RunSqlFile(connection, path);
-        connection.commitTrans();
+        transaction.commit();
         return true;
     } catch (const platform::AppError& e) {
-        connection.rollbackTrans();
         if (error)
             *error = e.description;
         return false;

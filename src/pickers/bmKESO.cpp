@@ -8,21 +8,18 @@ using namespace Qt::StringLiterals;
 
 bool bmKESO_IsHoliday(const QVariant& pvDate)
 {
-    try {
+    return Reported(u"bmKESO_IsHoliday"_s, false, [&] {
         const auto date = ReadAsDate(pvDate);
         if (!date)
             return false;
         const int weekday = date->date().dayOfWeek();
         return weekday == Qt::Saturday || weekday == Qt::Sunday;
-    } catch (...) {
-        ReportError(u"bmKESO_IsHoliday"_s);
-        return false;
-    }
+    });
 }
 
 bool bmKESO_HL_FG_Date(platform::Grid& pFG, int pvCol, int pvRow, const QColor& pvColor)
 {
-    try {
+    return Reported(u"bmKESO_HL_FG_Date"_s, false, [&] {
         const int firstRow = pvRow < 0 ? pFG.FixedRows() : pvRow;
         const int lastRow = pvRow < 0 ? pFG.Rows() - 1 : pvRow;
         for (int row = firstRow; row <= lastRow; ++row) {
@@ -38,8 +35,5 @@ bool bmKESO_HL_FG_Date(platform::Grid& pFG, int pvCol, int pvRow, const QColor& 
                 row, pFG.FixedCols(), row, pFG.Cols() - 1, bmKESO_IsHoliday(saved) ? pvColor : QColor());
         }
         return true;
-    } catch (...) {
-        ReportError(u"bmKESO_HL_FG_Date"_s);
-        return false;
-    }
+    });
 }

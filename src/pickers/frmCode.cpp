@@ -47,32 +47,31 @@ void frmCode::setLabels(const QString& label1, const QString& label2)
 
 bool frmCode::FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL)
 {
-    try {
-        platform::Recordset rs = gCnn().openRecordset(pvSQL);
-        pFG.setRows(1);
-        if (rs.eof())
-            return false;
-        pFG.setRedraw(false);
-        for (; !rs.eof(); rs.moveNext()) {
-            QString line;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                line += rs.text(i) + u'\t';
-            pFG.AddItem(line);
-            pFG.setRowData(pFG.Rows() - 1, platform::RowLoaded);
-        }
-        pFG.setRedraw(true);
-        return true;
-    } catch (...) {
-        pFG.setRedraw(true);
-        ReportError(u"FGLoad_NoRedraw"_s + u"\r\n"_s + u"pvSQL:"_s + pvSQL);
-        return false;
-    }
+    return Reported(
+        u"FGLoad_NoRedraw"_s + u"\r\n"_s + u"pvSQL:"_s + pvSQL, false,
+        [&] {
+            platform::Recordset rs = gCnn().openRecordset(pvSQL);
+            pFG.setRows(1);
+            if (rs.eof())
+                return false;
+            pFG.setRedraw(false);
+            for (; !rs.eof(); rs.moveNext()) {
+                QString line;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    line += rs.text(i) + u'\t';
+                pFG.AddItem(line);
+                pFG.setRowData(pFG.Rows() - 1, platform::RowLoaded);
+            }
+            pFG.setRedraw(true);
+            return true;
+        },
+        [&] { pFG.setRedraw(true); });
 }
 
 bool frmCode::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
     const QString& pvLabel2)
 {
-    try {
+    return Reported(u"ShowPick"_s, false, [&] {
         m_fvCode.clear();
         m_fgCode->setRows(1);
         FGLoad_NoRedraw(*m_fgCode, pvSQL);
@@ -87,15 +86,12 @@ bool frmCode::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2,
         platform::execModal(*this);
         CenterForm(this);
         return true;
-    } catch (...) {
-        ReportError(u"ShowPick"_s);
-        return false;
-    }
+    });
 }
 
 bool frmCode::PickItem(const QString& pvSQL, QString* pvItem, const QString& pvStart)
 {
-    try {
+    return Reported(u"PickItem"_s, false, [&] {
         m_fvCode.clear();
         m_ptxt1 = nullptr;
         m_ptxt2 = nullptr;
@@ -115,15 +111,12 @@ bool frmCode::PickItem(const QString& pvSQL, QString* pvItem, const QString& pvS
         if (pvItem)
             *pvItem = m_fvCode;
         return true;
-    } catch (...) {
-        ReportError(u"PickItem"_s);
-        return false;
-    }
+    });
 }
 
 void frmCode::pick()
 {
-    try {
+    Reported(u"fgCode_Click"_s, [&] {
         const int row = m_fgCode->Row();
         if (row < 1)
             return;
@@ -133,9 +126,7 @@ void frmCode::pick()
         if (m_ptxt2)
             m_ptxt2->setText(m_fgCode->TextMatrix(row, 1));
         hide();
-    } catch (...) {
-        ReportError(u"fgCode_Click"_s);
-    }
+    });
 }
 
 bool frmCode::eventFilter(QObject* watched, QEvent* event)

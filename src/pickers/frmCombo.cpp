@@ -86,7 +86,7 @@ void frmCombo::writeBoxes()
 bool frmCombo::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
     const QString& pvLabel2)
 {
-    try {
+    return Reported(u"ShowPick"_s, false, [&] {
         m_fvPicked = false;
         FGLoad(*m_fgCode, pvSQL);
         m_lastSQL = pvSQL;
@@ -100,16 +100,13 @@ bool frmCombo::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2
             return false;
         writeBoxes();
         return true;
-    } catch (...) {
-        ReportError(u"ShowPick"_s);
-        return false;
-    }
+    });
 }
 
 bool frmCombo::PickItem(
     const QString& pvSQL, QString* pvItem, const QString& pvLabel1, const QString& pvLabel2)
 {
-    try {
+    return Reported(u"PickItem"_s, false, [&] {
         m_fvPicked = false;
         m_ptxt1 = nullptr;
         m_ptxt2 = nullptr;
@@ -124,16 +121,13 @@ bool frmCombo::PickItem(
         if (pvItem)
             *pvItem = m_pvItem;
         return true;
-    } catch (...) {
-        ReportError(u"PickItem"_s);
-        return false;
-    }
+    });
 }
 
 void frmCombo::DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
     const QString& pvLabel2)
 {
-    try {
+    Reported(u"DropDown"_s, [&] {
         if (pvSQL != m_lastSQL) {
             platform::Recordset rs = gCnn().openRecordset(pvSQL);
             FGLoadRST(*m_fgCode, rs);
@@ -147,47 +141,44 @@ void frmCombo::DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2
         m_dropDown = true;
         setWindowModality(Qt::NonModal);
         show();
-    } catch (...) {
-        ReportError(u"DropDown"_s);
-    }
+    });
 }
 
 bool frmCombo::PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2, const QString& pvLabel1,
     const QString& pvLabel2)
 {
-    try {
-        m_fvPicked = false;
-        m_ptxt1 = nullptr;
-        m_ptxt2 = nullptr;
-        m_fgCode->setCols(2);
-        m_fgCode->setRows(1);
-        m_fgCode->setRedraw(false);
-        for (; !pRST.eof(); pRST.moveNext())
-            m_fgCode->AddItem(pRST.text(0) + u'\t' + (pRST.fieldCount() > 1 ? pRST.text(1) : QString()));
-        m_fgCode->setRedraw(true);
-        m_fgCode->setColWidth(0, 2500);
-        m_lastSQL.clear();
-        setLabels(pvLabel1, pvLabel2);
-        place();
-        m_dropDown = false;
-        platform::execModal(*this);
-        if (!m_fvPicked)
-            return false;
-        if (pvItem)
-            *pvItem = m_pvItem;
-        if (pvF2)
-            *pvF2 = m_fgCode->TextMatrix(m_fgCode->Row(), 1);
-        return true;
-    } catch (...) {
-        m_fgCode->setRedraw(true);
-        ReportError(u"PickRST"_s);
-        return false;
-    }
+    return Reported(
+        u"PickRST"_s, false,
+        [&] {
+            m_fvPicked = false;
+            m_ptxt1 = nullptr;
+            m_ptxt2 = nullptr;
+            m_fgCode->setCols(2);
+            m_fgCode->setRows(1);
+            m_fgCode->setRedraw(false);
+            for (; !pRST.eof(); pRST.moveNext())
+                m_fgCode->AddItem(pRST.text(0) + u'\t' + (pRST.fieldCount() > 1 ? pRST.text(1) : QString()));
+            m_fgCode->setRedraw(true);
+            m_fgCode->setColWidth(0, 2500);
+            m_lastSQL.clear();
+            setLabels(pvLabel1, pvLabel2);
+            place();
+            m_dropDown = false;
+            platform::execModal(*this);
+            if (!m_fvPicked)
+                return false;
+            if (pvItem)
+                *pvItem = m_pvItem;
+            if (pvF2)
+                *pvF2 = m_fgCode->TextMatrix(m_fgCode->Row(), 1);
+            return true;
+        },
+        [&] { m_fgCode->setRedraw(true); });
 }
 
 void frmCombo::fgCode_Click()
 {
-    try {
+    Reported(u"fgCode_Click"_s, [&] {
         const int row = m_fgCode->Row();
         if (row > 0) {
             m_fvPicked = true;
@@ -195,9 +186,7 @@ void frmCombo::fgCode_Click()
             if (m_dropDown)
                 writeBoxes(); // nobody waits for the drop-down form: it fills the boxes itself
         }
-    } catch (...) {
-        ReportError(u"fgCode_Click"_s);
-    }
+    });
     hide();
 }
 

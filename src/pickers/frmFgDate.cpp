@@ -166,7 +166,7 @@ frmFgDate::frmFgDate()
 
 bool frmFgDate::PickDate(const QVariant& pvDate)
 {
-    try {
+    return Reported(u"frmFgDate_PickDate"_s, false, [&] {
         m_fvPicked.clear();
         if (pvDate.isValid())
             DoCalendar(dateOf(pvDate).value_or(platform::today()));
@@ -177,15 +177,12 @@ bool frmFgDate::PickDate(const QVariant& pvDate)
             return false;
         m_DATEPICKED = DBDateDisp(m_fvPicked);
         return true;
-    } catch (...) {
-        ReportError(u"frmFgDate_PickDate"_s);
-        return false;
-    }
+    });
 }
 
 void frmFgDate::DoCalendar(QDate d)
 {
-    try {
+    Reported(u"DoCalendar"_s, [&] {
         if (!d.isValid())
             d = platform::today();
         m_fvRefDate = d;
@@ -228,9 +225,7 @@ void frmFgDate::DoCalendar(QDate d)
         paintMonth(first, rowsUsed);
         m_fgCal->setRow(dayRow);
         m_fgCal->setCol(dayCol);
-    } catch (...) {
-        ReportError(u"DoCalendar"_s);
-    }
+    });
 }
 
 // Weekend columns tinted, today marked: what a paper calendar shows too.
@@ -251,7 +246,7 @@ void frmFgDate::paintMonth(QDate firstDay, int rowsUsed)
 
 void frmFgDate::fgCal_Click(int row, int col)
 {
-    try {
+    Reported(u"fgCal_Click"_s, [&] {
         if (row < 1 || row > WeekRows || col < 0 || col >= DayColumns)
             return;
         const QString day = m_fgCal->TextMatrix(row, col).trimmed();
@@ -263,9 +258,7 @@ void frmFgDate::fgCal_Click(int row, int col)
             m_fvRefDate = dt->date();
         m_fvPicked = picked;
         hide();
-    } catch (...) {
-        ReportError(u"fgCal_Click"_s);
-    }
+    });
 }
 
 void frmFgDate::moveMonth(int months)
@@ -280,20 +273,16 @@ void frmFgDate::moveMonth(int months)
 
 void frmFgDate::imgNext_Click()
 {
-    try {
+    Reported(u"imgNext_Click"_s, [&] {
         moveMonth(1);
-    } catch (...) {
-        ReportError(u"imgNext_Click"_s);
-    }
+    });
 }
 
 void frmFgDate::imgPrev_Click()
 {
-    try {
+    Reported(u"imgPrev_Click"_s, [&] {
         moveMonth(-1);
-    } catch (...) {
-        ReportError(u"imgPrev_Click"_s);
-    }
+    });
 }
 
 // The wheel pages through the months, one month per notch.

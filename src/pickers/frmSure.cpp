@@ -105,23 +105,21 @@ frmSure::frmSure()
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmSure::cmdCancel_Click);
 
     setFixedSize(FormWidth / TwipsPerPixel, NormalHeight / TwipsPerPixel);
-    try {
+    Reported(u"frmSure_Form_Load"_s, [&] {
         m_elaMsg->clear();
         m_fgList->setRows(0);
         m_fgList->setCols(0);
         m_fgList->setFixedRows(0);
         m_fgList->setFixedCols(0);
         m_elaList->hide();
-    } catch (...) {
-        ReportError(u"frmSure_Form_Load"_s);
-    }
+    });
 }
 
 bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn,
     platform::Recordset* pRST, const QString& pvButtonOKTitle, const QString& pvButtonCancelTitle,
     bool pbShortSize)
 {
-    try {
+    return Reported(u"frmSure_ShowMsg"_s, false, [&] {
         QCoreApplication::processEvents();
         m_elaMsg->setText(QString(pvMsg).replace(u"\r\n"_s, u"\n"_s));
         if (pRST)
@@ -145,72 +143,63 @@ bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QStrin
         m_cmdOK->setFocus();
         platform::execModal(*this);
         return m_fvResult;
-    } catch (...) {
-        ReportError(u"frmSure_ShowMsg"_s);
-        return false;
-    }
+    });
 }
 
 void frmSure::PickRST(platform::Recordset& pRST)
 {
-    try {
-        m_fgList->setRedraw(false);
-        m_fgList->setCols(1);
-        m_fgList->setRows(0);
-        if (!pRST.eof()) {
-            for (int f = 0; f < pRST.fieldCount(); ++f)
-                m_fgList->AddItem(pRST.fieldName(f));
-            m_fgList->setFixedCols(1);
-            for (; !pRST.eof(); pRST.moveNext()) {
-                const int col = m_fgList->Cols();
-                m_fgList->setCols(col + 1);
-                m_fgList->setColAlignment(col, Qt::AlignLeft);
+    Reported(
+        u"frmSure_PickRST"_s,
+        [&] {
+            m_fgList->setRedraw(false);
+            m_fgList->setCols(1);
+            m_fgList->setRows(0);
+            if (!pRST.eof()) {
                 for (int f = 0; f < pRST.fieldCount(); ++f)
-                    m_fgList->setTextMatrix(f, col, pRST.text(f));
+                    m_fgList->AddItem(pRST.fieldName(f));
+                m_fgList->setFixedCols(1);
+                for (; !pRST.eof(); pRST.moveNext()) {
+                    const int col = m_fgList->Cols();
+                    m_fgList->setCols(col + 1);
+                    m_fgList->setColAlignment(col, Qt::AlignLeft);
+                    for (int f = 0; f < pRST.fieldCount(); ++f)
+                        m_fgList->setTextMatrix(f, col, pRST.text(f));
+                }
             }
-        }
-        m_fgList->setRedraw(true);
-        m_fgList->AutoSize(0, m_fgList->Cols() - 1);
-    } catch (...) {
-        m_fgList->setRedraw(true);
-        ReportError(u"frmSure_PickRST"_s);
-    }
+            m_fgList->setRedraw(true);
+            m_fgList->AutoSize(0, m_fgList->Cols() - 1);
+        },
+        [&] { m_fgList->setRedraw(true); });
 }
 
 void frmSure::AddLine(const QString& pvLine)
 {
-    try {
+    Reported(u"frmSure_AddLine"_s, [&] {
         m_fgList->setCols(int(pvLine.count(u'\t')) + 1);
         m_fgList->AddItem(pvLine);
         m_fgList->AutoSize(0, m_fgList->Cols() - 1);
-    } catch (...) {
-        ReportError(u"frmSure_AddLine"_s);
-    }
+    });
 }
 
 void frmSure::SetList(int pvFixedCols, int pvFixedRows, qreal pvFontSize)
 {
-    try {
+    Reported(u"frmSure_SetList"_s, [&] {
         m_fgList->setFixedCols(pvFixedCols);
         m_fgList->setFixedRows(pvFixedRows);
         m_fgList->setFontSize(pvFontSize);
-    } catch (...) {
-        ReportError(u"frmSure_SetList"_s);
-    }
+    });
 }
 
 void frmSure::ClearMsgFrom()
 {
-    try {
+    Reported(u"frmSure_ClearFrom"_s, [&] {
         m_elaMsg->clear();
         m_fgList->setRows(0);
         m_fgList->setCols(0);
         m_fgList->setFixedCols(0);
         m_fgList->setFixedRows(0);
         m_fgList->setFontSize(ListFontSize);
-    } catch (...) {
-        ReportError(u"frmSure_ClearFrom"_s);
-    }
+    });
 }
 
 void frmSure::cmdOK_Click()

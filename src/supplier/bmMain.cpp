@@ -60,12 +60,12 @@ void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 Started Main()
 {
     Started started;
-    try {
+    Reported(u"sub_Main"_s, [&] {
         started.lock = std::make_unique<platform::RunningCopyLock>(ExeName());
         if (!started.lock->acquired()) {
             started.lock.reset();
             platform::endProgram(0);
-            return started;
+            return;
         }
         started.window = std::make_unique<fmMQ724>();
         QDir::setCurrent(ProgramFolder());
@@ -73,7 +73,7 @@ Started Main()
         InitMsgDB();
         if (!InitGCNT()) {
             started.window.reset();
-            return started;
+            return;
         }
         QString message;
         ProgramRights rights;
@@ -82,15 +82,13 @@ Started Main()
                              platform::MsgIcon::Critical);
             started.window.reset();
             platform::endProgram(1);
-            return started;
+            return;
         }
         HideRefusedButtons(*started.window, rights);
         started.window->ensureLoaded();
         MoveFormLowerRight(started.window.get());
         started.window->show();
-    } catch (...) {
-        ReportError(u"sub_Main"_s);
-    }
+    });
     return started;
 }
 

@@ -104,15 +104,12 @@ bool found(platform::Connection& cnn, const QString& sql)
 bool ApplySchemaChange(platform::Connection& connection,
                        const std::function<void(platform::Connection&)>& change)
 {
-    try {
+    return Logged(u"UpdateDB"_s, false, [&] {
         platform::TransactionGuard transaction(connection);
         change(connection);
         transaction.commit();
         return true;
-    } catch (...) {
-        LogError(u"UpdateDB"_s);
-        return false;
-    }
+    });
 }
 
 // Each step stands on its own: one that fails leaves the next to run.

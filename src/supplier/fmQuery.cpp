@@ -174,7 +174,7 @@ void fmQuery::showEvent(QShowEvent* event)
 
 bool fmQuery::SetQuery(const QString& pvQueryTable, QString* pvWhere, long* pvRecCount)
 {
-    try {
+    return Reported(u"SetQuery"_s, false, [&] {
         m_pvQueryTable = pvQueryTable;
         m_threshold = 2000;
         m_cancelled = false;
@@ -187,10 +187,7 @@ bool fmQuery::SetQuery(const QString& pvQueryTable, QString* pvWhere, long* pvRe
         if (pvRecCount)
             *pvRecCount = m_pvRecCount;
         return true;
-    } catch (...) {
-        ReportError(u"SetQuery"_s);
-        return false;
-    }
+    });
 }
 
 QString fmQuery::buildWhere() const
@@ -226,7 +223,7 @@ QString fmQuery::buildWhere() const
 
 void fmQuery::cmdOK_Click()
 {
-    try {
+    Reported(u"cmdOK_Click"_s, [&] {
         const QString where = buildWhere();
         platform::Recordset rs
             = gCnn().openRecordset(u"Select count(*) "_s + u"From "_s + m_pvQueryTable + where);
@@ -245,9 +242,7 @@ void fmQuery::cmdOK_Click()
         m_pvWhere = where;
         m_pvRecCount = count;
         accept();
-    } catch (...) {
-        ReportError(u"cmdOK_Click"_s);
-    }
+    });
 }
 
 void fmQuery::cmdCancel_Click()
@@ -267,7 +262,7 @@ bool fmQuery::checkCode(QLineEdit* b)
     const CodeBox* code = codeBox(b->objectName());
     if (!code)
         return true;
-    try {
+    return Reported(b->objectName() + u"_Validate"_s, true, [&] {
         QLineEdit* dscp = m_boxes.value(QString::fromUtf16(code->dscp));
         if (b->text().trimmed().isEmpty()) {
             dscp->clear();
@@ -283,10 +278,7 @@ bool fmQuery::checkCode(QLineEdit* b)
         DispElaMsg(m_elaMsg, QString::fromUtf16(code->message));
         SelectAllText(b);
         return false;
-    } catch (...) {
-        ReportError(b->objectName() + u"_Validate"_s);
-        return true;
-    }
+    });
 }
 
 bool fmQuery::eventFilter(QObject* watched, QEvent* event)
@@ -305,11 +297,9 @@ bool fmQuery::eventFilter(QObject* watched, QEvent* event)
         second = m_boxes.value(QString::fromUtf16(code->dscp));
     }
     if (!sql.isEmpty()) {
-        try {
+        Reported(u"fmQuery_"_s + name + u"_DblClick"_s, [&] {
             frmCode::instance().ShowPick(sql, b, second);
-        } catch (...) {
-            ReportError(u"fmQuery_"_s + name + u"_DblClick"_s);
-        }
+        });
     }
     return false;
 }
