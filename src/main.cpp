@@ -10,9 +10,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MQ724"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                           .arg(MQ724_VERSION_MAJOR)
-                                           .arg(MQ724_VERSION_MINOR)
-                                           .arg(MQ724_VERSION_PATCH));
+                                            .arg(MQ724_VERSION_MAJOR)
+                                            .arg(MQ724_VERSION_MINOR)
+                                            .arg(MQ724_VERSION_PATCH));
     InstallFontSubstitutions();
     InstallApplicationFont();
     platform::WidgetInteraction dialogs;

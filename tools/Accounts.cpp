@@ -1,8 +1,8 @@
 #include "tools/Accounts.h"
 
-#include "util/SettingsKeys.h"
 #include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
+#include "util/SettingsKeys.h"
 #include "util/SqlText.h"
 
 using namespace Qt::StringLiterals;

@@ -1,9 +1,9 @@
 #include "tools/DemoTree.h"
 
-#include "util/SettingsKeys.h"
 #include "platform/Error.h"
 #include "platform/PrivateProfile.h"
 #include "tools/SchemaSetup.h"
+#include "util/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "tools/Profiles.h"
 
 #include "app/Global.h"
-#include "util/SettingsKeys.h"
 #include "platform/Database.h"
 #include "util/Scrambler.h"
+#include "util/SettingsKeys.h"
 
 #include <QDir>
 

@@ -206,8 +206,7 @@ int profileList(const Args&)
 
 int demoTree(const Args& args, const QCommandLineOption& exeOption)
 {
-    const DemoTreeResult result
-        = makeDemoTree(args.positional[0], sqlDirOf(args), args.value(exeOption));
+    const DemoTreeResult result = makeDemoTree(args.positional[0], sqlDirOf(args), args.value(exeOption));
     out() << u"Program:   "_s << result.exeFile << Qt::endl
           << u"Messages:  "_s << result.msgFile << Qt::endl
           << u"Settings:  "_s << result.paramFile << u" ("_s << result.paramKeysWritten << u" keys added)"_s

@@ -45,7 +45,8 @@ void clearBig(const QString& path, double limitKB)
 QString ErrorEntryMessage(const QString& name, const AppError& error)
 {
     // A number that is not negative gets one leading blank, as Str() writes it.
-    const QString number = error.number < 0 ? QString::number(error.number) : u' ' + QString::number(error.number);
+    const QString number
+        = error.number < 0 ? QString::number(error.number) : u' ' + QString::number(error.number);
     return u"處理程序: ("_s + name + u')' + CrLf + u"執行錯誤, 代碼: "_s + number + CrLf + u"訊息: "_s + CrLf
         + u"     "_s + error.description + CrLf + CrLf;
 }
@@ -74,8 +75,8 @@ MsgAnswer ReportErrorAsk(const QString& name, const AppError& error)
     platform::beep();
     const QString message = ErrorEntryMessage(name, error);
     writeEntry(message);
-    const MsgAnswer answer = platform::msgBox(message + u"  是否要繼續執行作業?"_s, platform::MsgButtons::YesNo,
-                                              platform::MsgIcon::Warning);
+    const MsgAnswer answer = platform::msgBox(
+        message + u"  是否要繼續執行作業?"_s, platform::MsgButtons::YesNo, platform::MsgIcon::Warning);
     platform::restoreCursor();
     return answer == MsgAnswer::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }

@@ -4,7 +4,6 @@
 #include "platform/Interaction.h"
 
 #include <QString>
-
 #include <concepts>
 #include <type_traits>
 #include <utility>
@@ -44,7 +43,7 @@ void ClearBigErr(double limitKB = 100);
 //
 // onError, where given, runs before the report: clean-up that must not wait
 // behind the message box, such as a grid switched back to drawing.
-template <std::invocable Body, std::invocable OnError, typename Result = std::invoke_result_t<Body>>
+template<std::invocable Body, std::invocable OnError, typename Result = std::invoke_result_t<Body>>
 Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body&& body, OnError&& onError)
 {
     try {
@@ -56,14 +55,14 @@ Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body
     }
 }
 
-template <std::invocable Body, typename Result = std::invoke_result_t<Body>>
+template<std::invocable Body, typename Result = std::invoke_result_t<Body>>
 Result Reported(const QString& name, std::type_identity_t<Result> fallback, Body&& body)
 {
     return Reported(name, std::move(fallback), std::forward<Body>(body), [] {});
 }
 
 // The same for procedures that return nothing.
-template <std::invocable Body, std::invocable OnError>
+template<std::invocable Body, std::invocable OnError>
 void Reported(const QString& name, Body&& body, OnError&& onError)
 {
     try {
@@ -74,14 +73,13 @@ void Reported(const QString& name, Body&& body, OnError&& onError)
     }
 }
 
-template <std::invocable Body>
-void Reported(const QString& name, Body&& body)
+template<std::invocable Body> void Reported(const QString& name, Body&& body)
 {
     Reported(name, std::forward<Body>(body), [] {});
 }
 
 // The same for quiet procedures: the error goes to the error file only.
-template <std::invocable Body, typename Result = std::invoke_result_t<Body>>
+template<std::invocable Body, typename Result = std::invoke_result_t<Body>>
 Result Logged(const QString& name, std::type_identity_t<Result> fallback, Body&& body)
 {
     try {

@@ -96,10 +96,17 @@ bool RegSaveValue(platform::RegRoot root, const QString& subkey, const QString& 
     case QMetaType::UShort:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Long: stored = QVariant(int(value.toLongLong())); break;
-    case QMetaType::QString: stored = value; break;
-    case QMetaType::QByteArray: stored = value; break;
-    default: platform::raise(platform::ErrUnsupportedValueType, u"Unsupported value type"_s);
+    case QMetaType::Long:
+        stored = QVariant(int(value.toLongLong()));
+        break;
+    case QMetaType::QString:
+        stored = value;
+        break;
+    case QMetaType::QByteArray:
+        stored = value;
+        break;
+    default:
+        platform::raise(platform::ErrUnsupportedValueType, u"Unsupported value type"_s);
     }
     return platform::registry::setValue(root, subkey, name, stored);
 }
@@ -131,7 +138,7 @@ bool ChkDevHost(const QString& modulePath, const QString& hostName)
 bool ChkDevHost()
 {
     return Reported(u"ChkDevHost"_s, false,
-                    [] { return ChkDevHost(programIdentity().modulePath, programIdentity().devHostName); });
+        [] { return ChkDevHost(programIdentity().modulePath, programIdentity().devHostName); });
 }
 
 bool SetIDRun(const QString& commandLine)

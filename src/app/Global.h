@@ -1,15 +1,16 @@
 #pragma once
 
-#include "util/SettingsKeys.h"
 #include "platform/UserSettings.h"
 #include "util/ProgramRecords.h"
+#include "util/SettingsKeys.h"
 
 #include <QString>
 #include <QVariant>
 
 // Where the program lives and what it is called. Filled from the running
 // executable; tests and the suite tool point it at a suite folder of their own.
-struct ProgramIdentity {
+struct ProgramIdentity
+{
     QString folder; // the program folder (EXE)
     QString exeName; // file name without folder and extension, the program ID
     QString modulePath; // full path of the running executable

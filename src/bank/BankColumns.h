@@ -8,19 +8,22 @@
 // statements, the bank-account window's list and the reports read them.
 
 // One supplier bank account (SBank).
-struct SBankRecord {
+struct SBankRecord
+{
     QVariant RNo, SuppNo, OpenDate, BankKey, BankName, BankNo, AccName, HChange, Remark, UserID, UpdUserID,
         FileDate, UpdDate;
 };
 
 // One remittance detail row (SBank_I); FileDate and UpdDate are set by the statements.
-struct SBankIRecord {
+struct SBankIRecord
+{
     QVariant RNo, PayDate, DeptNo, SuppNo, TTDate, BankNO, BankName, TBankNo, TBankName, SBankKey, SBankName,
         SBankNo, SuppName, TCash, HChange, Extra, RCash, SlipNo, Remark, UserID, UpdUserID;
 };
 
 // One bank (BANKCODE); FileDate and UpdDate are set by the statements.
-struct BankCodeRecord {
+struct BankCodeRecord
+{
     QVariant RNo, BankNO, BankName, BankSName, ADDR, TEL, CONTACT, Remark;
 };
 

@@ -27,7 +27,7 @@ bool UPD_BANKCODE(BankCodeRecord& rec, platform::Connection& connection)
 
 QString BankShortName(const QString& bankNo, platform::Connection& connection)
 {
-    platform::Recordset rs
-        = connection.openRecordset(u" select banksname from bankcode   "_s + u" Where BankNo = "_s + SqlStr(bankNo));
+    platform::Recordset rs = connection.openRecordset(
+        u" select banksname from bankcode   "_s + u" Where BankNo = "_s + SqlStr(bankNo));
     return rs.eof() ? QString() : rs.text(0);
 }

@@ -28,7 +28,6 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -53,7 +52,8 @@ constexpr int ColCount = int(std::size(SBankColumns));
 
 // The entry boxes in tab order, each writing into its grid column. The label
 // goes into grid column 2 * col, the box into 2 * col + 1.
-struct EntryBox {
+struct EntryBox
+{
     QVariant SBankRecord::*field;
     std::u16string_view name;
     std::u16string_view label;
@@ -160,7 +160,8 @@ fmSBANK::fmSBANK()
     m_fgList = new platform::Grid(this);
     m_fgList->setObjectName(u"fgList"_s);
 
-    struct CommandButton {
+    struct CommandButton
+    {
         QPushButton* fmSBANK::*member;
         const char16_t* name;
         const char16_t* caption;
@@ -310,7 +311,8 @@ bool fmSBANK::ValidateBox(QLineEdit* b)
         const int row = m_fgList->Row();
         if (b == m_txtBankKey) {
             // An unknown bank is accepted without a name.
-            const QString bankName = b->text().trimmed().isEmpty() ? QString() : BankShortName(b->text(), gCnn());
+            const QString bankName
+                = b->text().trimmed().isEmpty() ? QString() : BankShortName(b->text(), gCnn());
             m_txtBankName->setText(bankName);
             if (isDataRow(row))
                 m_fgList->setTextMatrix(row, ColBankName, bankName);
@@ -427,8 +429,9 @@ void fmSBANK::cmdSave_Click()
 
 void fmSBANK::pickBank()
 {
-    if (!frmCode::instance().ShowPick(u" select bankno , banksname from bankcode   "_s + u" order by bankno "_s,
-                                      m_txtBankKey, m_txtBankName))
+    if (!frmCode::instance().ShowPick(
+            u" select bankno , banksname from bankcode   "_s + u" order by bankno "_s, m_txtBankKey,
+            m_txtBankName))
         return;
     const int row = m_fgList->Row();
     if (isDataRow(row)) {

@@ -17,7 +17,8 @@ class MessagePanel;
 // The bank accounts of one supplier. The grid is the working copy: the entry
 // boxes write into its current row as the user types, and nothing reaches
 // the database before "存檔". A fresh window serves each use.
-class fmSBANK final : public QDialog {
+class fmSBANK final : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -2,11 +2,11 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
-#include "util/SettingsKeys.h"
 #include "platform/Interaction.h"
 #include "util/DateFormats.h"
 #include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
+#include "util/SettingsKeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,7 +52,7 @@ bool InitGCNT(const QString& profileKey)
         gDBPWD = Encrypt(settings::get(settings::DBPWD, key), ScramblerKey());
         if (gCNT.isEmpty()) {
             platform::msgBox(u"未設定連線字串!"_s + u"\r\n"_s + u"請系統管理人員檢查主選單系統設定"_s,
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+                platform::MsgButtons::Ok, platform::MsgIcon::Critical);
             platform::endProgram(1);
             return false;
         }
@@ -60,7 +60,7 @@ bool InitGCNT(const QString& profileKey)
         if (!ConnectADO(gCNT, gCnnHolder())) {
             // The text as it was used, with the password masked.
             platform::msgBox(u"連線失敗!"_s + u"\r\n"_s + platform::maskPassword(gCNT) + u"\r\n"_s,
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+                platform::MsgButtons::Ok, platform::MsgIcon::Critical);
             platform::endProgram(1);
             return false;
         }
@@ -111,7 +111,7 @@ void SetDBType(platform::Connection* connection, const QString& kind)
         } else if (kindText == u"SQLITE") {
             // The embedded engine keeps dates as text in the one sortable form.
             gDialect = {u"SQLITE"_s, u"strftime('%Y/%m/%d %H:%M:%S','now','localtime')"_s,
-                        u" SELECT last_insert_rowid() AS NewRNo "_s};
+                u" SELECT last_insert_rowid() AS NewRNo "_s};
             gGlobal.DateQuote = u"'"_s;
         } else {
             gDialect = {u"SQL_DB"_s, u"getDate()"_s, sqlServerIdentity};

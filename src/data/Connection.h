@@ -4,12 +4,12 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 // The one connection to the application database and its dialect.
 
-struct DbDialect {
+struct DbDialect
+{
     QString Kind; // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS", "SQLITE", "SQL_DB"
     QString NowFunc; // server time, spliced unquoted into statements
     QString IdentitySql; // returns the RNo of the row just inserted

@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Catalogue {
+struct Catalogue
+{
     std::unique_ptr<platform::Connection> gMsgCnn;
     std::unique_ptr<platform::Command> gMsgCmd;
     platform::Recordset last; // the record set of the last look-up
@@ -24,8 +25,8 @@ Catalogue& catalogue()
     return c;
 }
 
-QString lookUp(const QString& errorName, const QString& msgId, const QString& p1, const QString& p2,
-               const QString& p3)
+QString lookUp(
+    const QString& errorName, const QString& msgId, const QString& p1, const QString& p2, const QString& p3)
 {
     return Logged(errorName, {}, [&] {
         Catalogue& c = catalogue();
@@ -56,7 +57,8 @@ bool InitMsgDB()
         const QString name = ReadIni(gGlobal.ParamFile, settings::ZMMSG);
         const QString path = ProgramFolder() + u'/' + name;
         if (!FileExists(path)) {
-            platform::msgBox(u"Error Open MSGDB"_s + u':' + path, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+            platform::msgBox(u"Error Open MSGDB"_s + u':' + path, platform::MsgButtons::Ok,
+                platform::MsgIcon::Information);
             return false;
         }
         Catalogue& c = catalogue();
@@ -95,8 +97,8 @@ bool getCodeDscp(const QString& codeType, const QString& code, QString* dscp)
         if (gDialect.Kind != u"PG_SQL")
             gSQL += u" WHERE CodeType = "_s + SqlStrClean(codeType) + u"   AND Code = "_s + SqlStrClean(code);
         else
-            gSQL += u" WHERE upper(CodeType) = "_s + SqlStrClean(codeType.toUpper()) + u"   AND upper(Code) = "_s
-                + SqlStrClean(code.toUpper());
+            gSQL += u" WHERE upper(CodeType) = "_s + SqlStrClean(codeType.toUpper())
+                + u"   AND upper(Code) = "_s + SqlStrClean(code.toUpper());
         platform::Recordset rs = gCnn().openRecordset(gSQL);
         if (rs.eof())
             return false;

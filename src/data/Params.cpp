@@ -35,8 +35,8 @@ bool SetParamValue(const QString& paramId, const QString& value)
             gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toUpper());
         if (gCnn().execute(gSQL) > 0)
             return true;
-        gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s + SqlStrClean(paramId)
-            + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc + u')';
+        gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s
+            + SqlStrClean(paramId) + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc + u')';
         return gCnn().execute(gSQL) > 0;
     });
 }
@@ -44,8 +44,8 @@ bool SetParamValue(const QString& paramId, const QString& value)
 QString ParamValue(const QString& paramId)
 {
     return Reported(u"ParamValue"_s, {}, [&] {
-        platform::Recordset rs = gCnn().openRecordset(u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s
-                                                      + SqlStrClean(paramId));
+        platform::Recordset rs = gCnn().openRecordset(
+            u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s + SqlStrClean(paramId));
         return rs.eof() ? QString() : rs.text(u"ParamValue"_s);
     });
 }
@@ -69,8 +69,8 @@ bool getNoMDB(platform::Connection& cnn, const QString& noCode, const QString& n
         // second workstation starting the same series wait for the first and
         // then count on from its row instead of adding another.
         const QString clock = QuotDate(platform::now());
-        const QString sql = u"INSERT INTO xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) VALUES ("_s + SqlStr(noCode)
-            + u", "_s + SqlStr(noBy) + u", 2, "_s + clock + u", "_s + clock + u')'
+        const QString sql = u"INSERT INTO xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) VALUES ("_s
+            + SqlStr(noCode) + u", "_s + SqlStr(noBy) + u", 2, "_s + clock + u", "_s + clock + u')'
             + u" ON CONFLICT (NoCode, NoBy) DO UPDATE SET NoNext = COALESCE(xxNO.NoNext, 0) + 1, UpdDate = "_s
             + clock + u" RETURNING NoNext"_s;
         // A caller's open transaction takes the number in with its own writes;
@@ -135,7 +135,8 @@ bool getXXNo(const QString& noCode, const QString& noBy, long* noNext, QString* 
 
 namespace {
 
-struct XXNoSchema {
+struct XXNoSchema
+{
     bool table = false;
     bool key = false;
 };
@@ -145,7 +146,8 @@ XXNoSchema xxNoSchema(platform::Connection& cnn)
     const QString sql = cnn.backend() == platform::Backend::PostgreSQL
         ? u"SELECT (to_regclass('xxno') IS NOT NULL)::int AS HasTable,"
           " (to_regclass('ux_xxno_codeby') IS NOT NULL)::int AS HasKey"_s
-        : u"SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'xxno') AS HasTable,"
+        : u"SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'xxno') AS "
+          u"HasTable,"
           " (SELECT count(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = 'ux_xxno_codeby') AS HasKey"_s;
     platform::Recordset rs = cnn.openRecordset(sql);
     return {Val(rs.text(0)) > 0, Val(rs.text(1)) > 0};

@@ -36,23 +36,19 @@ bool DelByRNo(const QString& table, const QVariant& rno)
 
 bool getRec(const QString& table, const QString& condition, platform::Recordset* rs)
 {
-    return Reported(u"getRec"_s, false, [&] {
-        return fetch(u"Select * "_s + u" From "_s + table + u" Where "_s + condition, rs);
-    });
+    return Reported(u"getRec"_s, false,
+        [&] { return fetch(u"Select * "_s + u" From "_s + table + u" Where "_s + condition, rs); });
 }
 
 bool getRecByRNo(const QString& table, const QVariant& rno, platform::Recordset* rs)
 {
-    return Reported(u"getRecByRNo"_s, false, [&] {
-        return fetch(u"Select * "_s + u" From "_s + table + u" Where RNo = "_s + number(rno), rs);
-    });
+    return Reported(u"getRecByRNo"_s, false,
+        [&] { return fetch(u"Select * "_s + u" From "_s + table + u" Where RNo = "_s + number(rno), rs); });
 }
 
 bool getRst(const QString& sql, platform::Recordset* rs)
 {
-    return Reported(u"getRst"_s, false, [&] {
-        return fetch(sql, rs);
-    });
+    return Reported(u"getRst"_s, false, [&] { return fetch(sql, rs); });
 }
 
 bool QryByKey(const QString& table, const QString& column, const QString& value, platform::Recordset* rs)
@@ -78,7 +74,8 @@ bool DelByKey(const QString& table, const QString& column, const QString& text)
     });
 }
 
-bool DelByPKey(const QString& table, const QString& column, const QString& text, platform::Connection* connection)
+bool DelByPKey(
+    const QString& table, const QString& column, const QString& text, platform::Connection* connection)
 {
     return Reported(u"DelByPKey"_s, false, [&] {
         // Apostrophes are doubled here too, so the text can never end the literal.
@@ -127,7 +124,5 @@ long GetNextRNo(const QString& table)
 
 QString FieldDscp(const QVariant& value)
 {
-    return Reported(u"basADODB_FieldDscp"_s, {}, [&] {
-        return platform::variantText(value);
-    });
+    return Reported(u"basADODB_FieldDscp"_s, {}, [&] { return platform::variantText(value); });
 }

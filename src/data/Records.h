@@ -14,11 +14,11 @@ bool getRec(const QString& table, const QString& condition, platform::Recordset*
 bool getRecByRNo(const QString& table, const QVariant& rno, platform::Recordset* rs);
 bool getRst(const QString& sql, platform::Recordset* rs);
 bool QryByKey(const QString& table, const QString& column, const QString& value, platform::Recordset* rs);
-bool QryByKeyText(const QString& table, const QString& column, const QString& text,
-                  platform::Recordset* rs = nullptr);
+bool QryByKeyText(
+    const QString& table, const QString& column, const QString& text, platform::Recordset* rs = nullptr);
 bool DelByKey(const QString& table, const QString& column, const QString& text);
 bool DelByPKey(const QString& table, const QString& column, const QString& text,
-               platform::Connection* connection = nullptr);
+    platform::Connection* connection = nullptr);
 bool DelTable(const QString& table, const QString& condition, platform::Connection* connection = nullptr);
 long GetRecCount(const QString& sql);
 long GetNextRNo(const QString& table);

@@ -2,11 +2,11 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
-#include "util/SettingsKeys.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "platform/Interaction.h"
 #include "util/Scrambler.h"
+#include "util/SettingsKeys.h"
 #include "util/SqlText.h"
 
 #include <QFileInfo>
@@ -69,14 +69,15 @@ bool SetRight(const QString& programId, QString* message, ProgramRights* rights)
 
         std::unique_ptr<platform::Connection> menu;
         if (!ConnectADO(gUser.MenuCntStr, menu)) {
-            const QString reason = ZMMSG(u"Connect_ZMMENU_Fail"_s) + CrLf + platform::maskPassword(gUser.MenuCntStr);
+            const QString reason
+                = ZMMSG(u"Connect_ZMMENU_Fail"_s) + CrLf + platform::maskPassword(gUser.MenuCntStr);
             platform::msgBox(reason, platform::MsgButtons::Ok, platform::MsgIcon::Critical);
             if (message)
                 *message = reason;
             return false;
         }
-        platform::Recordset user = menu->openRecordset(u"Select * from ZM_User "_s + u" Where UserID = "_s
-                                                       + SqlStr(gUser.UserID));
+        platform::Recordset user
+            = menu->openRecordset(u"Select * from ZM_User "_s + u" Where UserID = "_s + SqlStr(gUser.UserID));
         if (user.eof()) {
             if (message)
                 *message = LocalMsg(u"ErrorNoUserRec"_s);
@@ -138,7 +139,8 @@ void EnableMenu(QObject* window)
     }
 }
 
-bool EXEChkFlag(const QString& grpId, const QString& programId, const QString& menuCntStr, const QString& flag)
+bool EXEChkFlag(
+    const QString& grpId, const QString& programId, const QString& menuCntStr, const QString& flag)
 {
     return Reported(u"EXEChkFlag"_s, false, [&] {
         if (grpId == SuperUserID && gUser.UserID == SuperUserID)
@@ -163,8 +165,9 @@ bool EXEChkFlag(const QString& grpId, const QString& programId, const QString& m
 
 bool UpdUserPwd(const QString& password, const QString& userId)
 {
-    const QString sql = u"UPDATE "_s + u"ZM_User"_s + u" SET UserPwd = "_s + SqlStrClean(ScramblePwd(password))
-        + u" , PwdUpdDate = "_s + gDialect.NowFunc + u" WHERE UserID = "_s + SqlStr(userId);
+    const QString sql = u"UPDATE "_s + u"ZM_User"_s + u" SET UserPwd = "_s
+        + SqlStrClean(ScramblePwd(password)) + u" , PwdUpdDate = "_s + gDialect.NowFunc
+        + u" WHERE UserID = "_s + SqlStr(userId);
     return Reported(u"UpdUserPwd"_s + CrLf + u"SQL: "_s + sql, false, [&] {
         gCnn().execute(sql);
         return true;

@@ -9,7 +9,8 @@ inline const QString SuperUserID = QStringLiteral("ZMNOX");
 
 // A group's rights for one program, from its ZM_Right row: a command is
 // allowed only by exactly "Y"; running is refused only by "N".
-struct ProgramRights {
+struct ProgramRights
+{
     bool run = false;
     bool add = false;
     bool query = false; // query and browse
@@ -32,7 +33,8 @@ bool ChkRight(const QString& grpId, const QString& programId);
 // Disables the window's "menu…" actions whose program (the action's "tag"
 // property) the current group may not run.
 void EnableMenu(QObject* window);
-bool EXEChkFlag(const QString& grpId, const QString& programId, const QString& menuCntStr, const QString& flag);
+bool EXEChkFlag(
+    const QString& grpId, const QString& programId, const QString& menuCntStr, const QString& flag);
 bool UpdUserPwd(const QString& password, const QString& userId);
 
 // The rights query of one group and program.

@@ -38,9 +38,10 @@ int RunSqlFile(platform::Connection& connection, const QString& path)
         try {
             connection.execute(statements[i]);
         } catch (const platform::AppError& error) {
-            throw platform::AppError {error.number, u"%1, statement %2: %3\n    %4"_s.arg(QFileInfo(path).fileName())
-                                                        .arg(i + 1)
-                                                        .arg(error.description, statements[i].left(200))};
+            throw platform::AppError {error.number,
+                u"%1, statement %2: %3\n    %4"_s.arg(QFileInfo(path).fileName())
+                    .arg(i + 1)
+                    .arg(error.description, statements[i].left(200))};
         }
     }
     return int(statements.size());

@@ -28,9 +28,12 @@ StoreColumn StoreDate(const QString& name, const QVariant& value)
 StoreColumn StoreValue(ValueKind kind, const QString& name, const QVariant& value)
 {
     switch (kind) {
-    case ValueKind::Number: return StoreNumber(name, value);
-    case ValueKind::Date: return StoreDate(name, value);
-    case ValueKind::Text: break;
+    case ValueKind::Number:
+        return StoreNumber(name, value);
+    case ValueKind::Date:
+        return StoreDate(name, value);
+    case ValueKind::Text:
+        break;
     }
     return StoreText(name, value);
 }
@@ -51,11 +54,12 @@ QString StoreUpdateSql(const QString& head, const QList<StoreColumn>& columns, c
     QString sql = head;
     for (const StoreColumn& c : columns)
         sql += c.updatePiece + c.literal + u", "_s;
-    return sql + u" FileDate =  FileDate "_s + u", "_s + u" UpdDate =  "_s + gDialect.NowFunc + u" WHERE RNo = "_s
-        + SqlNum(rno);
+    return sql + u" FileDate =  FileDate "_s + u", "_s + u" UpdDate =  "_s + gDialect.NowFunc
+        + u" WHERE RNo = "_s + SqlNum(rno);
 }
 
-bool StoreInsert(const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno)
+bool StoreInsert(
+    const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno)
 {
     return Reported(operation, false, [&] {
         connection.execute(sql);

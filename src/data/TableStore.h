@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
-
 #include <cstddef>
 #include <string_view>
 
@@ -14,7 +13,8 @@
 // column, FileDate, takes the server clock, and an UPDATE of the same
 // columns that keeps FileDate and stamps UpdDate, keyed by RNo.
 
-struct StoreColumn {
+struct StoreColumn
+{
     QString insertPiece; // " SuppNo, "
     QString updatePiece; // " SuppNo = "
     QString literal; // the value as it goes into the statement
@@ -49,7 +49,8 @@ QString StoreUpdateSql(const QString& head, const QList<StoreColumn>& columns, c
 
 // Runs the insert, then reads the new record number into *rno. Failures go
 // to ReportError under operation; the result is then false.
-bool StoreInsert(const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno);
+bool StoreInsert(
+    const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno);
 bool StoreExecute(const QString& operation, const QString& sql, platform::Connection& connection);
 
 inline QString TableText(std::u16string_view text)
@@ -59,8 +60,8 @@ inline QString TableText(std::u16string_view text)
 
 // One column of a record whose fields are named members: everything the
 // statements, the lists and the reports know of it, written once.
-template <typename Record>
-struct RecordColumn {
+template<typename Record> struct RecordColumn
+{
     QVariant Record::*field;
     std::u16string_view name; // as the statements write it
     std::u16string_view select; // its piece of the list query, blanks as they stand; "" without a list query
@@ -72,7 +73,7 @@ struct RecordColumn {
 };
 
 // The written columns of a record, in table order.
-template <typename Record, std::size_t N>
+template<typename Record, std::size_t N>
 QList<StoreColumn> StoreColumnsOf(const RecordColumn<Record> (&table)[N], const Record& record)
 {
     QList<StoreColumn> columns;
@@ -84,8 +85,7 @@ QList<StoreColumn> StoreColumnsOf(const RecordColumn<Record> (&table)[N], const 
 }
 
 // The list query of a table: "Select " and the columns' pieces, then tail.
-template <typename Table>
-QString ListQueryOf(const Table& table, const QString& tail)
+template<typename Table> QString ListQueryOf(const Table& table, const QString& tail)
 {
     QString sql = QStringLiteral("Select ");
     for (const auto& c : table)
@@ -125,8 +125,7 @@ constexpr bool pieceNames(std::u16string_view piece, std::u16string_view name)
 }
 
 // No two entries share a key.
-template <typename Table, typename Key>
-constexpr bool distinct(const Table& table, Key key)
+template<typename Table, typename Key> constexpr bool distinct(const Table& table, Key key)
 {
     for (std::size_t i = 0; i < std::size(table); ++i) {
         for (std::size_t j = i + 1; j < std::size(table); ++j) {
@@ -139,8 +138,7 @@ constexpr bool distinct(const Table& table, Key key)
 
 // Every field of the record has exactly one entry, names are unique, and
 // each list piece names its own column.
-template <typename Record, std::size_t N>
-constexpr bool sound(const RecordColumn<Record> (&table)[N])
+template<typename Record, std::size_t N> constexpr bool sound(const RecordColumn<Record> (&table)[N])
 {
     if (sizeof(Record) != N * sizeof(QVariant))
         return false;
@@ -157,7 +155,7 @@ constexpr bool sound(const RecordColumn<Record> (&table)[N])
 } // namespace tablecheck
 
 // The index of a field's entry in its table; -1 when it has none.
-template <typename Record, std::size_t N>
+template<typename Record, std::size_t N>
 constexpr int ColumnIndex(const RecordColumn<Record> (&table)[N], QVariant Record::*field)
 {
     for (std::size_t i = 0; i < N; ++i) {

@@ -14,13 +14,14 @@ class Grid;
 // The large code list: a double click on a code field opens it, a click on a
 // row writes the code (and description) into the calling window's boxes.
 // Created once and hidden after use.
-class frmCode final : public QDialog, public KeptWindow<frmCode> {
+class frmCode final : public QDialog, public KeptWindow<frmCode>
+{
     Q_OBJECT
 
 public:
     // True when the list had rows and was shown, whether or not the user picked.
-    bool ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr, const QString& pvLabel1 = {},
-                  const QString& pvLabel2 = {});
+    bool ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr,
+        const QString& pvLabel1 = {}, const QString& pvLabel2 = {});
     // Fills the list from the query with texts as stored; false for no rows.
     bool FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL);
     // Shows the list positioned at the first code beginning with pvStart;

@@ -15,19 +15,21 @@ class Recordset;
 
 // The compact code list with large buttons, in the lower right corner of the
 // screen; F8 on a code field opens it. Created once and hidden after use.
-class frmCombo final : public QDialog, public KeptWindow<frmCombo> {
+class frmCombo final : public QDialog, public KeptWindow<frmCombo>
+{
     Q_OBJECT
 
 public:
     // True only when the user picked a row; its columns then fill the boxes.
-    bool ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr, const QString& pvLabel1 = {},
-                  const QString& pvLabel2 = {});
-    bool PickItem(const QString& pvSQL, QString* pvItem, const QString& pvLabel1 = {}, const QString& pvLabel2 = {});
+    bool ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr,
+        const QString& pvLabel1 = {}, const QString& pvLabel2 = {});
+    bool PickItem(
+        const QString& pvSQL, QString* pvItem, const QString& pvLabel1 = {}, const QString& pvLabel2 = {});
     // Shows the list without waiting; reloads it only for another query.
-    void DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr, const QString& pvLabel1 = {},
-                  const QString& pvLabel2 = {});
-    bool PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2 = nullptr, const QString& pvLabel1 = {},
-                 const QString& pvLabel2 = {});
+    void DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2 = nullptr,
+        const QString& pvLabel1 = {}, const QString& pvLabel2 = {});
+    bool PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2 = nullptr,
+        const QString& pvLabel1 = {}, const QString& pvLabel2 = {});
 
     platform::Grid* fgCode() const { return m_fgCode; }
     QPushButton* cmdBottom() const { return m_cmdBottom; }

@@ -273,16 +273,12 @@ void frmFgDate::moveMonth(int months)
 
 void frmFgDate::imgNext_Click()
 {
-    Reported(u"imgNext_Click"_s, [&] {
-        moveMonth(1);
-    });
+    Reported(u"imgNext_Click"_s, [&] { moveMonth(1); });
 }
 
 void frmFgDate::imgPrev_Click()
 {
-    Reported(u"imgPrev_Click"_s, [&] {
-        moveMonth(-1);
-    });
+    Reported(u"imgPrev_Click"_s, [&] { moveMonth(-1); });
 }
 
 // The wheel pages through the months, one month per notch.

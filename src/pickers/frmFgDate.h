@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDate>
 #include "app/gui/KeptWindow.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QVariant>

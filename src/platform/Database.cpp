@@ -9,11 +9,9 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStringDecoder>
-
-#include <sqlite3.h>
-
 #include <atomic>
 #include <cmath>
+#include <sqlite3.h>
 
 Q_DECLARE_OPAQUE_POINTER(sqlite3_stmt*)
 Q_DECLARE_METATYPE(sqlite3_stmt*)
@@ -39,7 +37,8 @@ QList<Pair> splitConnectionText(const QString& text)
         const qsizetype eq = part.indexOf(u'=');
         if (eq > 0) {
             QString value = part.mid(eq + 1).trimmed();
-            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+                && value.back() == value.front())
                 value = value.mid(1, value.size() - 2);
             pairs.append({part.left(eq).trimmed(), value});
         }
@@ -84,8 +83,8 @@ QString odbcText(const ConnectionText& parsed)
         host = host.section(u',', 0, 0).trimmed();
     }
     // FreeTDS is given the SQL Server key names only.
-    return u"DRIVER={FreeTDS};SERVER="_s + host + u";PORT=" + port + u";DATABASE=" + parsed.database + u";UID="
-        + parsed.firstOf({u"User ID", u"UID"}) + u";PWD=" + parsed.password
+    return u"DRIVER={FreeTDS};SERVER="_s + host + u";PORT=" + port + u";DATABASE=" + parsed.database
+        + u";UID=" + parsed.firstOf({u"User ID", u"UID"}) + u";PWD=" + parsed.password
         + u";TDS_Version=7.3;ClientCharset=UTF-8;";
 }
 
@@ -137,41 +136,66 @@ DataType typeFromDeclared(const QString& declared)
 DataType typeFromPgOid(int oid)
 {
     switch (oid) {
-    case 16: return DataType::Boolean;
-    case 20: return DataType::BigInt;
-    case 21: return DataType::SmallInt;
-    case 23: return DataType::Integer;
-    case 700: return DataType::Single;
-    case 701: return DataType::Double;
-    case 790: return DataType::Currency;
-    case 1700: return DataType::Numeric;
-    case 1082: return DataType::DBDate;
-    case 1083: return DataType::DBTime;
+    case 16:
+        return DataType::Boolean;
+    case 20:
+        return DataType::BigInt;
+    case 21:
+        return DataType::SmallInt;
+    case 23:
+        return DataType::Integer;
+    case 700:
+        return DataType::Single;
+    case 701:
+        return DataType::Double;
+    case 790:
+        return DataType::Currency;
+    case 1700:
+        return DataType::Numeric;
+    case 1082:
+        return DataType::DBDate;
+    case 1083:
+        return DataType::DBTime;
     case 1114:
-    case 1184: return DataType::DBTimeStamp;
-    case 25: return DataType::LongVarWChar;
-    case 1042: return DataType::WChar;
-    default: return DataType::VarWChar;
+    case 1184:
+        return DataType::DBTimeStamp;
+    case 25:
+        return DataType::LongVarWChar;
+    case 1042:
+        return DataType::WChar;
+    default:
+        return DataType::VarWChar;
     }
 }
 
 DataType typeFromMeta(const QMetaType& type)
 {
     switch (type.id()) {
-    case QMetaType::Bool: return DataType::Boolean;
+    case QMetaType::Bool:
+        return DataType::Boolean;
     case QMetaType::Short:
-    case QMetaType::UShort: return DataType::SmallInt;
+    case QMetaType::UShort:
+        return DataType::SmallInt;
     case QMetaType::Int:
-    case QMetaType::UInt: return DataType::Integer;
+    case QMetaType::UInt:
+        return DataType::Integer;
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return DataType::BigInt;
-    case QMetaType::Float: return DataType::Single;
-    case QMetaType::Double: return DataType::Double;
-    case QMetaType::QDate: return DataType::DBDate;
-    case QMetaType::QTime: return DataType::DBTime;
-    case QMetaType::QDateTime: return DataType::DBTimeStamp;
-    case QMetaType::QByteArray: return DataType::LongVarBinary;
-    default: return DataType::VarWChar;
+    case QMetaType::ULongLong:
+        return DataType::BigInt;
+    case QMetaType::Float:
+        return DataType::Single;
+    case QMetaType::Double:
+        return DataType::Double;
+    case QMetaType::QDate:
+        return DataType::DBDate;
+    case QMetaType::QTime:
+        return DataType::DBTime;
+    case QMetaType::QDateTime:
+        return DataType::DBTimeStamp;
+    case QMetaType::QByteArray:
+        return DataType::LongVarBinary;
+    default:
+        return DataType::VarWChar;
     }
 }
 
@@ -292,8 +316,10 @@ bool isTextType(DataType type)
     case DataType::VarChar:
     case DataType::LongVarChar:
     case DataType::VarWChar:
-    case DataType::LongVarWChar: return true;
-    default: return false;
+    case DataType::LongVarWChar:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -347,7 +373,7 @@ QString ConnectionText::value(QStringView key) const
 bool ConnectionText::has(QStringView key) const
 {
     return std::any_of(pairs.begin(), pairs.end(),
-                       [&](const Pair& p) { return p.key.compare(key, Qt::CaseInsensitive) == 0; });
+        [&](const Pair& p) { return p.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
 QString ConnectionText::firstOf(std::initializer_list<QStringView> keys) const
@@ -373,8 +399,8 @@ QString maskPassword(const QString& connectionText)
 {
     // Any key that ends in "Password" or is "PWD" (Jet OLEDB:Database Password,
     // Password, PWD); the value runs to the next ';' or the end.
-    static const QRegularExpression re(uR"(((?:^|;)\s*(?:[^;=]*password|pwd)\s*=)[^;]*)"_s,
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        uR"(((?:^|;)\s*(?:[^;=]*password|pwd)\s*=)[^;]*)"_s, QRegularExpression::CaseInsensitiveOption);
     QString masked = connectionText;
     masked.replace(re, u"\\1****"_s);
     return masked;
@@ -391,8 +417,10 @@ QString variantText(const QVariant& value)
             return dt.date().toString(u"yyyy/MM/dd"_s);
         return dt.toString(u"yyyy/MM/dd HH:mm:ss"_s);
     }
-    case QMetaType::QDate: return value.toDate().toString(u"yyyy/MM/dd"_s);
-    case QMetaType::QTime: return value.toTime().toString(u"HH:mm:ss"_s);
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy/MM/dd"_s);
+    case QMetaType::QTime:
+        return value.toTime().toString(u"HH:mm:ss"_s);
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
@@ -400,8 +428,10 @@ QString variantText(const QVariant& value)
             return trimDecimal(QString::number(d, 'f', 10 - std::min(9, int(std::log10(std::fabs(d) + 1)))));
         return QString::number(d, 'g', 15);
     }
-    case QMetaType::Bool: return value.toBool() ? u"True"_s : u"False"_s;
-    default: return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? u"True"_s : u"False"_s;
+    default:
+        return value.toString();
     }
 }
 
@@ -442,10 +472,17 @@ void Recordset::describeStatement()
             info.type = typeFromDeclared(QString::fromUtf8(declared));
         } else if (!m_eof) {
             switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: info.type = DataType::Integer; break;
-            case SQLITE_FLOAT: info.type = DataType::Double; break;
-            case SQLITE_BLOB: info.type = DataType::LongVarBinary; break;
-            default: break;
+            case SQLITE_INTEGER:
+                info.type = DataType::Integer;
+                break;
+            case SQLITE_FLOAT:
+                info.type = DataType::Double;
+                break;
+            case SQLITE_BLOB:
+                info.type = DataType::LongVarBinary;
+                break;
+            default:
+                break;
             }
         }
         m_fields.push_back(info);
@@ -458,9 +495,12 @@ QVariant Recordset::raw(int index) const
         return m_query->value(index);
     sqlite3_stmt* stmt = m_statement.get();
     switch (sqlite3_column_type(stmt, index)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, index)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, index));
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, index));
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, index));
         return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, index)));
@@ -495,9 +535,13 @@ void Recordset::describeFields()
                 info.type = typeFromMeta(m_query->value(i).metaType());
             break;
         }
-        case Backend::PostgreSQL: info.type = typeFromPgOid(field.typeID()); break;
+        case Backend::PostgreSQL:
+            info.type = typeFromPgOid(field.typeID());
+            break;
         case Backend::Odbc:
-        case Backend::None: info.type = typeFromMeta(field.metaType()); break;
+        case Backend::None:
+            info.type = typeFromMeta(field.metaType());
+            break;
         }
         m_fields.push_back(info);
     }
@@ -534,14 +578,16 @@ void Recordset::close()
 QString Recordset::fieldName(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+        raise(ErrItemNotFound,
+            u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
     return m_fields[size_t(index)].name;
 }
 
 DataType Recordset::fieldType(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+        raise(ErrItemNotFound,
+            u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
     return m_fields[size_t(index)].type;
 }
 
@@ -559,7 +605,8 @@ QVariant Recordset::value(int index) const
     if (!m_open)
         raise(3704, u"Operation is not allowed when the object is closed."_s);
     if (index < 0 || index >= fieldCount())
-        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+        raise(ErrItemNotFound,
+            u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
     if (m_eof)
         raise(3021, u"Either BOF or EOF is True, or the current record has been deleted."_s);
     return convert(index, raw(index));
@@ -573,7 +620,8 @@ QString Recordset::text(int index) const
         sqlite3_stmt* stmt = m_statement.get();
         const DataType type = m_fields[size_t(index)].type;
         switch (sqlite3_column_type(stmt, index)) {
-        case SQLITE_NULL: return {};
+        case SQLITE_NULL:
+            return {};
         case SQLITE_INTEGER:
             if (type != DataType::Boolean)
                 return QString::number(sqlite3_column_int64(stmt, index));
@@ -589,7 +637,8 @@ QString Recordset::text(int index) const
                 return stored;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return variantText(value(index));
@@ -600,7 +649,8 @@ void Recordset::appendText(int index, QString* out) const
     if (m_statement && m_open && !m_eof && index >= 0 && index < fieldCount()
         && sqlite3_column_type(m_statement.get(), index) == SQLITE_TEXT) {
         const DataType type = m_fields[size_t(index)].type;
-        if (!isDateType(type) && type != DataType::Numeric && type != DataType::Currency && type != DataType::DBTime) {
+        if (!isDateType(type) && type != DataType::Numeric && type != DataType::Currency
+            && type != DataType::DBTime) {
             sqlite3_stmt* stmt = m_statement.get();
             const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
             const qsizetype bytes = sqlite3_column_bytes(stmt, index);
@@ -619,7 +669,8 @@ QString Recordset::text(const QString& name) const
 {
     const int index = indexOf(name);
     if (index < 0)
-        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+        raise(ErrItemNotFound,
+            u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
     return text(index);
 }
 
@@ -627,7 +678,8 @@ QVariant Recordset::value(const QString& name) const
 {
     const int index = indexOf(name);
     if (index < 0)
-        raise(ErrItemNotFound, u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
+        raise(ErrItemNotFound,
+            u"Item cannot be found in the collection corresponding to the requested name or ordinal."_s);
     return value(index);
 }
 
@@ -665,8 +717,7 @@ QVariant Recordset::convert(int index, const QVariant& raw) const
 
 Connection::Connection()
     : m_name(nextConnectionName())
-{
-}
+{ }
 
 Connection::~Connection()
 {
@@ -698,10 +749,11 @@ void Connection::open(const QString& connectionText)
     const Engine& engine = parsed.engine;
     if (engine.backend == Backend::None) {
         fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s,
-             parsed.provider.isEmpty() ? QString() : u"(" + parsed.provider + u')');
+            parsed.provider.isEmpty() ? QString() : u"(" + parsed.provider + u')');
     }
     if (!QSqlDatabase::isDriverAvailable(engine.driver))
-        fail(ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s, engine.driver);
+        fail(
+            ErrDbNoProvider, u"Provider cannot be found. It may not be properly installed."_s, engine.driver);
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(engine.driver, m_name);
@@ -724,7 +776,8 @@ void Connection::open(const QString& connectionText)
             db.setDatabaseName(parsed.database);
             db.setUserName(parsed.user);
             db.setPassword(parsed.password);
-            db.setConnectOptions(u"connect_timeout=%1;application_name=MQ724"_s.arg(std::max(1, m_connectTimeout)));
+            db.setConnectOptions(
+                u"connect_timeout=%1;application_name=MQ724"_s.arg(std::max(1, m_connectTimeout)));
             break;
         }
         case Backend::Odbc: {
@@ -732,7 +785,8 @@ void Connection::open(const QString& connectionText)
             db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=%1"_s.arg(std::max(1, m_connectTimeout)));
             break;
         }
-        case Backend::None: break;
+        case Backend::None:
+            break;
         }
         if (!db.open()) {
             const QString detail = errorText(db.lastError());
@@ -777,7 +831,8 @@ void Connection::close()
 QSqlQuery Connection::newQuery() const
 {
     if (m_backend == Backend::None)
-        throw AppError {3709, u"The connection cannot be used to perform this operation. It is either closed or invalid in this context."_s};
+        throw AppError {3709,
+            u"The connection cannot be used to perform this operation. It is either closed or invalid in this context."_s};
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -803,7 +858,8 @@ Recordset Connection::openRecordset(const QString& sql)
             sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
             sqlite3_stmt* statement = nullptr;
             const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr)
+                != SQLITE_OK) {
                 sqlite3_finalize(statement);
                 fail(ErrDbCommand, QString::fromUtf8(sqlite3_errmsg(db)), {});
             }
@@ -865,8 +921,7 @@ void Connection::rollbackTrans()
 Command::Command(Connection& connection, const QString& sql)
     : m_connection(connection)
     , m_sql(sql)
-{
-}
+{ }
 
 Recordset Command::run(const QString& parameter)
 {

@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -53,7 +52,8 @@ enum class Backend { None, SQLite, PostgreSQL, Odbc };
 // What a provider is opened with on this platform, and the provider name a
 // connection reads back ("SQLite", "PostgreSQL", "MSDASQL", "SQLOLEDB").
 // Backend::None: no engine here (Oracle, anything unknown).
-struct Engine {
+struct Engine
+{
     Backend backend = Backend::None;
     QString driver; // the Qt driver
     QString providerName;
@@ -71,8 +71,10 @@ bool namesPostgreSql(const QString& connectionText, qsizetype from = 0);
 // A connection text parsed once: its key/value pairs in order and the parts
 // the database layer reads. Keys compare without regard to case; a value in
 // quotes may hold ';' and the other quote character, as in OLE-DB texts.
-struct ConnectionText {
-    struct Pair {
+struct ConnectionText
+{
+    struct Pair
+    {
         QString key;
         QString value;
     };
@@ -114,7 +116,8 @@ void setSqlTrace(SqlTrace trace);
 
 class Connection;
 
-class Recordset {
+class Recordset
+{
 public:
     Recordset() = default;
     Recordset(Recordset&&) noexcept = default;
@@ -144,11 +147,13 @@ public:
 private:
     friend class Connection;
     friend class Command;
-    struct FieldInfo {
+    struct FieldInfo
+    {
         QString name;
         DataType type = DataType::Empty;
     };
-    struct StatementDeleter {
+    struct StatementDeleter
+    {
         void operator()(sqlite3_stmt* statement) const;
     };
     Recordset(QSqlQuery&& query, Backend backend);
@@ -168,7 +173,8 @@ private:
     bool m_eof = true;
 };
 
-class Connection {
+class Connection
+{
 public:
     Connection();
     ~Connection();
@@ -220,7 +226,8 @@ private:
 // Holds a transaction open for a scope: begun on construction, rolled back
 // on leaving the scope unless commit() was reached. Rollback never raises, so
 // the guard is safe on every error path.
-class TransactionGuard {
+class TransactionGuard
+{
 public:
     explicit TransactionGuard(Connection& connection)
         : m_connection(connection)
@@ -251,7 +258,8 @@ private:
 };
 
 // One prepared command with a single text parameter.
-class Command {
+class Command
+{
 public:
     Command(Connection& connection, const QString& sql);
     Recordset run(const QString& parameter);

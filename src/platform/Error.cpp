@@ -8,7 +8,7 @@ namespace platform {
 
 void raise(long number, const QString& description)
 {
-    throw AppError{number, description};
+    throw AppError {number, description};
 }
 
 AppError currentError()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 
 namespace platform {
@@ -9,7 +8,8 @@ namespace platform {
 // The one error type that travels from a failing step to the error handler of
 // the procedure around it. Database errors carry negative numbers (the
 // provider's result codes), run-time errors small positive ones.
-struct AppError {
+struct AppError
+{
     long number = 0;
     QString description;
 };

@@ -1,7 +1,6 @@
 #include "platform/Interaction.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,18 +10,23 @@ namespace platform {
 namespace {
 
 // Without a GUI (the suite tool, early start-up) boxes go to stderr.
-class ConsoleInteraction final : public InteractionHandler {
+class ConsoleInteraction final : public InteractionHandler
+{
 public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override
     {
         std::fprintf(stderr, "%s\n", request.text.toLocal8Bit().constData());
         switch (request.buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::No;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::No;
         case MsgButtons::OkCancel:
-        case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
-        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-        case MsgButtons::Ok: break;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+        case MsgButtons::Ok:
+            break;
         }
         return MsgAnswer::Ok;
     }
@@ -65,12 +69,18 @@ InteractionScope::~InteractionScope()
 QList<MsgAnswer> buttonAnswers(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
-    case MsgButtons::AbortRetryIgnore: return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
-    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
-    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
-    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
-    case MsgButtons::Ok: break;
+    case MsgButtons::OkCancel:
+        return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::AbortRetryIgnore:
+        return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
+    case MsgButtons::YesNoCancel:
+        return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::YesNo:
+        return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::RetryCancel:
+        return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    case MsgButtons::Ok:
+        break;
     }
     return {MsgAnswer::Ok};
 }
@@ -82,7 +92,7 @@ QString appTitle()
 }
 
 MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-                 std::optional<MsgAnswer> defaultAnswer)
+    std::optional<MsgAnswer> defaultAnswer)
 {
     const QList<MsgAnswer> offered = buttonAnswers(buttons);
     const MsgAnswer byDefault
@@ -138,8 +148,7 @@ void resetProgramEnded()
 
 ScriptedInteraction::ScriptedInteraction()
     : strict(bool(g_strictReport))
-{
-}
+{ }
 
 void ScriptedInteraction::setStrict(FailureReport report)
 {

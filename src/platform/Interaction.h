@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -16,7 +15,8 @@ enum class MsgIcon { None, Critical, Question, Warning, Information };
 enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
-struct MessageBoxRequest {
+struct MessageBoxRequest
+{
     QString text;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
@@ -27,7 +27,8 @@ struct MessageBoxRequest {
 // The answers of a box's buttons, in their order.
 QList<MsgAnswer> buttonAnswers(MsgButtons buttons);
 
-struct FileDialogRequest {
+struct FileDialogRequest
+{
     QString title;
     QString directory;
     QString fileName;
@@ -35,7 +36,8 @@ struct FileDialogRequest {
     bool save = true;
 };
 
-class InteractionHandler {
+class InteractionHandler
+{
 public:
     virtual ~InteractionHandler() = default;
     virtual MsgAnswer messageBox(const MessageBoxRequest& request) = 0;
@@ -52,7 +54,8 @@ InteractionHandler& interaction();
 
 // Installs a handler for the life of the scope, then puts back the one
 // installed before.
-class InteractionScope {
+class InteractionScope
+{
 public:
     explicit InteractionScope(InteractionHandler& handler);
     ~InteractionScope();
@@ -68,7 +71,7 @@ QString appTitle();
 // The default button is the first one unless defaultAnswer names another
 // button of the box.
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
-                 const QString& title = {}, std::optional<MsgAnswer> defaultAnswer = std::nullopt);
+    const QString& title = {}, std::optional<MsgAnswer> defaultAnswer = std::nullopt);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString fileDialog(const FileDialogRequest& request);
 void beep();
@@ -87,7 +90,8 @@ void resetProgramEnded();
 // that finds its queue empty is unscripted: a lenient script answers it
 // with the default button, a cancelled input box or no file; a strict one
 // also reports it as a failure of the running test.
-class ScriptedInteraction final : public InteractionHandler {
+class ScriptedInteraction final : public InteractionHandler
+{
 public:
     ScriptedInteraction();
     Q_DISABLE_COPY_MOVE(ScriptedInteraction)

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -60,7 +59,8 @@ void waitProcessingEvents(int milliseconds)
         return;
     }
     while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(std::max<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(
+            QEventLoop::AllEvents, int(std::max<qint64>(1, deadline.remainingTime())));
         QThread::msleep(10);
     }
 }

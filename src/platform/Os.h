@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -18,7 +17,8 @@ QString programFolder(); // its folder
 
 // One running copy per user and workstation: the first copy holds the lock
 // until it ends; a stale lock of a crashed copy is taken over.
-class RunningCopyLock {
+class RunningCopyLock
+{
 public:
     explicit RunningCopyLock(const QString& programId);
     bool acquired() const { return m_acquired; }

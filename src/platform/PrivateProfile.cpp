@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 namespace platform::profile {
 namespace {
 
-struct ProfileText {
+struct ProfileText
+{
     QStringList lines;
     bool utf8 = true;
 };
@@ -66,15 +67,16 @@ bool isKeyLine(const QString& line, const QString& key, QString* value)
 
 QString unquote(const QString& value)
 {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
 
 } // namespace
 
-QString getString(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
-                  int bufferBytes)
+QString getString(const QString& file, const QString& section, const QString& key,
+    const QString& defaultValue, int bufferBytes)
 {
     const ProfileText text = readProfile(file);
     QString value = defaultValue;
@@ -130,7 +132,8 @@ bool writeString(const QString& file, const QString& section, const QString& key
         if (value.isNull())
             text.lines.removeAt(keyAt);
         else // the key keeps its spelling in the file
-            text.lines[keyAt] = text.lines[keyAt].left(text.lines[keyAt].indexOf(u'=')).trimmed() + u'=' + value;
+            text.lines[keyAt]
+                = text.lines[keyAt].left(text.lines[keyAt].indexOf(u'=')).trimmed() + u'=' + value;
     } else if (!value.isNull()) {
         if (sectionAt < 0) {
             text.lines.append(u'[' + section + u']');

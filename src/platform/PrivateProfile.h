@@ -12,7 +12,7 @@ namespace platform::profile {
 // bufferBytes counts the terminating NUL as the API does: a value is cut to
 // bufferBytes - 1 bytes of its code-page form. 0 means no limit.
 QString getString(const QString& file, const QString& section, const QString& key,
-                  const QString& defaultValue = {}, int bufferBytes = 0);
+    const QString& defaultValue = {}, int bufferBytes = 0);
 // A null value removes the key. False when the file cannot be written.
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value);
 

@@ -48,10 +48,14 @@ void closeStore(QSettings& store)
 QString rootName(RegRoot root)
 {
     switch (root) {
-    case RegRoot::ClassesRoot: return u"HKEY_CLASSES_ROOT"_s;
-    case RegRoot::CurrentUser: return u"HKEY_CURRENT_USER"_s;
-    case RegRoot::LocalMachine: return u"HKEY_LOCAL_MACHINE"_s;
-    case RegRoot::Users: return u"HKEY_USERS"_s;
+    case RegRoot::ClassesRoot:
+        return u"HKEY_CLASSES_ROOT"_s;
+    case RegRoot::CurrentUser:
+        return u"HKEY_CURRENT_USER"_s;
+    case RegRoot::LocalMachine:
+        return u"HKEY_LOCAL_MACHINE"_s;
+    case RegRoot::Users:
+        return u"HKEY_USERS"_s;
     }
     return {};
 }
@@ -71,7 +75,8 @@ QString userSettingsFile()
     return configDir() + u"/settings.ini"_s;
 }
 
-QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
+QString GetSetting(
+    const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
     QSettings store = openStore(userSettingsFile());
     return store.value(path(app, section, key), defaultValue).toString();

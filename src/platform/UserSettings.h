@@ -10,8 +10,8 @@
 namespace platform {
 
 QString userSettingsFile();
-QString GetSetting(const QString& app, const QString& section, const QString& key,
-                   const QString& defaultValue = {});
+QString GetSetting(
+    const QString& app, const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 // The keys stored under (application, section).

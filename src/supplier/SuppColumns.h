@@ -48,7 +48,8 @@ enum SuppCol : int {
     SuppColumnCount
 };
 
-struct SuppColumn {
+struct SuppColumn
+{
     SuppCol col;
     std::u16string_view name; // as the base query writes it
     std::u16string_view select; // its piece of the base query, blanks as they stand there
@@ -151,7 +152,8 @@ constexpr bool suppOrderSound()
 
 } // namespace tablecheck
 
-static_assert(tablecheck::suppColumnsSound(), "SuppColumns: one entry per SuppCol, in order, names as the columns");
+static_assert(
+    tablecheck::suppColumnsSound(), "SuppColumns: one entry per SuppCol, in order, names as the columns");
 static_assert(tablecheck::suppOrderSound(), "SuppColumns: each statement place taken exactly once");
 
 // The written columns in the order INSERT and UPDATE name them.

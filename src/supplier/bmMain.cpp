@@ -9,8 +9,8 @@
 #include "data/Rights.h"
 #include "platform/Interaction.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPushButton>
@@ -79,7 +79,7 @@ Started Main()
         ProgramRights rights;
         if (!SetRight(ExeName(), &message, &rights)) {
             platform::msgBox(message + u"\r\n"_s + LocalMsg(u"ProgStopRun"_s), platform::MsgButtons::Ok,
-                             platform::MsgIcon::Critical);
+                platform::MsgIcon::Critical);
             started.window.reset();
             platform::endProgram(1);
             return;

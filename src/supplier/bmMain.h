@@ -7,7 +7,8 @@
 
 // What start-up leaves running: the running-copy lock and the supplier
 // window. No window means the program has ended (or never really started).
-struct Started {
+struct Started
+{
     std::unique_ptr<platform::RunningCopyLock> lock;
     std::unique_ptr<fmMQ724> window;
 };

@@ -101,8 +101,8 @@ bool found(platform::Connection& cnn, const QString& sql)
 
 } // namespace
 
-bool ApplySchemaChange(platform::Connection& connection,
-                       const std::function<void(platform::Connection&)>& change)
+bool ApplySchemaChange(
+    platform::Connection& connection, const std::function<void(platform::Connection&)>& change)
 {
     return Logged(u"UpdateDB"_s, false, [&] {
         platform::TransactionGuard transaction(connection);
@@ -124,12 +124,13 @@ void UpdateDB()
 bool SuppNoTaken(const QString& number, platform::Connection& connection)
 {
     return found(connection,
-                 u"Select SuppNo From Supp "_s + u" WHERE SuppNo = "_s + SqlStr(number) + u" ORDER BY Suppno "_s);
+        u"Select SuppNo From Supp "_s + u" WHERE SuppNo = "_s + SqlStr(number) + u" ORDER BY Suppno "_s);
 }
 
 bool FindSupp(const QString& number, QString* name, platform::Connection& connection)
 {
-    platform::Recordset rs = connection.openRecordset(u"Select * From Supp Where SuppNo = "_s + SqlStr(number));
+    platform::Recordset rs
+        = connection.openRecordset(u"Select * From Supp Where SuppNo = "_s + SqlStr(number));
     if (rs.eof())
         return false;
     if (name)
@@ -146,8 +147,8 @@ QString SuppNameOf(const QString& number, platform::Connection& connection)
 
 bool PayTypeDscp(const QString& code, QString* dscp, platform::Connection& connection)
 {
-    platform::Recordset rs = connection.openRecordset(u"Select * FROM xxCODE"_s + u" WHERE CodeType = 'PayType'"_s
-                                                      + u"   AND Code = "_s + SqlStr(code));
+    platform::Recordset rs = connection.openRecordset(
+        u"Select * FROM xxCODE"_s + u" WHERE CodeType = 'PayType'"_s + u"   AND Code = "_s + SqlStr(code));
     if (rs.eof())
         return false;
     if (dscp)
@@ -179,14 +180,14 @@ RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform
 
     const QString where = u" WHERE SuppNo = "_s + SqlStr(from);
     platform::TransactionGuard transaction(connection);
-    for (const QString& piece : {u"UPDATE Supp Set SuppNo = "_s, u"UPDATE SIN Set SuppNo = "_s,
-                                 u"UPDATE SOUT Set SuppNo = "_s, u"UPDATE Supp_S Set SuppNo = "_s,
-                                 u"UPDATE SIN_T Set SuppNo = "_s, u"UPDATE BANK_I Set SuppNo = "_s,
-                                 u"UPDATE SBANK  Set SuppNo = "_s})
+    for (const QString& piece :
+        {u"UPDATE Supp Set SuppNo = "_s, u"UPDATE SIN Set SuppNo = "_s, u"UPDATE SOUT Set SuppNo = "_s,
+            u"UPDATE Supp_S Set SuppNo = "_s, u"UPDATE SIN_T Set SuppNo = "_s,
+            u"UPDATE BANK_I Set SuppNo = "_s, u"UPDATE SBANK  Set SuppNo = "_s})
         connection.execute(piece + SqlStr(to) + where);
     // Voucher lines carry the supplier as "S" + number.
     connection.execute(u"UPDATE SLIP_I Set SubNo = "_s + SqlStr(QString(u"S"_s + to)) + u" WHERE SubNO = "_s
-                       + SqlStr(QString(u"S"_s + from)) + u"   And SubID = 'S' "_s);
+        + SqlStr(QString(u"S"_s + from)) + u"   And SubID = 'S' "_s);
     transaction.commit();
     return RenumberResult::Done;
 }

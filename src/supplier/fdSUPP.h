@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -18,7 +17,8 @@
 extern const QString SuppBaseSQL;
 
 // One supplier as the window hands it to the store: a text or number per column.
-struct SuppRecord {
+struct SuppRecord
+{
     std::array<QVariant, SuppColumnCount> fields;
     QVariant& operator[](SuppCol col) { return fields[std::size_t(col)]; }
     const QVariant& operator[](SuppCol col) const { return fields[std::size_t(col)]; }
@@ -44,8 +44,8 @@ bool UPD_SUPP(const SuppRecord& record, platform::Connection& connection);
 void UpdateDB();
 // One step of UpdateDB: the change runs in a transaction of its own, and a
 // failure rolls it back and goes to the error file. True when committed.
-bool ApplySchemaChange(platform::Connection& connection,
-                       const std::function<void(platform::Connection&)>& change);
+bool ApplySchemaChange(
+    platform::Connection& connection, const std::function<void(platform::Connection&)>& change);
 
 // The supplier window's look-ups and transactions. A database error raises
 // platform::AppError, after rolling back what was begun; the caller reports

@@ -28,7 +28,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -49,7 +48,8 @@ constexpr int NoColumn = -1;
 // One box of the record page. The label goes into grid column 2 * col, the
 // box into 2 * col + 1; a box without label shares the cell of the labelled
 // one, beside it.
-struct PageBox {
+struct PageBox
+{
     std::u16string_view name;
     int column; // the SuppCol it shows; NoColumn for a code's description
     std::u16string_view label;
@@ -250,7 +250,8 @@ fmMQ724::fmMQ724(QWidget* parent)
     QStringList unchecked;
     for (const QPushButton* command : {m_cmdAddNew, m_cmdQuery, m_cmdCancel, m_cmdSBank, m_cmdExit})
         unchecked.append(command->objectName());
-    m_leaveChecks = new LeaveChecks(this, [this](QLineEdit* b) { return ValidateBox(b); }, unchecked);
+    m_leaveChecks = new LeaveChecks(
+        this, [this](QLineEdit* b) { return ValidateBox(b); }, unchecked);
     for (QLineEdit* b : std::as_const(m_boxes)) {
         m_leaveChecks->watch(b);
         WatchEntryBox(b);
@@ -286,7 +287,8 @@ QPushButton* fmMQ724::addButton(QWidget* parent, const QString& name, const QStr
 
 void fmMQ724::buildCommandBar()
 {
-    struct CommandButton {
+    struct CommandButton
+    {
         QPushButton* fmMQ724::*member;
         const char16_t* name;
         const char16_t* caption;
@@ -511,7 +513,8 @@ void fmMQ724::Form_Load()
     Reported(u"Form_Load"_s, [this] {
         const QFileInfo program(programIdentity().modulePath);
         if (program.exists() && !program.isDir())
-            m_lblHead[0]->setToolTip(u"檔案日期:"_s + program.lastModified().toString(u"yyyy/MM/dd HH:mm:ss"_s));
+            m_lblHead[0]->setToolTip(
+                u"檔案日期:"_s + program.lastModified().toString(u"yyyy/MM/dd HH:mm:ss"_s));
         m_lblHead[1]->setToolTip(u"V"_s + versionText());
         m_lblHead[2]->setText(DBDateDisp(platform::now().date()));
         m_lblStatus->setText(gUser.UserID);
@@ -561,11 +564,20 @@ bool fmMQ724::Form_KeyDown(int key, Qt::KeyboardModifiers)
             if (recordPage)
                 clickIfEnabled(m_cmdNext);
             break;
-        case Qt::Key_End: clickIfEnabled(m_cmdLast); break;
-        case Qt::Key_Home: clickIfEnabled(m_cmdFirst); break;
-        case Qt::Key_F2: clickIfEnabled(m_cmdExec); break;
-        case Qt::Key_F4: clickIfEnabled(m_cmdCancel); break;
-        default: break;
+        case Qt::Key_End:
+            clickIfEnabled(m_cmdLast);
+            break;
+        case Qt::Key_Home:
+            clickIfEnabled(m_cmdFirst);
+            break;
+        case Qt::Key_F2:
+            clickIfEnabled(m_cmdExec);
+            break;
+        case Qt::Key_F4:
+            clickIfEnabled(m_cmdCancel);
+            break;
+        default:
+            break;
         }
     });
     return false; // the focused control still gets the key

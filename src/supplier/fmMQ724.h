@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
-
 #include <array>
 
 class LeaveChecks;
@@ -34,7 +33,8 @@ QString FormModeKey(FormMode mode);
 // The supplier window, the program's only main window: a header strip, the
 // command bar on the right, a status strip and three pages (record, list,
 // supplier-number change).
-class fmMQ724 final : public QWidget {
+class fmMQ724 final : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -28,7 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Sets the wait cursor for the length of a command.
-class WaitCursor {
+class WaitCursor
+{
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -92,11 +93,16 @@ void fmMQ724::onValidatingClick(QPushButton* command, void (fmMQ724::*handler)()
 QString FormModeKey(FormMode mode)
 {
     switch (mode) {
-    case FormMode::Init: return u"INITMODE"_s;
-    case FormMode::Browse: return u"BROWSEMODE"_s;
-    case FormMode::AddNew: return u"ADDNEWMODE"_s;
-    case FormMode::Update: return u"UPDATEMODE"_s;
-    case FormMode::PrintCfg: return u"PRINTCFGMODE"_s;
+    case FormMode::Init:
+        return u"INITMODE"_s;
+    case FormMode::Browse:
+        return u"BROWSEMODE"_s;
+    case FormMode::AddNew:
+        return u"ADDNEWMODE"_s;
+    case FormMode::Update:
+        return u"UPDATEMODE"_s;
+    case FormMode::PrintCfg:
+        return u"PRINTCFGMODE"_s;
     }
     return {};
 }
@@ -108,7 +114,7 @@ void fmMQ724::setModeButtons(FormMode mode)
     for (QPushButton* command : {m_cmdAddNew, m_cmdQuery})
         command->setEnabled(init || browse);
     for (QPushButton* command :
-         {m_cmdUpdate, m_cmdDelete, m_cmdPrint, m_cmdBrowse, m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast})
+        {m_cmdUpdate, m_cmdDelete, m_cmdPrint, m_cmdBrowse, m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast})
         command->setEnabled(browse);
     for (QPushButton* command : {m_cmdExec, m_cmdCancel})
         command->setEnabled(!init && !browse);
@@ -337,8 +343,8 @@ bool fmMQ724::ExecDelete()
 
 void fmMQ724::showPanelRecordPosition()
 {
-    m_elaMsg->setCaption(u"第"_s + QString::number(m_fgList->Row()) + u'/' + QString::number(m_fgList->Rows() - 1)
-                         + u"筆資料"_s);
+    m_elaMsg->setCaption(u"第"_s + QString::number(m_fgList->Row()) + u'/'
+        + QString::number(m_fgList->Rows() - 1) + u"筆資料"_s);
 }
 
 void fmMQ724::RefreshFGListRow()
@@ -367,10 +373,18 @@ void fmMQ724::moveRecord(RecordMove move)
 {
     QString procedure;
     switch (move) {
-    case RecordMove::First: procedure = u"cmdFirst_Click"_s; break;
-    case RecordMove::Previous: procedure = u"cmdPrevious_Click"_s; break;
-    case RecordMove::Next: procedure = u"cmdNext_Click"_s; break;
-    case RecordMove::Last: procedure = u"cmdLast_Click"_s; break;
+    case RecordMove::First:
+        procedure = u"cmdFirst_Click"_s;
+        break;
+    case RecordMove::Previous:
+        procedure = u"cmdPrevious_Click"_s;
+        break;
+    case RecordMove::Next:
+        procedure = u"cmdNext_Click"_s;
+        break;
+    case RecordMove::Last:
+        procedure = u"cmdLast_Click"_s;
+        break;
     }
     Reported(procedure, [this, move] {
         m_elaMsg->setCaption({});

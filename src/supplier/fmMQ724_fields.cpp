@@ -67,17 +67,22 @@ bool fmMQ724::boxEvent(QLineEdit* b, QEvent* event)
             }
             return false;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
-    case QEvent::MouseButtonDblClick: openPicker(b, true); return false;
-    default: return false;
+    case QEvent::MouseButtonDblClick:
+        openPicker(b, true);
+        return false;
+    default:
+        return false;
     }
 }
 
 void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
 {
-    struct Picker {
+    struct Picker
+    {
         QLineEdit* fmMQ724::*box;
         const char16_t* sql;
         QLineEdit* fmMQ724::*second; // the box for the description, or none
@@ -87,19 +92,21 @@ void fmMQ724::openPicker(QLineEdit* b, bool doubleClick)
     };
     static constexpr Picker pickers[] = {
         {&fmMQ724::m_txtSuppType, u"Select Code, Dscp From xxCode WHERE CodeType = 'SUPPTYPE' Order By Code ",
-         &fmMQ724::m_txtSuppTypeDscp, true, true, false},
+            &fmMQ724::m_txtSuppTypeDscp, true, true, false},
         {&fmMQ724::m_txtAreaID, u"Select Code, Dscp From xxCode WHERE CodeType = 'AREAID' Order By Code ",
-         &fmMQ724::m_txtAreaName, true, true, false},
-        {&fmMQ724::m_txtPayTermCode, u"Select Code, Dscp From xxCode WHERE CodeType = 'PAYTERM' Order By Code ",
-         &fmMQ724::m_txtPayTerm, true, true, false},
+            &fmMQ724::m_txtAreaName, true, true, false},
+        {&fmMQ724::m_txtPayTermCode,
+            u"Select Code, Dscp From xxCode WHERE CodeType = 'PAYTERM' Order By Code ",
+            &fmMQ724::m_txtPayTerm, true, true, false},
         {&fmMQ724::m_txtPayType, u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ",
-         nullptr, true, false, false},
+            nullptr, true, false, false},
         {&fmMQ724::m_txtPayType, u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'PayType' Order By Code ",
-         nullptr, false, true, true},
+            nullptr, false, true, true},
         {&fmMQ724::m_txtTaxRate, u"Select Code, Dscp From xxCode WHERE CodeType = 'TaxRate' Order By Code ",
-         nullptr, true, true, false},
-        {&fmMQ724::m_txtContactSex, u"Select Code, Dscp From xxCode WHERE CodeType = 'CONTACTSEX' Order By Code ",
-         nullptr, true, false, false},
+            nullptr, true, true, false},
+        {&fmMQ724::m_txtContactSex,
+            u"Select Code, Dscp From xxCode WHERE CodeType = 'CONTACTSEX' Order By Code ", nullptr, true,
+            false, false},
     };
     for (const Picker& entry : pickers) {
         if (b != this->*entry.box || (doubleClick ? !entry.onDoubleClick : !entry.onF8))
@@ -198,12 +205,11 @@ void fmMQ724::DataDisp()
             for (int col = 0; col < SuppColumnCount; ++col)
                 m_columnBoxes[std::size_t(col)]->setText(m_fgList->TextMatrix(row, col));
             QString dscp;
-            m_txtPayTerm->setText(getCodeDscp(u"PAYTERM"_s, m_txtPayTermCode->text(), &dscp) ? dscp
-                                                                                                            : QString());
+            m_txtPayTerm->setText(
+                getCodeDscp(u"PAYTERM"_s, m_txtPayTermCode->text(), &dscp) ? dscp : QString());
             dscp.clear();
-            m_txtSuppTypeDscp->setText(getCodeDscp(u"SUPPTYPE"_s, m_txtSuppType->text(), &dscp)
-                                                  ? dscp
-                                                  : QString());
+            m_txtSuppTypeDscp->setText(
+                getCodeDscp(u"SUPPTYPE"_s, m_txtSuppType->text(), &dscp) ? dscp : QString());
             showPanelRecordPosition();
         }
     });

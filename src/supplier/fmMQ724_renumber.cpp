@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -36,8 +35,7 @@ void fmMQ724::prepareOtherPage()
         m_textSuppNo_Old->setText(number);
         m_txtSuppName_Old->setText(number.isEmpty() ? QString() : SuppNameOf(number, gCnn()));
         m_textSuppNo_New->clear();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 bool fmMQ724::textSuppNo_Old_Validate()
@@ -71,9 +69,15 @@ void fmMQ724::cmdUPDSuppNo_Click()
         DispElaMsg(m_elaMsg, u"廠商編號修改失敗"_s);
     } else {
         switch (*result) {
-        case RenumberResult::NoOldNumber: warn(u"沒有輸入舊廠商編號"_s); break;
-        case RenumberResult::NoNewNumber: warn(u"沒有輸入新廠商編號"_s); break;
-        case RenumberResult::NewNumberOnFile: warn(u"新廠商編號已建檔"_s); break;
+        case RenumberResult::NoOldNumber:
+            warn(u"沒有輸入舊廠商編號"_s);
+            break;
+        case RenumberResult::NoNewNumber:
+            warn(u"沒有輸入新廠商編號"_s);
+            break;
+        case RenumberResult::NewNumberOnFile:
+            warn(u"新廠商編號已建檔"_s);
+            break;
         case RenumberResult::Done:
             platform::msgBox(u"廠商資料更新完成"_s, platform::MsgButtons::Ok, platform::MsgIcon::Information);
             break;
@@ -93,16 +97,22 @@ void fmMQ724::cmdDelete_Click()
             m_elaMsg->setCaption(LocalMsg(u"NoDataToDelete"_s));
             return false;
         }
-        if (platform::msgBox(LocalMsg(u"ConfirmDelete"_s), platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+        if (platform::msgBox(
+                LocalMsg(u"ConfirmDelete"_s), platform::MsgButtons::YesNo, platform::MsgIcon::Question)
             != platform::MsgAnswer::Yes)
             return true;
         const auto refuse = [](const QString& text) {
             platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Critical);
         };
         switch (SuppInUse(m_txtSuppNo->text(), gCnn())) {
-        case SuppUse::Purchases: refuse(u"該廠商曾有 [進貨] 資料,刪除後,會造成無法顯示正確廠商名稱"_s); return true;
-        case SuppUse::Quotations: refuse(u"該廠商曾有 [報價] 資料,刪除後,會造成無法顯示正確廠商名稱"_s); return true;
-        case SuppUse::None: break;
+        case SuppUse::Purchases:
+            refuse(u"該廠商曾有 [進貨] 資料,刪除後,會造成無法顯示正確廠商名稱"_s);
+            return true;
+        case SuppUse::Quotations:
+            refuse(u"該廠商曾有 [報價] 資料,刪除後,會造成無法顯示正確廠商名稱"_s);
+            return true;
+        case SuppUse::None:
+            break;
         }
         if (!ExecDelete()) {
             refuse(LocalMsg(u"ErrorDelRec"_s));

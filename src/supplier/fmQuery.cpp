@@ -297,9 +297,8 @@ bool fmQuery::eventFilter(QObject* watched, QEvent* event)
         second = m_boxes.value(QString::fromUtf16(code->dscp));
     }
     if (!sql.isEmpty()) {
-        Reported(u"fmQuery_"_s + name + u"_DblClick"_s, [&] {
-            frmCode::instance().ShowPick(sql, b, second);
-        });
+        Reported(
+            u"fmQuery_"_s + name + u"_DblClick"_s, [&] { frmCode::instance().ShowPick(sql, b, second); });
     }
     return false;
 }

@@ -15,7 +15,8 @@ class MessagePanel;
 
 // The supplier query criteria. Created at the first query of a run and only
 // hidden afterwards, so the next query offers the last criteria again.
-class fmQuery final : public QDialog, public KeptWindow<fmQuery> {
+class fmQuery final : public QDialog, public KeptWindow<fmQuery>
+{
     Q_OBJECT
 
 public:

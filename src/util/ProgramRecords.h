@@ -7,7 +7,8 @@
 // Program-wide records, filled during start-up (InitGlobal, InitGCNT,
 // SetRight) and only read afterwards.
 
-struct GlobalSettings {
+struct GlobalSettings
+{
     QString ParamFile; // ..\DAT\ZMPARAM.INI
     QString LogFile; // ..\LOG\<exe>.LOG
     QString ErrFile; // ..\LOG\<exe>.ERR
@@ -20,7 +21,8 @@ struct GlobalSettings {
     QString DateQuote = QStringLiteral("'"); // "'", "#" or "TO_DATE"
 };
 
-struct UserContext {
+struct UserContext
+{
     QString UserID;
     QString Station; // computer name
     QString GrpID;

@@ -17,7 +17,8 @@ namespace settings {
 inline constexpr QStringView ParamFileName = u"ZMPARAM.INI";
 
 // An entry of the per-user settings store.
-struct StoreEntry {
+struct StoreEntry
+{
     QStringView application;
     QStringView section;
     QStringView key;
@@ -25,13 +26,15 @@ struct StoreEntry {
 };
 
 // A section of the per-user store whose keys are named at the call.
-struct StoreSection {
+struct StoreSection
+{
     QStringView application;
     QStringView section;
 };
 
 // A flag in each program's own section of the store (its exe name).
-struct ProgramFlag {
+struct ProgramFlag
+{
     QStringView application;
     QStringView key;
     QStringView fallback;
@@ -52,7 +55,8 @@ inline constexpr StoreSection DBPWD {u"ZM_NOX", u"DBPWD"};
 inline constexpr ProgramFlag ckHidAmt {u"EXE", u"ckHidAmt", {}};
 
 // A key of the suite's settings file; an empty value reads as the fallback.
-struct IniKey {
+struct IniKey
+{
     QStringView section;
     QStringView key;
     QStringView fallback;
@@ -72,12 +76,13 @@ inline constexpr IniKey PwdKey {u"PARAM", u"PwdKey", {}};
 inline QString get(const StoreEntry& entry)
 {
     return platform::GetSetting(entry.application.toString(), entry.section.toString(), entry.key.toString(),
-                                entry.fallback.toString());
+        entry.fallback.toString());
 }
 
 inline void save(const StoreEntry& entry, const QString& value)
 {
-    platform::SaveSetting(entry.application.toString(), entry.section.toString(), entry.key.toString(), value);
+    platform::SaveSetting(
+        entry.application.toString(), entry.section.toString(), entry.key.toString(), value);
 }
 
 inline QString get(const StoreSection& section, const QString& key)
@@ -97,7 +102,8 @@ inline QStringList keys(const StoreSection& section)
 
 inline QString get(const ProgramFlag& flag, const QString& exeName)
 {
-    return platform::GetSetting(flag.application.toString(), exeName, flag.key.toString(), flag.fallback.toString());
+    return platform::GetSetting(
+        flag.application.toString(), exeName, flag.key.toString(), flag.fallback.toString());
 }
 
 } // namespace settings

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 using platform::AppError;
 using platform::MsgAnswer;
 
-class TestErrorReport : public QObject {
+class TestErrorReport : public QObject
+{
     Q_OBJECT
 
 private:
@@ -103,8 +104,8 @@ private Q_SLOTS:
         WriteLog(u"更新Supp-新增欄位:(PayCount)"_s);
         WriteLog(u"second"_s);
         QCOMPARE(readAll(gGlobal.LogFile),
-                 platform::toCodePage(u"2016-07-13 09:05:31 => 更新Supp-新增欄位:(PayCount)\r\n"_s
-                                      + u"2016-07-13 09:05:31 => second\r\n"_s));
+            platform::toCodePage(u"2016-07-13 09:05:31 => 更新Supp-新增欄位:(PayCount)\r\n"_s
+                + u"2016-07-13 09:05:31 => second\r\n"_s));
     }
 
     void missingLogFolderIsSilent()

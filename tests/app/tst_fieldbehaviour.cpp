@@ -17,13 +17,15 @@
 using namespace Qt::StringLiterals;
 
 // Field behaviour shared by every window, on a small window of its own.
-class TestFieldBehaviour : public QObject {
+class TestFieldBehaviour : public QObject
+{
     Q_OBJECT
 
 private:
     testenv::Environment m_env;
 
-    struct Form {
+    struct Form
+    {
         QWidget window;
         QLineEdit* txtA;
         QLineEdit* txtB;
@@ -65,7 +67,8 @@ private:
             lblHead1 = new QLabel(u"頭"_s, &window);
             lblHead1->setObjectName(u"lblHead"_s);
             lblHead1->setProperty("index", 1);
-            for (QWidget* w : std::initializer_list<QWidget*> {cboKind, optOne, lblTitle, cmdGo, fraBox, lblHead1})
+            for (QWidget* w :
+                std::initializer_list<QWidget*> {cboKind, optOne, lblTitle, cmdGo, fraBox, lblHead1})
                 layout->addWidget(w);
             QWidget::setTabOrder(txtA, txtB);
             QWidget::setTabOrder(txtB, txtLast);

@@ -13,7 +13,8 @@
 using namespace Qt::StringLiterals;
 
 // Window places kept in the per-user store, and the screen placements.
-class TestFormPlace : public QObject {
+class TestFormPlace : public QObject
+{
     Q_OBJECT
 
 private:

@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestGlobal : public QObject {
+class TestGlobal : public QObject
+{
     Q_OBJECT
 
 private:
@@ -54,18 +55,18 @@ private Q_SLOTS:
 
         QTest::newRow("missing file") << QByteArray() << QString() << u"YYYY/MM/DD"_s << u"/"_s;
         QTest::newRow("utf-8, any case")
-            << QByteArray("[param]\r\ncustname = 洛馬實業\r\nCALENDAR=CC/MM/DD\r\nDateSep=-\r\n") << u"洛馬實業"_s
-            << u"CC/MM/DD"_s << u"-"_s;
-        QTest::newRow("code page file") << platform::toCodePage(u"[PARAM]\r\nCustName=廠商\r\n"_s) << u"廠商"_s
-                                        << u"YYYY/MM/DD"_s << u"/"_s;
-        QTest::newRow("empty calendar") << QByteArray("[PARAM]\nCalendar=\nDateSep=\n") << QString()
-                                        << u"YYYY/MM/DD"_s << u"/"_s;
+            << QByteArray("[param]\r\ncustname = 洛馬實業\r\nCALENDAR=CC/MM/DD\r\nDateSep=-\r\n")
+            << u"洛馬實業"_s << u"CC/MM/DD"_s << u"-"_s;
+        QTest::newRow("code page file") << platform::toCodePage(u"[PARAM]\r\nCustName=廠商\r\n"_s)
+                                        << u"廠商"_s << u"YYYY/MM/DD"_s << u"/"_s;
+        QTest::newRow("empty calendar")
+            << QByteArray("[PARAM]\nCalendar=\nDateSep=\n") << QString() << u"YYYY/MM/DD"_s << u"/"_s;
         QTest::newRow("value with commas and quotes")
             << QByteArray("[PARAM]\nCustName=\"A, B & C\"\n") << u"A, B & C"_s << u"YYYY/MM/DD"_s << u"/"_s;
         QTest::newRow("garbled") << QByteArray("\x00\xff[PARAM\n=\n[[]]\nCustName\n\x01\x02", 22) << QString()
                                  << u"YYYY/MM/DD"_s << u"/"_s;
-        QTest::newRow("key in another section")
-            << QByteArray("[OTHER]\nCustName=x\n[PARAM]\nCorpName=y\n") << QString() << u"YYYY/MM/DD"_s << u"/"_s;
+        QTest::newRow("key in another section") << QByteArray("[OTHER]\nCustName=x\n[PARAM]\nCorpName=y\n")
+                                                << QString() << u"YYYY/MM/DD"_s << u"/"_s;
     }
 
     void settingsFile()
@@ -113,7 +114,8 @@ private Q_SLOTS:
         WriteIni(m_tree->paramFile(), u"NEW"_s, u"K"_s, u"v"_s);
         QFile file(m_tree->paramFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("[PARAM]\r\nCustName=B\r\n; note\r\nDateSep=-\r\n[OTHER]\r\nX=1\r\n[NEW]\r\nK=v\r\n"));
+        QCOMPARE(file.readAll(),
+            QByteArray("[PARAM]\r\nCustName=B\r\n; note\r\nDateSep=-\r\n[OTHER]\r\nX=1\r\n[NEW]\r\nK=v\r\n"));
     }
 
     void amountFormatFollowsFlag_data()
@@ -183,9 +185,10 @@ private Q_SLOTS:
         QVERIFY(RegSaveValue(RegRoot::CurrentUser, key, u"Count"_s, 5));
         QVERIFY(RegSaveValue(RegRoot::CurrentUser, key, u"Name"_s, u"廠商"_s));
         QVERIFY(RegSaveValue(RegRoot::CurrentUser, key, u"Raw"_s, QByteArray("\x01\x00\xff", 3)));
-        QCOMPARE(platform::registry::value(RegRoot::CurrentUser, u"software\\zm\\mq724"_s, u"count"_s).toInt(), 5);
+        QCOMPARE(
+            platform::registry::value(RegRoot::CurrentUser, u"software\\zm\\mq724"_s, u"count"_s).toInt(), 5);
         QCOMPARE(platform::registry::value(RegRoot::CurrentUser, key, u"Raw"_s).toByteArray(),
-                 QByteArray("\x01\x00\xff", 3));
+            QByteArray("\x01\x00\xff", 3));
         try {
             RegSaveValue(RegRoot::CurrentUser, key, u"Rate"_s, 1.5);
             QFAIL("a floating-point value must raise");

@@ -1,8 +1,7 @@
-#include "common/TestEnv.h"
-
 #include "bank/fdBANKCODE.h"
 #include "bank/fdSBank.h"
 #include "bank/fdSBank_I.h"
+#include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
 #include "util/ProgramRecords.h"
@@ -12,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 // The bank tables' inserts and updates, checked against the stored rows.
-class TestBankStores : public QObject {
+class TestBankStores : public QObject
+{
     Q_OBJECT
 
 private:
@@ -21,8 +21,8 @@ private:
 
     static QVariant stored(const QString& table, const QString& column, const QVariant& rno)
     {
-        platform::Recordset rs = gCnn().openRecordset(u"SELECT "_s + column + u" FROM "_s + table
-                                                      + u" WHERE RNo = "_s + rno.toString());
+        platform::Recordset rs = gCnn().openRecordset(
+            u"SELECT "_s + column + u" FROM "_s + table + u" WHERE RNo = "_s + rno.toString());
         return rs.eof() ? QVariant(u"<none>"_s) : rs.value(0);
     }
 
@@ -44,13 +44,15 @@ private Q_SLOTS:
         r.HChange = u"abc"_s;
         r.Remark = u"O'Neil"_s;
         QCOMPARE(AddSBankSql(r),
-                 u"INSERT INTO SBank (  SuppNo,  OpenDate,  BankKey,  BankName,  BankNo,  AccName,  HChange,  "
-                 "Remark,  UserID,  UpdUserID,  FileDate  ) VALUES ( 'S1', '2016/07/13 00:00:00', '', '', '', '', 0, "
-                 "'O''Neil', '', '', getDate()) "_s);
+            u"INSERT INTO SBank (  SuppNo,  OpenDate,  BankKey,  BankName,  BankNo,  AccName,  HChange,  "
+            "Remark,  UserID,  UpdUserID,  FileDate  ) VALUES ( 'S1', '2016/07/13 00:00:00', '', '', '', '', "
+            "0, "
+            "'O''Neil', '', '', getDate()) "_s);
         QCOMPARE(UpdSBankSql(r),
-                 u"UPDATE SBank SET  SuppNo = 'S1',  OpenDate = '2016/07/13 00:00:00',  BankKey = '',  BankName = '', "
-                 " BankNo = '',  AccName = '',  HChange = 0,  Remark = 'O''Neil',  UserID = '',  UpdUserID = '',  "
-                 "FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 7"_s);
+            u"UPDATE SBank SET  SuppNo = 'S1',  OpenDate = '2016/07/13 00:00:00',  BankKey = '',  BankName = "
+            u"'', "
+            " BankNo = '',  AccName = '',  HChange = 0,  Remark = 'O''Neil',  UserID = '',  UpdUserID = '',  "
+            "FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 7"_s);
         SBankIRecord i;
         i.HChange = u"abc"_s;
         i.TCash = u"1,5"_s;
@@ -59,14 +61,15 @@ private Q_SLOTS:
         b.RNo = u"3"_s;
         b.BankNO = u"004"_s;
         QVERIFY(UpdBankCodeSql(b).startsWith(u"UPDATE BANKCODE SET  BankNO = '004',  BankName = '', "_s));
-        QVERIFY(UpdBankCodeSql(b).endsWith(u" Remark = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 3"_s));
+        QVERIFY(UpdBankCodeSql(b).endsWith(
+            u" Remark = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 3"_s));
     }
 
     void listQueryAsWritten()
     {
         QCOMPARE(SBankListSql(u" S'1 "_s),
-                 u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO , AccName , HChange , Remark , "
-                 "UserID , UpdUserID ,  FileDate , UpdDate  From SBANK Where SuppNO =  'S''1' Order by RNO "_s);
+            u"Select RNo , SuppNO , OpenDate , BankKey , BankName , BankNO , AccName , HChange , Remark , "
+            "UserID , UpdUserID ,  FileDate , UpdDate  From SBANK Where SuppNO =  'S''1' Order by RNO "_s);
     }
 
     void storedRows_data() { testenv::Backends::addRows(); }

@@ -1,10 +1,9 @@
-#include "supplier/SupplierFixture.h"
-
 #include "bank/fmSBANK.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmFgDate.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "supplier/SupplierFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +12,8 @@
 using namespace Qt::StringLiterals;
 
 // The bank-account window driven as a user would, on a real database.
-class TestSBank : public QObject {
+class TestSBank : public QObject
+{
     Q_OBJECT
 
 private:
@@ -107,13 +107,16 @@ private Q_SLOTS:
             save(w); // the same window saved again stores each account once
         });
         QCOMPARE(count(u"S0101"_s), u"2"_s);
-        QCOMPARE(SupplierFixture::one(u"SELECT HChange FROM SBank WHERE SuppNo = 'S0101' AND BankKey = '004'"_s),
-                 u"1000"_s);
-        QCOMPARE(SupplierFixture::one(u"SELECT Remark FROM SBank WHERE SuppNo = 'S0101' AND BankKey = '004'"_s),
-                 u"每月 25 日'匯款"_s);
+        QCOMPARE(
+            SupplierFixture::one(u"SELECT HChange FROM SBank WHERE SuppNo = 'S0101' AND BankKey = '004'"_s),
+            u"1000"_s);
+        QCOMPARE(
+            SupplierFixture::one(u"SELECT Remark FROM SBank WHERE SuppNo = 'S0101' AND BankKey = '004'"_s),
+            u"每月 25 日'匯款"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT BankName FROM SBank WHERE BankKey = '99X'"_s), QString());
-        QVERIFY(SupplierFixture::one(u"SELECT OpenDate FROM SBank WHERE BankKey = '004' AND SuppNo = 'S0101'"_s)
-                    .startsWith(u"2016/07/13"_s));
+        QVERIFY(
+            SupplierFixture::one(u"SELECT OpenDate FROM SBank WHERE BankKey = '004' AND SuppNo = 'S0101'"_s)
+                .startsWith(u"2016/07/13"_s));
     }
 
     void impossibleDateKeepsTheFocus()
@@ -131,8 +134,9 @@ private Q_SLOTS:
     {
         gCnn().execute(u"DELETE FROM SBank WHERE SuppNo = 'S0103'"_s);
         for (const QString& key : {u"004"_s, u"005"_s})
-            gCnn().execute(u"INSERT INTO SBank (SuppNo, BankKey, UserID, UpdUserID, FileDate) VALUES ('S0103', '"_s + key
-                           + u"', 'ZMSA', '', '2020/01/02 03:04:05')"_s);
+            gCnn().execute(
+                u"INSERT INTO SBank (SuppNo, BankKey, UserID, UpdUserID, FileDate) VALUES ('S0103', '"_s + key
+                + u"', 'ZMSA', '', '2020/01/02 03:04:05')"_s);
         QThread::sleep(1);
         withWindow(u"S0103"_s, [](fmSBANK& w) {
             QCOMPARE(w.fgList()->Rows(), 3);
@@ -156,7 +160,8 @@ private Q_SLOTS:
         // The remaining row was rewritten although unchanged.
         QCOMPARE(SupplierFixture::one(u"SELECT UpdUserID FROM SBank WHERE SuppNo = 'S0103'"_s), u"CLERK01"_s);
         QVERIFY(!SupplierFixture::one(u"SELECT UpdDate FROM SBank WHERE SuppNo = 'S0103'"_s).isEmpty());
-        QVERIFY(SupplierFixture::one(u"SELECT FileDate FROM SBank WHERE SuppNo = 'S0103'"_s).startsWith(u"2020/01/02"_s));
+        QVERIFY(SupplierFixture::one(u"SELECT FileDate FROM SBank WHERE SuppNo = 'S0103'"_s)
+                    .startsWith(u"2020/01/02"_s));
     }
 
     void bankPickerFillsKeyAndName()
@@ -187,7 +192,8 @@ private Q_SLOTS:
                 for (int r = 1; r < days->Rows(); ++r) {
                     for (int c = 0; c < days->Cols(); ++c) {
                         if (days->TextMatrix(r, c) == u" 5") {
-                            const QRect cell = days->visualRect(days->model()->index(r - days->FixedRows(), c));
+                            const QRect cell
+                                = days->visualRect(days->model()->index(r - days->FixedRows(), c));
                             QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cell.center());
                             return;
                         }

@@ -21,7 +21,8 @@ static void isolateUserDirs(const QString& root)
 {
     QDir().mkpath(root + u"/config"_s);
     QDir().mkpath(root + u"/runtime"_s);
-    QFile::setPermissions(root + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        root + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_CONFIG_HOME", (root + u"/config"_s).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (root + u"/runtime"_s).toUtf8());
 }

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 // Shared fixtures: an isolated home for the per-user store, a suite folder
@@ -15,7 +14,8 @@ namespace testenv {
 
 // A suite tree under a temporary folder; the program identity points at
 // EXE/MQ724 there, so start-up finds DAT and LOG beside it.
-struct SuiteTree {
+struct SuiteTree
+{
     SuiteTree();
     QTemporaryDir temp;
     QString root, exe, dat, log;
@@ -41,7 +41,8 @@ bool openMain(const QString& connectionText);
 enum class Catalogue { None, Built, Open };
 
 // What a test case asks of its environment besides the private home.
-struct Needs {
+struct Needs
+{
     bool tree = false; // a suite tree, holding the settings, error and log files
     Catalogue catalogue = Catalogue::None; // ZMMSG.MDB in the tree's EXE; Open: InitMsgDB
     QStringList mainScripts {}; // an SQLite database of these scripts, opened as gCnn
@@ -52,7 +53,8 @@ struct Needs {
 // the error and log files in a private folder, and what Needs asks for.
 // A member of the test object, so that what it opened closes before the
 // application object goes.
-class Environment {
+class Environment
+{
 public:
     Environment() = default;
     ~Environment();
@@ -81,7 +83,8 @@ private:
 // One database per engine, for tests that run on both: a "backend" data
 // column with a row per engine, and MQ_OPEN_BACKEND opening gCnn on the
 // row's database.
-struct Backends {
+struct Backends
+{
     QString sqlite;
     QString pg; // empty without a server
     void create(const QString& sqliteFile, const QString& pgName, const QStringList& scripts);
@@ -91,7 +94,8 @@ struct Backends {
 };
 
 // Catalogue of SQL texts seen while the object lives.
-class SqlRecorder {
+class SqlRecorder
+{
 public:
     SqlRecorder();
     ~SqlRecorder();
@@ -101,21 +105,21 @@ public:
 } // namespace testenv
 
 // Opens gCnn on the database of the current row's engine.
-#define MQ_OPEN_BACKEND(backends)                                                                             \
-    QFETCH(QString, backend);                                                                                 \
-    if ((backends).text(backend).isEmpty()) {                                                                 \
-        if (testenv::ciRun())                                                                                 \
-            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                            \
-        QSKIP("MQ724_TEST_PG is not set");                                                                    \
-    }                                                                                                         \
+#define MQ_OPEN_BACKEND(backends)                                                                            \
+    QFETCH(QString, backend);                                                                                \
+    if ((backends).text(backend).isEmpty()) {                                                                \
+        if (testenv::ciRun())                                                                                \
+            QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                           \
+        QSKIP("MQ724_TEST_PG is not set");                                                                   \
+    }                                                                                                        \
     QVERIFY(testenv::openMain((backends).text(backend)))
 
 // PostgreSQL tests skip without a server, but never under CI.
-#define MQ_REQUIRE_PG()                                                                                       \
-    do {                                                                                                      \
-        if (testenv::pgAdminText().isEmpty()) {                                                               \
-            if (testenv::ciRun())                                                                             \
-                QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                        \
-            QSKIP("MQ724_TEST_PG is not set");                                                                \
-        }                                                                                                     \
+#define MQ_REQUIRE_PG()                                                                                      \
+    do {                                                                                                     \
+        if (testenv::pgAdminText().isEmpty()) {                                                              \
+            if (testenv::ciRun())                                                                            \
+                QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");                       \
+            QSKIP("MQ724_TEST_PG is not set");                                                               \
+        }                                                                                                    \
     } while (false)

@@ -1,6 +1,5 @@
-#include "common/TestEnv.h"
-
 #include "app/Global.h"
+#include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
@@ -11,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestConnection : public QObject {
+class TestConnection : public QObject
+{
     Q_OBJECT
 
 private:
@@ -41,9 +41,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << u"Provider=SQLOLEDB;Data Source=srv"_s
                                << u"Provider=SQLOLEDB;Data Source=srv;Password=pw;"_s;
-        QTest::newRow("has password, lower case") << u"provider=x;password=abc"_s << u"provider=x;password=abc"_s;
-        QTest::newRow("jet") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"_s
-                             << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=pw;"_s;
+        QTest::newRow("has password, lower case")
+            << u"provider=x;password=abc"_s << u"provider=x;password=abc"_s;
+        QTest::newRow("jet")
+            << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"_s
+            << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=pw;"_s;
         QTest::newRow("jet at the first character") << u".Jet.x"_s << u".Jet.x;Password=pw;"_s;
     }
 
@@ -88,8 +90,9 @@ private Q_SLOTS:
         QTest::newRow("MSDASQL") << u"MSDASQL"_s << u"PG_SQL"_s << u"now()"_s << u"'"_s << pg;
         QTest::newRow("MICROSO") << u"MICROSO"_s << u"ACCESS"_s << u"now()"_s << u"#"_s << ms;
         QTest::newRow("POSTGRE") << u"POSTGRE"_s << u"PG_SQL"_s << u"now()"_s << u"'"_s << pg;
-        QTest::newRow("SQLITE") << u"SQLITE"_s << u"SQLITE"_s << u"strftime('%Y/%m/%d %H:%M:%S','now','localtime')"_s
-                                << u"'"_s << u" SELECT last_insert_rowid() AS NewRNo "_s;
+        QTest::newRow("SQLITE") << u"SQLITE"_s << u"SQLITE"_s
+                                << u"strftime('%Y/%m/%d %H:%M:%S','now','localtime')"_s << u"'"_s
+                                << u" SELECT last_insert_rowid() AS NewRNo "_s;
         QTest::newRow("unknown") << u"FOO"_s << u"SQL_DB"_s << u"getDate()"_s << u"'"_s << ms;
     }
 
@@ -115,7 +118,9 @@ private Q_SLOTS:
         QCOMPARE(gDialect.Kind, u"SQLITE"_s);
         // The embedded engine's date form sorts and compares as text.
         platform::Recordset rs = gCnn().openRecordset(u"SELECT "_s + gDialect.NowFunc + u" AS T"_s);
-        QVERIFY(QRegularExpression(u"^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s).match(rs.text(0)).hasMatch());
+        QVERIFY(QRegularExpression(u"^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s)
+                    .match(rs.text(0))
+                    .hasMatch());
 
         QVERIFY(testenv::openMain(testenv::sqliteText(m_suiteDb) + u";Extended=PostgreSQL"_s));
         QCOMPARE(gDialect.Kind, u"PG_SQL"_s); // "PostgreSQL" after the first character wins
@@ -179,15 +184,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expectedBox");
         const QString notADb = QDir::tempPath() + u"/mq724-not-a-db.txt"_s;
-        QTest::newRow("no profile") << QString()
-                                    << u"未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"_s;
-        QTest::newRow("missing file") << u"Provider=SQLite;Data Source=/no/such/file.db"_s
-                                      << u"連線失敗!\r\nProvider=SQLite;Data Source=/no/such/file.db;Password=****;\r\n"_s;
-        QTest::newRow("not a database") << u"Provider=SQLite;Data Source="_s + notADb
-                                        << u"連線失敗!\r\nProvider=SQLite;Data Source="_s + notADb
-                + u";Password=****;\r\n"_s;
-        QTest::newRow("unknown provider") << u"Provider=MSDAORA;Data Source=ora"_s
-                                          << u"連線失敗!\r\nProvider=MSDAORA;Data Source=ora;Password=****;\r\n"_s;
+        QTest::newRow("no profile") << QString() << u"未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"_s;
+        QTest::newRow("missing file")
+            << u"Provider=SQLite;Data Source=/no/such/file.db"_s
+            << u"連線失敗!\r\nProvider=SQLite;Data Source=/no/such/file.db;Password=****;\r\n"_s;
+        QTest::newRow("not a database")
+            << u"Provider=SQLite;Data Source="_s + notADb
+            << u"連線失敗!\r\nProvider=SQLite;Data Source="_s + notADb + u";Password=****;\r\n"_s;
+        QTest::newRow("unknown provider")
+            << u"Provider=MSDAORA;Data Source=ora"_s
+            << u"連線失敗!\r\nProvider=MSDAORA;Data Source=ora;Password=****;\r\n"_s;
         QTest::newRow("unreachable server")
             << u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u"_s
             << u"連線失敗!\r\nProvider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u;Password=****;\r\n"_s;

@@ -1,9 +1,8 @@
 #include "common/TestEnv.h"
-
 #include "data/Connection.h"
 #include "platform/Database.h"
-#include "supplier/fdSUPP.h"
 #include "platform/UserSettings.h"
+#include "supplier/fdSUPP.h"
 #include "util/Scrambler.h"
 
 #include <QFile>
@@ -13,7 +12,8 @@ using platform::DataType;
 
 // The database layer on both engines: field type codes, values without loss,
 // transactions, affected rows and provider errors.
-class TestDatabase : public QObject {
+class TestDatabase : public QObject
+{
     Q_OBJECT
 
 private:
@@ -36,7 +36,8 @@ private Q_SLOTS:
         cnn->execute(u"DELETE FROM SUPP"_s);
         cnn->execute(u"INSERT INTO SUPP (SuppNo, SuppName, PayCount, FileDate, UpdDate) VALUES "
                      "('S1', '洛馬''s', 12345678901234.5678, '2016/07/13 08:05:09', NULL)"_s);
-        platform::Recordset rs = cnn->openRecordset(u"Select RNo, SuppName, PayCount, FileDate, UpdDate From SUPP"_s);
+        platform::Recordset rs
+            = cnn->openRecordset(u"Select RNo, SuppName, PayCount, FileDate, UpdDate From SUPP"_s);
         QVERIFY(!rs.eof());
         QCOMPARE(rs.fieldCount(), 5);
         QVERIFY(rs.fieldType(0) == DataType::Integer);
@@ -123,7 +124,7 @@ private Q_SLOTS:
         // The new record number reads back on the same connection.
         cnn->execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('C', '1', 1)"_s);
         const QString identity = backend == u"postgresql" ? u" SELECT lastval() AS NewRNo "_s
-                                                            : u" SELECT last_insert_rowid() AS NewRNo "_s;
+                                                          : u" SELECT last_insert_rowid() AS NewRNo "_s;
         const QString rno = cnn->openRecordset(identity).text(0);
         QCOMPARE(cnn->openRecordset(u"SELECT NoCode FROM xxNO WHERE RNo = "_s + rno).text(0), u"C"_s);
     }
@@ -168,7 +169,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << u"Provider=SQLite;Data Source=/a/b.db"_s << u"data source"_s << u"/a/b.db"_s;
+        QTest::newRow("plain") << u"Provider=SQLite;Data Source=/a/b.db"_s << u"data source"_s
+                               << u"/a/b.db"_s;
         QTest::newRow("quoted ;") << u"Provider=MSDASQL;Extended Properties=\"DSN=x;UID=y\""_s
                                   << u"Extended Properties"_s << u"DSN=x;UID=y"_s;
         QTest::newRow("blanks") << u" Provider = PostgreSQL ; Port = 5433 "_s << u"PORT"_s << u"5433"_s;
@@ -188,18 +190,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("provider"); // the engine's provider name; empty: none here
         QTest::addColumn<QStringList>("parts"); // host, port, database, user, password
-        QTest::newRow("postgresql") << u"Provider=PostgreSQL;Data Source=h;Port=5433;Initial Catalog=db;User ID=u;Password=p"_s
-                                    << u"PostgreSQL"_s << QStringList {u"h"_s, u"5433"_s, u"db"_s, u"u"_s, u"p"_s};
-        QTest::newRow("other key names") << u"Provider=SQLOLEDB;Server=s,1500;Database=d;UID=u;PWD=\"a;'b\""_s
-                                         << u"SQLOLEDB"_s << QStringList {u"s,1500"_s, QString(), u"d"_s, u"u"_s, u"a;'b"_s};
-        QTest::newRow("first key present wins, even empty") << u"Provider=MSDASQL;Data Source=;Host=h;User=x;User ID=y"_s
-                                                            << u"MSDASQL"_s << QStringList {QString(), QString(), QString(), u"y"_s, QString()};
-        QTest::newRow("jet is the file engine") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.mdb"_s << u"SQLite"_s
-                                                << QStringList {u"/a.mdb"_s, QString(), QString(), QString(), QString()};
-        QTest::newRow("file engine before PostgreSQL") << u"Provider=sqlite;Data Source=/PostgreSQL.db"_s << u"SQLite"_s
-                                                       << QStringList {u"/PostgreSQL.db"_s, QString(), QString(), QString(), QString()};
-        QTest::newRow("PostgreSQL named anywhere") << u"Provider=MSDASQL;Driver=postgresql unicode"_s << u"PostgreSQL"_s
-                                                   << QStringList {QString(), QString(), QString(), QString(), QString()};
+        QTest::newRow("postgresql")
+            << u"Provider=PostgreSQL;Data Source=h;Port=5433;Initial Catalog=db;User ID=u;Password=p"_s
+            << u"PostgreSQL"_s << QStringList {u"h"_s, u"5433"_s, u"db"_s, u"u"_s, u"p"_s};
+        QTest::newRow("other key names")
+            << u"Provider=SQLOLEDB;Server=s,1500;Database=d;UID=u;PWD=\"a;'b\""_s << u"SQLOLEDB"_s
+            << QStringList {u"s,1500"_s, QString(), u"d"_s, u"u"_s, u"a;'b"_s};
+        QTest::newRow("first key present wins, even empty")
+            << u"Provider=MSDASQL;Data Source=;Host=h;User=x;User ID=y"_s << u"MSDASQL"_s
+            << QStringList {QString(), QString(), QString(), u"y"_s, QString()};
+        QTest::newRow("jet is the file engine")
+            << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.mdb"_s << u"SQLite"_s
+            << QStringList {u"/a.mdb"_s, QString(), QString(), QString(), QString()};
+        QTest::newRow("file engine before PostgreSQL")
+            << u"Provider=sqlite;Data Source=/PostgreSQL.db"_s << u"SQLite"_s
+            << QStringList {u"/PostgreSQL.db"_s, QString(), QString(), QString(), QString()};
+        QTest::newRow("PostgreSQL named anywhere")
+            << u"Provider=MSDASQL;Driver=postgresql unicode"_s << u"PostgreSQL"_s
+            << QStringList {QString(), QString(), QString(), QString(), QString()};
         QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=ora"_s << QString()
                                 << QStringList {u"ora"_s, QString(), QString(), QString(), QString()};
     }
@@ -212,7 +220,8 @@ private Q_SLOTS:
         const platform::ConnectionText parsed = platform::ConnectionText::parse(text);
         QCOMPARE(parsed.engine.providerName, provider);
         QCOMPARE(parsed.engine.backend == platform::Backend::None, provider.isEmpty());
-        QCOMPARE((QStringList {parsed.host, parsed.port, parsed.database, parsed.user, parsed.password}), parts);
+        QCOMPARE(
+            (QStringList {parsed.host, parsed.port, parsed.database, parsed.user, parsed.password}), parts);
     }
 
     void openFailures_data()
@@ -221,9 +230,10 @@ private Q_SLOTS:
         QTest::addColumn<long>("number");
         QTest::newRow("no provider") << u"Data Source=x"_s << long(platform::ErrDbNoProvider);
         QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=x"_s << long(platform::ErrDbNoProvider);
-        QTest::newRow("missing file") << u"Provider=SQLite;Data Source=/none/x.db"_s << long(platform::ErrDbConnect);
-        QTest::newRow("jet missing file") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s
-                                          << long(platform::ErrDbConnect);
+        QTest::newRow("missing file")
+            << u"Provider=SQLite;Data Source=/none/x.db"_s << long(platform::ErrDbConnect);
+        QTest::newRow("jet missing file")
+            << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s << long(platform::ErrDbConnect);
     }
 
     void openFailures()

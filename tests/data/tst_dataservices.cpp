@@ -1,7 +1,6 @@
-#include "common/TestEnv.h"
-
 #include "app/ErrorReport.h"
 #include "app/Global.h"
+#include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Params.h"
@@ -17,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 // Parameters, code descriptions, the application log, the catalogue and
 // record access, each on SQLite and on PostgreSQL.
-class TestDataServices : public QObject {
+class TestDataServices : public QObject
+{
     Q_OBJECT
 
 private:
@@ -43,13 +43,15 @@ private Q_SLOTS:
         testenv::Backends::addColumn();
         QTest::addColumn<QString>("select");
         QTest::addColumn<QString>("update");
-        QTest::newRow("sqlite") << u"sqlite"_s << u"Select *  from xxPARAM WHERE ParamID = 'CustApp'"_s
-                                << u"Update xxPARAM  Set ParamValue = 'O''Neil' , UpdDate = "
-                                   "strftime('%Y/%m/%d %H:%M:%S','now','localtime') WHERE ParamID = 'CustApp'"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s
-                                    << u"Select *  from xxPARAM WHERE ParamID = 'CustApp' or upper(ParamID) = 'CUSTAPP'"_s
-                                    << u"Update xxPARAM  Set ParamValue = 'O''Neil' , UpdDate = now() WHERE "
-                                       "ParamID = 'CustApp' or upper(ParamID) = 'CUSTAPP'"_s;
+        QTest::newRow("sqlite")
+            << u"sqlite"_s << u"Select *  from xxPARAM WHERE ParamID = 'CustApp'"_s
+            << u"Update xxPARAM  Set ParamValue = 'O''Neil' , UpdDate = "
+               "strftime('%Y/%m/%d %H:%M:%S','now','localtime') WHERE ParamID = 'CustApp'"_s;
+        QTest::newRow("postgresql")
+            << u"postgresql"_s
+            << u"Select *  from xxPARAM WHERE ParamID = 'CustApp' or upper(ParamID) = 'CUSTAPP'"_s
+            << u"Update xxPARAM  Set ParamValue = 'O''Neil' , UpdDate = now() WHERE "
+               "ParamID = 'CustApp' or upper(ParamID) = 'CUSTAPP'"_s;
     }
 
     void paramSqlTexts()
@@ -77,11 +79,14 @@ private Q_SLOTS:
         for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
             const QByteArray tag = backend.toUtf8();
             QTest::newRow(QByteArray(tag + " plain").constData()) << backend << u"abc"_s << u"abc"_s;
-            QTest::newRow(QByteArray(tag + " apostrophe and blanks").constData()) << backend << u"  it's  "_s << u"it's"_s;
-            QTest::newRow(QByteArray(tag + " comma, line break").constData()) << backend << u"A,B\r\nC"_s << u"A,B\r\nC"_s;
-            QTest::newRow(QByteArray(tag + " sql-looking").constData()) << backend << u"x'); DROP TABLE xxPARAM; --"_s
-                                                << u"x'); DROP TABLE xxPARAM; --"_s;
-            QTest::newRow(QByteArray(tag + " cjk 2000").constData()) << backend << QString(2000, u'廠') << QString(2000, u'廠');
+            QTest::newRow(QByteArray(tag + " apostrophe and blanks").constData())
+                << backend << u"  it's  "_s << u"it's"_s;
+            QTest::newRow(QByteArray(tag + " comma, line break").constData())
+                << backend << u"A,B\r\nC"_s << u"A,B\r\nC"_s;
+            QTest::newRow(QByteArray(tag + " sql-looking").constData())
+                << backend << u"x'); DROP TABLE xxPARAM; --"_s << u"x'); DROP TABLE xxPARAM; --"_s;
+            QTest::newRow(QByteArray(tag + " cjk 2000").constData())
+                << backend << QString(2000, u'廠') << QString(2000, u'廠');
         }
     }
 
@@ -103,10 +108,7 @@ private Q_SLOTS:
         QCOMPARE(one(u"SELECT count(*) FROM xxPARAM WHERE ParamID = 'CustApp'"_s), u"1"_s);
     }
 
-    void paramMissingOrEmpty_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void paramMissingOrEmpty_data() { testenv::Backends::addRows(); }
 
     void paramMissingOrEmpty()
     {
@@ -129,20 +131,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedSql");
         const QString sqlite = u"sqlite"_s;
         const QString pg = u"postgresql"_s;
-        QTest::newRow("sqlite found") << sqlite << u"SUPPTYPE"_s << u"T01"_s << true
-                                      << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'T01'"_s;
-        QTest::newRow("sqlite blanks trimmed") << sqlite << u" SUPPTYPE "_s << u" T01 "_s << true
-                                               << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'T01'"_s;
-        QTest::newRow("sqlite apostrophe") << sqlite << u"SUPPTYPE"_s << u"O'1"_s << true
-                                           << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'O''1'"_s;
-        QTest::newRow("sqlite missing") << sqlite << u"SUPPTYPE"_s << u"ZZZ"_s << false
-                                        << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'ZZZ'"_s;
-        QTest::newRow("pg mixed case") << pg << u"SuppType"_s << u"t01"_s << true
-                                       << u"Select *  from xxCODE  WHERE upper(CodeType) = 'SUPPTYPE'   AND upper(Code) = 'T01'"_s;
-        QTest::newRow("pg apostrophe") << pg << u"SUPPTYPE"_s << u"o'1"_s << true
-                                       << u"Select *  from xxCODE  WHERE upper(CodeType) = 'SUPPTYPE'   AND upper(Code) = 'O''1'"_s;
-        QTest::newRow("pg missing") << pg << u"SUPPTYPE"_s << u"ZZZ"_s << false
-                                    << u"Select *  from xxCODE  WHERE upper(CodeType) = 'SUPPTYPE'   AND upper(Code) = 'ZZZ'"_s;
+        QTest::newRow("sqlite found")
+            << sqlite << u"SUPPTYPE"_s << u"T01"_s << true
+            << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'T01'"_s;
+        QTest::newRow("sqlite blanks trimmed")
+            << sqlite << u" SUPPTYPE "_s << u" T01 "_s << true
+            << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'T01'"_s;
+        QTest::newRow("sqlite apostrophe")
+            << sqlite << u"SUPPTYPE"_s << u"O'1"_s << true
+            << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'O''1'"_s;
+        QTest::newRow("sqlite missing")
+            << sqlite << u"SUPPTYPE"_s << u"ZZZ"_s << false
+            << u"Select *  from xxCODE  WHERE CodeType = 'SUPPTYPE'   AND Code = 'ZZZ'"_s;
+        QTest::newRow("pg mixed case")
+            << pg << u"SuppType"_s << u"t01"_s << true
+            << u"Select *  from xxCODE  WHERE upper(CodeType) = 'SUPPTYPE'   AND upper(Code) = 'T01'"_s;
+        QTest::newRow("pg apostrophe")
+            << pg << u"SUPPTYPE"_s << u"o'1"_s << true
+            << u"Select *  from xxCODE  WHERE upper(CodeType) = 'SUPPTYPE'   AND upper(Code) = 'O''1'"_s;
+        QTest::newRow("pg missing")
+            << pg << u"SUPPTYPE"_s << u"ZZZ"_s << false
+            << u"Select *  from xxCODE  WHERE upper(CodeType) = 'SUPPTYPE'   AND upper(Code) = 'ZZZ'"_s;
     }
 
     void codeDescriptions()
@@ -205,10 +214,7 @@ private Q_SLOTS:
         QVERIFY(!one(u"SELECT FileDate FROM xxAPLOG"_s).isEmpty());
     }
 
-    void deleteByRecordNumber_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void deleteByRecordNumber_data() { testenv::Backends::addRows(); }
 
     void deleteByRecordNumber()
     {
@@ -231,10 +237,7 @@ private Q_SLOTS:
         QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (DelByRNo)"_s));
     }
 
-    void runningNumbers_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void runningNumbers_data() { testenv::Backends::addRows(); }
 
     void runningNumbers()
     {
@@ -335,10 +338,7 @@ private Q_SLOTS:
         QCOMPARE(one(u"SELECT count(PayCount) FROM SUPP"_s), u"0"_s);
     }
 
-    void schemaUpgradeIsQuietOnCurrentSchema_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void schemaUpgradeIsQuietOnCurrentSchema_data() { testenv::Backends::addRows(); }
 
     void schemaUpgradeIsQuietOnCurrentSchema()
     {

@@ -1,6 +1,5 @@
-#include "common/TestEnv.h"
-
 #include "app/ErrorReport.h"
+#include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Params.h"
 #include "platform/CodePage.h"
@@ -9,7 +8,6 @@
 #include "util/ProgramRecords.h"
 
 #include <QFile>
-
 #include <chrono>
 #include <future>
 
@@ -18,7 +16,8 @@ using namespace std::chrono_literals;
 
 // Running numbers in xxNO taken by two workstations at once, and the key on
 // (NoCode, NoBy) that older databases get at start.
-class TestNumbers : public QObject {
+class TestNumbers : public QObject
+{
     Q_OBJECT
 
 private:
@@ -46,10 +45,7 @@ private Q_SLOTS:
         m_old.create(m_env.file(u"OLD.DB"_s), u"mq724_numbers_old"_s, {});
     }
 
-    void newSeriesRace_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void newSeriesRace_data() { testenv::Backends::addRows(); }
 
     // A has taken the first number of a new series and not yet committed when
     // B asks for one on its own connection.
@@ -104,8 +100,8 @@ private Q_SLOTS:
         cnn.execute(u"DROP TABLE IF EXISTS xxNO"_s);
         const QString serial = backend == u"postgresql" ? u"serial PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s;
         cnn.execute(u"CREATE TABLE xxNO (RNo "_s + serial
-                    + u", NoCode varchar(20) DEFAULT '', NoBy varchar(20) DEFAULT '', NoNext integer DEFAULT 1,"
-                      " FileDate varchar(19) NULL, UpdDate varchar(19) NULL)"_s);
+            + u", NoCode varchar(20) DEFAULT '', NoBy varchar(20) DEFAULT '', NoNext integer DEFAULT 1,"
+              " FileDate varchar(19) NULL, UpdDate varchar(19) NULL)"_s);
         cnn.execute(u"CREATE INDEX idx_xxNO_CodeBy ON xxNO (NoCode, NoBy)"_s);
         cnn.execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('SIN', '2016', 5)"_s);
         cnn.execute(u"INSERT INTO xxNO (NoCode, NoBy, NoNext) VALUES ('SIN', '2017', 3)"_s);

@@ -1,5 +1,4 @@
 #include "common/TestEnv.h"
-
 #include "data/Connection.h"
 #include "data/Params.h"
 #include "data/Records.h"
@@ -9,7 +8,8 @@
 using namespace Qt::StringLiterals;
 
 // The small ready-made statements of the record module.
-class TestRecords : public QObject {
+class TestRecords : public QObject
+{
     Q_OBJECT
 
 private:
@@ -22,15 +22,13 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}}));
-    }
+    void initTestCase() { QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}})); }
 
     void init()
     {
         gCnn().execute(u"DELETE FROM xxCODE"_s);
-        for (const QString& row : {u"('A', '1', 'one')"_s, u"('A', '2', 'two')"_s, u"('B', 'x''y', 'quote')"_s})
+        for (const QString& row :
+            {u"('A', '1', 'one')"_s, u"('A', '2', 'two')"_s, u"('B', 'x''y', 'quote')"_s})
             gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES "_s + row);
     }
 

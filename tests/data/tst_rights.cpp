@@ -1,6 +1,5 @@
-#include "common/TestEnv.h"
-
 #include "app/Global.h"
+#include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Rights.h"
@@ -15,20 +14,18 @@
 using namespace Qt::StringLiterals;
 
 // The rights check against the main-menu database, on SQLite and PostgreSQL.
-class TestRights : public QObject {
+class TestRights : public QObject
+{
     Q_OBJECT
 
 private:
     testenv::Environment m_env;
     QString m_sqlite;
     QString m_pg;
-    const QStringList m_buttons = {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdBrowse"_s,
-                                   u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s};
+    const QStringList m_buttons
+        = {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdBrowse"_s, u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s};
 
-    QString menuText(const QString& backend)
-    {
-        return backend == u"postgresql" ? m_pg : m_sqlite;
-    }
+    QString menuText(const QString& backend) { return backend == u"postgresql" ? m_pg : m_sqlite; }
 
     void handOver(const QString& menu, const QString& user, const QString& group)
     {
@@ -44,8 +41,9 @@ private:
         menu.execute(u"DELETE FROM ZM_Right WHERE GrpID = '"_s + group + u'\'');
         if (flags.isEmpty())
             return;
-        menu.execute(u"INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) VALUES ('"_s
-                     + group + u"', 'MQ724', '"_s + flags.join(u"', '"_s) + u"')"_s);
+        menu.execute(
+            u"INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) VALUES ('"_s
+            + group + u"', 'MQ724', '"_s + flags.join(u"', '"_s) + u"')"_s);
     }
 
     std::unique_ptr<QWidget> window()
@@ -106,25 +104,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("hiddenButtons");
 
         for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
-            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(backend + u' ' + QString::fromUtf8(name))); };
-            row("all rights") << backend << u"AMY"_s << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s}
-                              << true << QString() << QStringList();
-            row("empty run flag runs") << backend << u"AMY"_s
-                                       << QStringList {QString(), u"Y"_s, u"Y"_s, u"Y"_s, u"N"_s, u"N"_s} << true
-                                       << QString() << QStringList {u"cmdDelete"_s, u"cmdPrint"_s};
-            row("lower-case y hides") << backend << u"AMY"_s
-                                      << QStringList {u"Y"_s, u"y"_s, u"N"_s, u"Y"_s, u"Y"_s, u"Y"_s} << true
-                                      << QString() << QStringList {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdBrowse"_s};
-            row("run flag N") << backend << u"AMY"_s << QStringList {u"N"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s}
-                              << false << u"ErrorNoRunRight"_s << QStringList();
-            row("no rights row") << backend << u"AMY"_s << QStringList() << false << u"query"_s << QStringList();
-            row("no user row") << backend << u"NOBODY"_s << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s}
-                               << false << u"ErrorNoUserRec"_s << QStringList();
-            row("no hand-over") << backend << QString() << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s}
-                                << false << u"ErrorNoUserRec"_s << QStringList();
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(backend + u' ' + QString::fromUtf8(name)));
+            };
+            row("all rights") << backend << u"AMY"_s
+                              << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s} << true
+                              << QString() << QStringList();
+            row("empty run flag runs")
+                << backend << u"AMY"_s << QStringList {QString(), u"Y"_s, u"Y"_s, u"Y"_s, u"N"_s, u"N"_s}
+                << true << QString() << QStringList {u"cmdDelete"_s, u"cmdPrint"_s};
+            row("lower-case y hides")
+                << backend << u"AMY"_s << QStringList {u"Y"_s, u"y"_s, u"N"_s, u"Y"_s, u"Y"_s, u"Y"_s} << true
+                << QString() << QStringList {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdBrowse"_s};
+            row("run flag N") << backend << u"AMY"_s
+                              << QStringList {u"N"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s} << false
+                              << u"ErrorNoRunRight"_s << QStringList();
+            row("no rights row") << backend << u"AMY"_s << QStringList() << false << u"query"_s
+                                 << QStringList();
+            row("no user row") << backend << u"NOBODY"_s
+                               << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s} << false
+                               << u"ErrorNoUserRec"_s << QStringList();
+            row("no hand-over") << backend << QString()
+                                << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s} << false
+                                << u"ErrorNoUserRec"_s << QStringList();
             row("apostrophes") << backend << u"O'NEIL"_s
-                               << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s} << true << QString()
-                               << QStringList();
+                               << QStringList {u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s, u"Y"_s} << true
+                               << QString() << QStringList();
         }
     }
 
@@ -176,8 +181,9 @@ private Q_SLOTS:
 
     void menuDatabaseUnreachable()
     {
-        handOver(u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=m;User ID=u;Password=topsecret"_s,
-                 u"AMY"_s, u"PUR"_s);
+        handOver(
+            u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=m;User ID=u;Password=topsecret"_s,
+            u"AMY"_s, u"PUR"_s);
         platform::ScriptedInteraction ui;
         QString message;
         QVERIFY(!SetRight(u"MQ724"_s, &message, nullptr));
@@ -226,7 +232,8 @@ private Q_SLOTS:
     {
         QVERIFY(testenv::openMain(m_sqlite));
         QVERIFY(UpdUserPwd(u"new'pw"_s, u"AMY"_s));
-        platform::Recordset rs = gCnn().openRecordset(u"SELECT UserPwd, PwdUpdDate FROM ZM_User WHERE UserID = 'AMY'"_s);
+        platform::Recordset rs
+            = gCnn().openRecordset(u"SELECT UserPwd, PwdUpdDate FROM ZM_User WHERE UserID = 'AMY'"_s);
         QCOMPARE(rs.text(0), ScramblePwd(u"new'pw"_s));
         QCOMPARE(rs.text(0).size(), 24);
         QVERIFY(!rs.text(1).isEmpty());

@@ -1,5 +1,5 @@
-#include "platform/Database.h"
 #include "common/gui/GridText.h"
+#include "platform/Database.h"
 #include "platform/gui/Grid.h"
 
 #include <QFile>

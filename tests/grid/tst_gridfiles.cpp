@@ -41,8 +41,7 @@ class FloodWatch final : public platform::InteractionHandler
 public:
     explicit FloodWatch(const platform::MessagePanel* panel)
         : m_panel(panel)
-    {
-    }
+    { }
     Q_DISABLE_COPY_MOVE(FloodWatch)
 
     QList<int> floodAtBeep;

@@ -1,6 +1,6 @@
 #include "app/ErrorReport.h"
-#include "common/gui/GridText.h"
 #include "common/TestEnv.h"
+#include "common/gui/GridText.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "grid/basADOFG.h"
@@ -76,10 +76,7 @@ private Q_SLOTS:
         gGlobal.DateSep = u"/"_s;
     }
 
-    void cellTextsByFieldType_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void cellTextsByFieldType_data() { testenv::Backends::addRows(); }
 
     void cellTextsByFieldType()
     {
@@ -139,10 +136,7 @@ private Q_SLOTS:
         QCOMPARE(grid.TextMatrix(1, 1), u"2023/01/17 16:09:52"_s);
     }
 
-    void emptyResult_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void emptyResult_data() { testenv::Backends::addRows(); }
 
     void emptyResult()
     {
@@ -175,10 +169,7 @@ private Q_SLOTS:
                 u"S0001|順發五金|順發五金企業有限公司"_s, u"S0002|tab|here"_s, u"S0003|益新|益新樹脂"_s}));
     }
 
-    void supplierListNumbersAndStamps_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void supplierListNumbersAndStamps_data() { testenv::Backends::addRows(); }
 
     void supplierListNumbersAndStamps()
     {
@@ -306,10 +297,7 @@ private Q_SLOTS:
         QCOMPARE(grid.Row(), loader.contains(u"Row"_s) ? 2 : 1);
     }
 
-    void recordsetLoaders_data()
-    {
-        testenv::Backends::addRows();
-    }
+    void recordsetLoaders_data() { testenv::Backends::addRows(); }
 
     void recordsetLoaders()
     {

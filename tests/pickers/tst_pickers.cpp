@@ -1,5 +1,4 @@
 #include "common/TestEnv.h"
-
 #include "data/Connection.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmCombo.h"
@@ -15,7 +14,8 @@
 using namespace Qt::StringLiterals;
 
 // The two code pickers on a real code table.
-class TestPickers : public QObject {
+class TestPickers : public QObject
+{
     Q_OBJECT
 
 private:
@@ -41,7 +41,8 @@ private Q_SLOTS:
         QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}}));
         gCnn().beginTrans();
         for (int i = 1; i <= 20; ++i)
-            gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('T20', '%1', '說明%1')"_s.arg(i, 2, 10, QChar(u'0')));
+            gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('T20', '%1', '說明%1')"_s.arg(
+                i, 2, 10, QChar(u'0')));
         gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('SEX', '男', '男性')"_s);
         gCnn().execute(u"INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('SEX', '女', '女性')"_s);
         gCnn().commitTrans();
@@ -81,9 +82,8 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(QString, code);
-        const platform::ModalHookScope hook([key](QDialog&) {
-            QTest::keyClick(frmCode::instance().fgCode(), Qt::Key(key));
-        });
+        const platform::ModalHookScope hook(
+            [key](QDialog&) { QTest::keyClick(frmCode::instance().fgCode(), Qt::Key(key)); });
         QVERIFY(frmCode::instance().ShowPick(sql(u"T20"_s), &m_code)); // shown: true either way
         QCOMPARE(m_code.text(), code);
         QCOMPARE(m_dscp.text(), u"old"_s); // no description box given
@@ -145,22 +145,25 @@ private Q_SLOTS:
     void dropDownWithTheDescriptionFirst()
     {
         const platform::ModalHookScope hook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 1); });
-        QVERIFY(frmCombo::instance().ShowPick(u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'SEX' Order By Code "_s,
-                                              &m_code, &m_dscp));
+        QVERIFY(frmCombo::instance().ShowPick(
+            u"Select Dscp, Code FROM xxCODE WHERE CodeType = 'SEX' Order By Code "_s, &m_code, &m_dscp));
         QCOMPARE(m_code.text(), u"女性"_s);
         QCOMPARE(m_dscp.text(), u"女"_s);
     }
 
     void dropDownFurtherCalls()
     {
-        const platform::ModalHookScope pickThird([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 3); });
+        const platform::ModalHookScope pickThird(
+            [](QDialog&) { clickRow(frmCombo::instance().fgCode(), 3); });
         QString item;
         QVERIFY(frmCombo::instance().PickItem(sql(u"T20"_s), &item, u"編號"_s));
         QCOMPARE(item, u"03"_s);
         QCOMPARE(frmCombo::instance().fgCode()->TextMatrix(0, 0), u"編號"_s);
 
-        platform::Recordset rs = gCnn().openRecordset(u"SELECT Code, Dscp, RNo FROM xxCODE WHERE CodeType = 'SEX' ORDER BY Code"_s);
-        const platform::ModalHookScope pickSecond([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 2); });
+        platform::Recordset rs = gCnn().openRecordset(
+            u"SELECT Code, Dscp, RNo FROM xxCODE WHERE CodeType = 'SEX' ORDER BY Code"_s);
+        const platform::ModalHookScope pickSecond(
+            [](QDialog&) { clickRow(frmCombo::instance().fgCode(), 2); });
         QString second;
         QVERIFY(frmCombo::instance().PickRST(rs, &item, &second));
         QCOMPARE(item, u"男"_s);

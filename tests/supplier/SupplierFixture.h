@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/Global.h"
 #include "common/TestEnv.h"
 #include "common/gui/Modal.h"
-
-#include "app/Global.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
@@ -17,7 +16,8 @@
 
 // A suite tree with the demo data and a started supplier window, for tests
 // that drive the window as a user would. Scripted interactions are strict.
-class SupplierFixture {
+class SupplierFixture
+{
 public:
     testenv::Environment env;
     QString suite;
@@ -34,8 +34,8 @@ public:
         if (!env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}))
             return false;
         const QStringList scripts = {QStringLiteral("suite"), QStringLiteral("seed/codes"),
-                                     QStringLiteral("seed/params"), QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"),
-                                     QStringLiteral("seed/history")};
+            QStringLiteral("seed/params"), QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"),
+            QStringLiteral("seed/history")};
         if (pgRun() && !pgName.isEmpty())
             suite = testenv::createPgDatabase(pgName, scripts);
         else
@@ -45,8 +45,9 @@ public:
         m.open(menu);
         m.execute(QStringLiteral("INSERT INTO ZM_User (UserID, GrpID) VALUES ('ZMSA', 'ADMIN')"));
         m.execute(QStringLiteral("INSERT INTO ZM_User (UserID, GrpID) VALUES ('CLERK01', 'ADMIN')"));
-        m.execute(QStringLiteral("INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) "
-                                 "VALUES ('ADMIN', 'MQ724', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
+        m.execute(
+            QStringLiteral("INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) "
+                           "VALUES ('ADMIN', 'MQ724', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
         return true;
     }
 
@@ -55,11 +56,15 @@ public:
     {
         ReleaseAtExit();
         env.resetGlobals();
-        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("APID"), QStringLiteral("T"));
-        platform::SaveSetting(QStringLiteral("ZM_NOX"), QStringLiteral("ADOCntStr"), QStringLiteral("T"), suite);
-        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("ZMMENUCNTSTR"), menu);
+        platform::SaveSetting(
+            QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("APID"), QStringLiteral("T"));
+        platform::SaveSetting(
+            QStringLiteral("ZM_NOX"), QStringLiteral("ADOCntStr"), QStringLiteral("T"), suite);
+        platform::SaveSetting(
+            QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("ZMMENUCNTSTR"), menu);
         platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("UserID"), user);
-        platform::SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("GrpID"), QStringLiteral("ADMIN"));
+        platform::SaveSetting(
+            QStringLiteral("SYS"), QStringLiteral("ZM"), QStringLiteral("GrpID"), QStringLiteral("ADMIN"));
         Started started = Main();
         if (started.window) {
             QApplication::setActiveWindow(started.window.get());

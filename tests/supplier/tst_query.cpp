@@ -1,7 +1,6 @@
-#include "supplier/SupplierFixture.h"
-
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "supplier/SupplierFixture.h"
 #include "supplier/fmQuery.h"
 
 #include <QMessageBox>
@@ -11,7 +10,8 @@
 using namespace Qt::StringLiterals;
 
 // The query dialog over the supplier window.
-class TestQuery : public QObject {
+class TestQuery : public QObject
+{
     Q_OBJECT
 
 private:
@@ -48,8 +48,9 @@ private Q_SLOTS:
         cnn.open(m_fx.suite);
         cnn.beginTrans();
         for (int i = 0; i < 2001; ++i)
-            cnn.execute(u"INSERT INTO SUPP (SuppNo, SuppName, SuppSName, Contact) VALUES ('X%1', '大量%1', '', '')"_s
-                            .arg(i, 4, 10, QChar(u'0')));
+            cnn.execute(
+                u"INSERT INTO SUPP (SuppNo, SuppName, SuppSName, Contact) VALUES ('X%1', '大量%1', '', '')"_s
+                    .arg(i, 4, 10, QChar(u'0')));
         cnn.commitTrans();
     }
 
@@ -75,8 +76,9 @@ private Q_SLOTS:
         QTest::newRow("from") << u"txtSuppNoB"_s << u"S0100"_s << u" And SuppNO >= 'S0100'"_s;
         QTest::newRow("name") << u"txtSuppName"_s << u"O'Neil"_s
                               << u" And ( SuppName Like '%O''Neil%' or SuppSName Like '%O''Neil%')"_s;
-        QTest::newRow("short name, blanks kept inside") << u"txtSuppSName"_s << u" 有 限 "_s
-                                                        << u" And ( SuppName Like '% 有 限 %' or SuppSName Like '% 有 限 %')"_s;
+        QTest::newRow("short name, blanks kept inside")
+            << u"txtSuppSName"_s << u" 有 限 "_s
+            << u" And ( SuppName Like '% 有 限 %' or SuppSName Like '% 有 限 %')"_s;
         QTest::newRow("pay type code") << u"txtPayType"_s << u"3"_s << u" And PayType = '3'"_s;
         QTest::newRow("contact") << u"txtContact"_s << u"王"_s << u" And Contact Like '%王%'"_s;
     }
@@ -129,8 +131,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("text");
         QTest::addColumn<platform::MsgAnswer>("byDefault");
-        QTest::newRow("more than 2000 rows: No") << u"X2000"_s << u"資料筆數大於2000\r\n是否要瀏覽?"_s
-                                                 << platform::MsgAnswer::No;
+        QTest::newRow("more than 2000 rows: No")
+            << u"X2000"_s << u"資料筆數大於2000\r\n是否要瀏覽?"_s << platform::MsgAnswer::No;
         QTest::newRow("no rows: OK") << u"A0000"_s << u"找不到資料"_s << platform::MsgAnswer::Ok;
     }
 

@@ -1,6 +1,5 @@
-#include "common/TestEnv.h"
-
 #include "app/Global.h"
+#include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "platform/Interaction.h"
@@ -26,7 +25,8 @@ using namespace Qt::StringLiterals;
 
 // The program's start-up against a real suite tree: the supplier window in
 // its initial mode, and every refusal on the way there.
-class TestStartup : public QObject {
+class TestStartup : public QObject
+{
     Q_OBJECT
 
 private:
@@ -44,8 +44,9 @@ private:
         QStringList values;
         for (const QChar c : flags)
             values.append(u'\'' + QString(c) + u'\'');
-        menu.execute(u"INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) VALUES ('"_s
-                     + group + u"', 'MQ724', "_s + values.join(u", "_s) + u')');
+        menu.execute(
+            u"INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) VALUES ('"_s
+            + group + u"', 'MQ724', "_s + values.join(u", "_s) + u')');
     }
 
     void handOver(const QString& user, const QString& group)
@@ -61,25 +62,25 @@ private:
         suite.open(m_suite);
         suite.execute(u"DELETE FROM xxPARAM WHERE ParamID = 'CustApp'"_s);
         if (!value.isNull())
-            suite.execute(u"INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('CustApp', '"_s + value.toString() + u"')"_s);
+            suite.execute(u"INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('CustApp', '"_s
+                + value.toString() + u"')"_s);
     }
 
-    static bool visibleButton(fmMQ724* w, const QString& name)
-    {
-        return !w->button(name)->isHidden();
-    }
+    static bool visibleButton(fmMQ724* w, const QString& name) { return !w->button(name)->isHidden(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}));
-        m_suite = testenv::createSqliteDatabase(m_env.file(u"SUITE.DB"_s),
-                                                {u"suite"_s, u"seed/codes"_s, u"seed/params"_s});
+        m_suite = testenv::createSqliteDatabase(
+            m_env.file(u"SUITE.DB"_s), {u"suite"_s, u"seed/codes"_s, u"seed/params"_s});
         m_menu = testenv::createSqliteDatabase(m_env.file(u"ZMMENU.DB"_s), {u"menu"_s});
         platform::Connection menu;
         menu.open(m_menu);
-        menu.execute(u"INSERT INTO ZM_User (UserID, UserName, GrpID) VALUES ('ZMSA', '系統管理員', 'ADMIN')"_s);
-        menu.execute(u"INSERT INTO ZM_User (UserID, UserName, GrpID) VALUES ('CLERK01', '王小明', 'CLERK')"_s);
+        menu.execute(
+            u"INSERT INTO ZM_User (UserID, UserName, GrpID) VALUES ('ZMSA', '系統管理員', 'ADMIN')"_s);
+        menu.execute(
+            u"INSERT INTO ZM_User (UserID, UserName, GrpID) VALUES ('CLERK01', '王小明', 'CLERK')"_s);
         platform::profile::writeString(m_env.tree().paramFile(), u"PARAM"_s, u"CustName"_s, u"洛馬實業"_s);
     }
 
@@ -124,13 +125,13 @@ private Q_SLOTS:
 
         for (const QString& name : {u"cmdAddNew"_s, u"cmdQuery"_s})
             QVERIFY2(w->button(name)->isEnabled(), qPrintable(name));
-        for (const QString& name : {u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s, u"cmdBrowse"_s, u"cmdFirst"_s,
-                                    u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdExec"_s, u"cmdCancel"_s})
+        for (const QString& name : {u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s, u"cmdBrowse"_s,
+                 u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdExec"_s, u"cmdCancel"_s})
             QVERIFY2(!w->button(name)->isEnabled(), qPrintable(name));
-        const QStringList captions = {u"&A新增"_s, u"&Q查詢"_s, u"&U修正"_s, u"&D刪除"_s, u"&P列印"_s, u"&B瀏覽"_s,
-                                      u"&Y確認"_s, u"&X取消"_s, u"匯款資料"_s, u"&Z結束"_s};
-        const QStringList names = {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdUpdate"_s, u"cmdDelete"_s, u"cmdPrint"_s,
-                                   u"cmdBrowse"_s, u"cmdExec"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s};
+        const QStringList captions = {u"&A新增"_s, u"&Q查詢"_s, u"&U修正"_s, u"&D刪除"_s, u"&P列印"_s,
+            u"&B瀏覽"_s, u"&Y確認"_s, u"&X取消"_s, u"匯款資料"_s, u"&Z結束"_s};
+        const QStringList names = {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdUpdate"_s, u"cmdDelete"_s,
+            u"cmdPrint"_s, u"cmdBrowse"_s, u"cmdExec"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(w->button(names[i])->text(), captions[i]);
 
@@ -199,9 +200,11 @@ private Q_SLOTS:
         const QString stop = u"\r\n程式停止執行!"_s;
         QTest::newRow("no user row") << u"NOBODY"_s << u"YYYYYY"_s
                                      << u"查無使用者資料,請由主選單登入後再執行!"_s + stop;
-        QTest::newRow("no rights row") << u"ZMSA"_s << QString()
-                                       << u"Select * from ZM_Right  Where GrpID = 'ADMIN' And ProgID = 'MQ724'"_s + stop;
-        QTest::newRow("run flag N") << u"ZMSA"_s << u"NYYYYY"_s << u"您沒有執行本程式的權限,請洽系統管理員!"_s + stop;
+        QTest::newRow("no rights row")
+            << u"ZMSA"_s << QString()
+            << u"Select * from ZM_Right  Where GrpID = 'ADMIN' And ProgID = 'MQ724'"_s + stop;
+        QTest::newRow("run flag N") << u"ZMSA"_s << u"NYYYYY"_s
+                                    << u"您沒有執行本程式的權限,請洽系統管理員!"_s + stop;
     }
 
     void refusals()
@@ -220,8 +223,8 @@ private Q_SLOTS:
         QCOMPARE(ui.boxes[0].text, expectedBox);
         QCOMPARE(ui.boxes[0].icon, platform::MsgIcon::Critical);
         QVERIFY(QApplication::topLevelWidgets().isEmpty()
-                || std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                                [](QWidget* w) { return w->isVisible(); }));
+            || std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                [](QWidget* w) { return w->isVisible(); }));
     }
 
     void connectionRefusals_data()
@@ -229,8 +232,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("boxStart");
         QTest::newRow("no profile") << QString() << u"未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"_s;
-        QTest::newRow("unreachable") << u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u"_s
-                                     << u"連線失敗!\r\n"_s;
+        QTest::newRow("unreachable")
+            << u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u"_s
+            << u"連線失敗!\r\n"_s;
     }
 
     void connectionRefusals()
@@ -269,7 +273,8 @@ private Q_SLOTS:
         QFile::remove(saved);
         QVERIFY(QFile::copy(m_env.tree().paramFile(), saved));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QByteArray("\xff\xfe[PARAM\x00\x01ZMMSG=../../etc/none\n[PARAM]\nZMMSG=NONE.MDB\nCalendar=\n", 56));
+        ini.write(QByteArray(
+            "\xff\xfe[PARAM\x00\x01ZMMSG=../../etc/none\n[PARAM]\nZMMSG=NONE.MDB\nCalendar=\n", 56));
         ini.close();
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Ok};
@@ -341,13 +346,12 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order.append(QApplication::focusWidget()->objectName());
         }
-        const QStringList expected = {
-            u"txtSuppNo"_s,   u"txtSuppName"_s,  u"txtSuppSName"_s,  u"txtIsMAT"_s,      u"txtIsSC"_s,
-            u"txtBNo"_s,      u"txtAreaID"_s,    u"txtPrincipal"_s,  u"txtAddrL1"_s,     u"txtAddrL2"_s,
-            u"txtZip"_s,      u"txtTel"_s,       u"txtFax"_s,        u"txtFacTel"_s,     u"txtFacFax"_s,
-            u"txtPayCount"_s, u"txtPayType"_s,   u"txtTaxRate"_s,    u"txtEMail"_s,      u"txtContact"_s,
-            u"txtContactExt"_s, u"txtContactSex"_s, u"txtMobil"_s,   u"txtProdDscp"_s,   u"txtMiscInfo"_s,
-            u"txtRemark"_s,   u"txtSuppType"_s,  u"txtPayTermCode"_s};
+        const QStringList expected = {u"txtSuppNo"_s, u"txtSuppName"_s, u"txtSuppSName"_s, u"txtIsMAT"_s,
+            u"txtIsSC"_s, u"txtBNo"_s, u"txtAreaID"_s, u"txtPrincipal"_s, u"txtAddrL1"_s, u"txtAddrL2"_s,
+            u"txtZip"_s, u"txtTel"_s, u"txtFax"_s, u"txtFacTel"_s, u"txtFacFax"_s, u"txtPayCount"_s,
+            u"txtPayType"_s, u"txtTaxRate"_s, u"txtEMail"_s, u"txtContact"_s, u"txtContactExt"_s,
+            u"txtContactSex"_s, u"txtMobil"_s, u"txtProdDscp"_s, u"txtMiscInfo"_s, u"txtRemark"_s,
+            u"txtSuppType"_s, u"txtPayTermCode"_s};
         QCOMPARE(order, expected);
     }
 };

@@ -1,11 +1,10 @@
-#include "supplier/SupplierFixture.h"
-
 #include "data/Messages.h"
-#include "supplier/fmMQ724.h"
-#include "pickers/frmCombo.h"
 #include "pickers/frmCode.h"
+#include "pickers/frmCombo.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "supplier/SupplierFixture.h"
+#include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
 
 #include <QHeaderView>
@@ -16,7 +15,8 @@
 using namespace Qt::StringLiterals;
 
 // The supplier window driven as a user would, on the demo data.
-class TestSupplierWindow : public QObject {
+class TestSupplierWindow : public QObject
+{
     Q_OBJECT
 
 private:
@@ -179,7 +179,7 @@ private Q_SLOTS:
                 frmCombo& p = frmCombo::instance();
                 p.fgCode()->setRow(2);
                 QTest::mouseClick(p.fgCode()->viewport(), Qt::LeftButton, {},
-                                  p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
+                    p.fgCode()->visualRect(p.fgCode()->model()->index(1, 0)).center());
             });
             box(u"txtSuppType"_s)->setFocus();
             QTest::keyClick(box(u"txtSuppType"_s), Qt::Key_F8);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         const QString rno = box(u"txtRNo"_s)->text();
         QCOMPARE(w->fgList()->TextMatrix(1, 0), rno);
         QCOMPARE(SupplierFixture::one(u"SELECT SuppSName FROM SUPP WHERE RNo = "_s + rno),
-                 u"O'Neil 100% _x_ -- \\"_s);
+            u"O'Neil 100% _x_ -- \\"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT PayType FROM SUPP WHERE RNo = "_s + rno), u"匯款"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT PayCount FROM SUPP WHERE RNo = "_s + rno), u"45"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT Remark FROM SUPP WHERE RNo = "_s + rno), QString(2000, u'備'));
@@ -306,8 +306,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("purchases") << u"S0003"_s << u"該廠商曾有 [進貨] 資料,刪除後,會造成無法顯示正確廠商名稱"_s;
-        QTest::newRow("quotations only") << u"S0250"_s << u"該廠商曾有 [報價] 資料,刪除後,會造成無法顯示正確廠商名稱"_s;
+        QTest::newRow("purchases") << u"S0003"_s
+                                   << u"該廠商曾有 [進貨] 資料,刪除後,會造成無法顯示正確廠商名稱"_s;
+        QTest::newRow("quotations only")
+            << u"S0250"_s << u"該廠商曾有 [報價] 資料,刪除後,會造成無法顯示正確廠商名稱"_s;
         QTest::newRow("free") << u"S0299"_s << QString();
     }
 
@@ -325,14 +327,16 @@ private Q_SLOTS:
         if (refusal.isEmpty()) {
             QCOMPARE(ui.boxes.size(), 1);
             QCOMPARE(w->formMode(), u"INITMODE"_s); // the only listed row went
-            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = '"_s + number + u'\''), u"0"_s);
+            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = '"_s + number + u'\''),
+                u"0"_s);
             QVERIFY(!w->button(u"cmdDelete"_s)->isEnabled()); // nothing left to delete
         } else {
             QCOMPARE(ui.boxes.size(), 2);
             QCOMPARE(ui.boxes[1].text, refusal);
             QCOMPARE(ui.boxes[1].icon, platform::MsgIcon::Critical);
             QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
-            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = '"_s + number + u'\''), u"1"_s);
+            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = '"_s + number + u'\''),
+                u"1"_s);
             QVERIFY(w->button(u"cmdDelete"_s)->isEnabled());
         }
     }
@@ -371,7 +375,7 @@ private Q_SLOTS:
         QHeaderView* titles = w->fgList()->horizontalHeader();
         for (int i = 0; i < 2; ++i) // twice: one of the two orders moves another row to the top
             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                              QPoint(titles->sectionViewportPosition(3) + 5, titles->height() / 2));
+                QPoint(titles->sectionViewportPosition(3) + 5, titles->height() / 2));
         QCOMPARE(w->fgList()->Row(), 1);
         QCOMPARE(box(u"txtSuppNo"_s)->text(), w->fgList()->TextMatrix(1, 1));
     }
@@ -383,13 +387,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("message");
-        QTest::newRow("date completed") << u"txtFileDate"_s << u"20160713"_s << true << u"2016/07/13"_s << QString();
-        QTest::newRow("impossible date") << u"txtUpdDate"_s << u"20160230"_s << false << u"2016/02/30"_s
-                                         << LocalMsg(u"ErrorDate"_s);
+        QTest::newRow("date completed")
+            << u"txtFileDate"_s << u"20160713"_s << true << u"2016/07/13"_s << QString();
+        QTest::newRow("impossible date")
+            << u"txtUpdDate"_s << u"20160230"_s << false << u"2016/02/30"_s << LocalMsg(u"ErrorDate"_s);
         QTest::newRow("pay count empty") << u"txtPayCount"_s << QString() << true << QString() << QString();
         QTest::newRow("pay count zero") << u"txtPayCount"_s << u"0"_s << true << u"0"_s << QString();
-        QTest::newRow("unknown pay type code") << u"txtPayType"_s << u"99"_s << false << u"99"_s
-                                               << u"這個代碼有問題??"_s;
+        QTest::newRow("unknown pay type code")
+            << u"txtPayType"_s << u"99"_s << false << u"99"_s << u"這個代碼有問題??"_s;
         QTest::newRow("pay type text") << u"txtPayType"_s << u"月結"_s << true << u"月結"_s << QString();
         QTest::newRow("unknown category") << u"txtSuppType"_s << u"ZZ"_s << true << u"ZZ"_s << QString();
     }
@@ -451,10 +456,13 @@ private Q_SLOTS:
         typeInto(box(u"textSuppNo_New"_s), u"S0012'X"_s);
         click(u"cmdUPDSuppNo"_s);
         QCOMPARE(ui.boxes.last().text, u"廠商資料更新完成"_s);
-        for (const QString& t : {u"SUPP"_s, u"SIN"_s, u"SOUT"_s, u"Supp_S"_s, u"SIN_T"_s, u"BANK_I"_s, u"SBANK"_s}) {
-            QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM "_s + t + u" WHERE SuppNo = 'S0012'"_s), u"0"_s);
-            QVERIFY2(SupplierFixture::one(u"SELECT count(*) FROM "_s + t + u" WHERE SuppNo = 'S0012''X'"_s) != u"0",
-                     qPrintable(t));
+        for (const QString& t :
+            {u"SUPP"_s, u"SIN"_s, u"SOUT"_s, u"Supp_S"_s, u"SIN_T"_s, u"BANK_I"_s, u"SBANK"_s}) {
+            QCOMPARE(
+                SupplierFixture::one(u"SELECT count(*) FROM "_s + t + u" WHERE SuppNo = 'S0012'"_s), u"0"_s);
+            QVERIFY2(SupplierFixture::one(u"SELECT count(*) FROM "_s + t + u" WHERE SuppNo = 'S0012''X'"_s)
+                    != u"0",
+                qPrintable(t));
         }
         QCOMPARE(SupplierFixture::one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V1'"_s), u"SS0012'X"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V2'"_s), u"SS0012"_s);

@@ -1,5 +1,4 @@
 #include "common/TestEnv.h"
-
 #include "data/Connection.h"
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
@@ -13,7 +12,8 @@ using namespace Qt::StringLiterals;
 
 // Insert and update of supplier rows, checked against the stored rows on
 // SQLite and PostgreSQL.
-class TestSuppStore : public QObject {
+class TestSuppStore : public QObject
+{
     Q_OBJECT
 
 private:
@@ -44,8 +44,7 @@ private:
     }
 
     // One data row per engine, for each case of a table.
-    template <typename Rows>
-    static void perBackend(Rows rows)
+    template<typename Rows> static void perBackend(Rows rows)
     {
         for (const QString& backend : {u"sqlite"_s, u"postgresql"_s})
             rows([backend](const char* name) -> QTestData& {
@@ -55,8 +54,8 @@ private:
 
     static QVariant stored(const QString& column, const QVariant& rno)
     {
-        platform::Recordset rs = gCnn().openRecordset(u"SELECT "_s + column + u" FROM SUPP WHERE RNo = "_s
-                                                      + rno.toString());
+        platform::Recordset rs
+            = gCnn().openRecordset(u"SELECT "_s + column + u" FROM SUPP WHERE RNo = "_s + rno.toString());
         return rs.eof() ? QVariant(u"<none>"_s) : rs.value(0);
     }
 
@@ -75,13 +74,15 @@ private Q_SLOTS:
         const QString insert = AddSuppSql(r);
         QVERIFY(insert.startsWith(u"INSERT INTO SUPP (  SuppNo,  SuppSName,  SuppName,  SuppType,  TEL, "_s));
         QVERIFY(insert.contains(u" AreaId,  AddrL1,  AddrL2,  PayType,  PayCount, "_s));
-        QVERIFY(insert.contains(u" UserID,  UpdUserID,  FileDate  ) VALUES ( 'S1', 'O''Brien', '洛馬實業股份有限公司', ''"_s));
+        QVERIFY(insert.contains(
+            u" UserID,  UpdUserID,  FileDate  ) VALUES ( 'S1', 'O''Brien', '洛馬實業股份有限公司', ''"_s));
         QVERIFY(insert.contains(u"'', 30, ''"_s)); // PayCount unquoted, then PayTermCode
         QVERIFY(insert.endsWith(u"'ZMSA', '', getDate()) "_s));
         const QString update = UpdSuppSql(r);
         QVERIFY(update.startsWith(u"UPDATE SUPP SET  SuppNo = 'S1',  SuppSName = 'O''Brien', "_s));
         QVERIFY(update.contains(u" PayCount = 30,  PayTermCode = '', "_s));
-        QVERIFY(update.endsWith(u" UpdUserID = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 12"_s));
+        QVERIFY(update.endsWith(
+            u" UpdUserID = '',  FileDate =  FileDate ,  UpdDate =  getDate() WHERE RNo = 12"_s));
     }
 
     // Texts built from the column table, as the system has always written them.
@@ -91,31 +92,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("base query")
             << SuppBaseSQL
-            << u"Select RNo , SuppNo , SuppSName , SuppName , SuppType , Tel , Fax , Mobil , ProdDscp , BNo , "
-               "FacTel , FacFax , Zip , AddrL1 , AddrL2 , AreaID , PayType ,PayCount, PayTermCode , TaxRate , "
+            << u"Select RNo , SuppNo , SuppSName , SuppName , SuppType , Tel , Fax , Mobil , ProdDscp , BNo "
+               u", "
+               "FacTel , FacFax , Zip , AddrL1 , AddrL2 , AreaID , PayType ,PayCount, PayTermCode , TaxRate "
+               ", "
                "IsMat , IsSc , Principal , Contact , ContactExt , ContactSex , EMail , MiscInfo , Remark , "
                "UserID , UpdUserID , FileDate , UpdDate  From SUPP"_s;
         QTest::newRow("grid titles")
             << SuppFormatString()
-            << u"紀錄序號|廠商代號|廠商簡稱|廠商名稱|類別|公司電話|公司傳真|手機號碼|產品種類|統一編號|工廠電話|"
-               "工廠傳真|郵遞區號|公司地址|門牌號碼|區域代碼|付款方式|付款天數|付款條件|稅率|原料商|外包商|負責人|"
+            << u"紀錄序號|廠商代號|廠商簡稱|廠商名稱|類別|公司電話|公司傳真|手機號碼|產品種類|統一編號|"
+               u"工廠電話|"
+               "工廠傳真|郵遞區號|公司地址|門牌號碼|區域代碼|付款方式|付款天數|付款條件|稅率|原料商|外包商|"
+               "負責人|"
                "聯絡人|聯絡人分機|聯絡人性別|EMail|其他資訊|備註說明|建檔人員|修改人員|建檔日期|異動日期"_s;
         gDialect.NowFunc = u"NOW()"_s;
         SuppRecord r;
         for (int c = 0; c < SuppColumnCount; ++c)
             r.fields[size_t(c)] = QString::number(c);
-        QTest::newRow("insert")
-            << AddSuppSql(r)
-            << u"INSERT INTO SUPP (  SuppNo,  SuppSName,  SuppName,  SuppType,  TEL,  Fax,  Mobil,  ProdDscp,  BNo, "
-               " FacTel,  FacFax,  Zip,  AreaId,  AddrL1,  AddrL2,  PayType,  PayCount,  PayTermCode,  TaxRate,  "
-               "IsMat,  IsSc,  Principal,  Contact,  ContactExt,  ContactSex,  EMail,  MiscInfo,  Remark,  UserID,  "
-               "UpdUserID,  FileDate  ) VALUES ( '1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11', '12', "
-               "'15', '13', '14', '16', 17, '18', '19', '20', '21', '22', '23', '24', '25', '26', '27', '28', "
-               "'29', '30', NOW()) "_s;
+        QTest::newRow("insert") << AddSuppSql(r)
+                                << u"INSERT INTO SUPP (  SuppNo,  SuppSName,  SuppName,  SuppType,  TEL,  "
+                                   u"Fax,  Mobil,  ProdDscp,  BNo, "
+                                   " FacTel,  FacFax,  Zip,  AreaId,  AddrL1,  AddrL2,  PayType,  PayCount,  "
+                                   "PayTermCode,  TaxRate,  "
+                                   "IsMat,  IsSc,  Principal,  Contact,  ContactExt,  ContactSex,  EMail,  "
+                                   "MiscInfo,  Remark,  UserID,  "
+                                   "UpdUserID,  FileDate  ) VALUES ( '1', '2', '3', '4', '5', '6', '7', '8', "
+                                   "'9', '10', '11', '12', "
+                                   "'15', '13', '14', '16', 17, '18', '19', '20', '21', '22', '23', '24', "
+                                   "'25', '26', '27', '28', "
+                                   "'29', '30', NOW()) "_s;
         QTest::newRow("update")
             << UpdSuppSql(r)
-            << u"UPDATE SUPP SET  SuppNo = '1',  SuppSName = '2',  SuppName = '3',  SuppType = '4',  TEL = '5',  "
-               "Fax = '6',  Mobil = '7',  ProdDscp = '8',  BNo = '9',  FacTel = '10',  FacFax = '11',  Zip = '12', "
+            << u"UPDATE SUPP SET  SuppNo = '1',  SuppSName = '2',  SuppName = '3',  SuppType = '4',  TEL = "
+               u"'5',  "
+               "Fax = '6',  Mobil = '7',  ProdDscp = '8',  BNo = '9',  FacTel = '10',  FacFax = '11',  Zip = "
+               "'12', "
                " AreaId = '15',  AddrL1 = '13',  AddrL2 = '14',  PayType = '16',  PayCount = 17,  "
                "PayTermCode = '18',  TaxRate = '19',  IsMat = '20',  IsSc = '21',  Principal = '22',  "
                "Contact = '23',  ContactExt = '24',  ContactSex = '25',  EMail = '26',  MiscInfo = '27',  "
@@ -191,7 +202,8 @@ private Q_SLOTS:
         gCnn().execute(u"DELETE FROM SUPP"_s);
         SuppRecord r = sample(u"B1"_s);
         r[SuppBNo] = QString(40, u'9'); // wider than the column on PostgreSQL
-        gDialect.IdentitySql = u" SELECT nothing FROM nowhere "_s; // the insert runs, reading its number fails
+        gDialect.IdentitySql
+            = u" SELECT nothing FROM nowhere "_s; // the insert runs, reading its number fails
         gCnn().beginTrans();
         QVERIFY(!ADD_SUPP(r, gCnn()));
         gCnn().rollbackTrans();
@@ -271,7 +283,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("missingTable");
         perBackend([](auto row) {
             row("every table") << u" R1 "_s << u"R'9"_s << int(RenumberResult::Done) << QString();
-            row("new number on file") << u"R1"_s << u"R2"_s << int(RenumberResult::NewNumberOnFile) << QString();
+            row("new number on file")
+                << u"R1"_s << u"R2"_s << int(RenumberResult::NewNumberOnFile) << QString();
             row("same number") << u"R1"_s << u"R1"_s << int(RenumberResult::NewNumberOnFile) << QString();
             row("no old number") << u"  "_s << u"R'9"_s << int(RenumberResult::NoOldNumber) << QString();
             row("no new number") << u"R1"_s << QString() << int(RenumberResult::NoNewNumber) << QString();
@@ -288,7 +301,8 @@ private Q_SLOTS:
         QFETCH(QString, missingTable);
         platform::ScriptedInteraction ui;
         platform::Connection& cnn = gCnn();
-        const QStringList tables = {u"SUPP"_s, u"SIN"_s, u"SOUT"_s, u"Supp_S"_s, u"SIN_T"_s, u"BANK_I"_s, u"SBANK"_s};
+        const QStringList tables
+            = {u"SUPP"_s, u"SIN"_s, u"SOUT"_s, u"Supp_S"_s, u"SIN_T"_s, u"BANK_I"_s, u"SBANK"_s};
         for (const QString& table : tables + QStringList {u"SLIP_I"_s})
             cnn.execute(u"DELETE FROM "_s + table);
         for (const QString& table : tables)
@@ -302,8 +316,7 @@ private Q_SLOTS:
         int got = -1;
         try {
             got = int(RenumberSupp(oldNo, newNo, cnn));
-        } catch (const platform::AppError&) {
-        }
+        } catch (const platform::AppError&) { }
         if (!missingTable.isEmpty())
             cnn.execute(u"ALTER TABLE MISSING_AWAY RENAME TO "_s + missingTable);
         QCOMPARE(got, result);
@@ -312,7 +325,7 @@ private Q_SLOTS:
         const QString holder = result == int(RenumberResult::Done) ? u"R'9"_s : u"R1"_s;
         for (const QString& table : tables) {
             QVERIFY2(one(u"SELECT count(*) FROM "_s + table + u" WHERE SuppNo = "_s + SqlStr(holder)) == u"1",
-                     qPrintable(table));
+                qPrintable(table));
         }
         QCOMPARE(one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V1'"_s), QString(u'S' + holder));
         QCOMPARE(one(u"SELECT SubNo FROM SLIP_I WHERE SlipNo = 'V2'"_s), u"SR1"_s); // not a supplier line
@@ -391,8 +404,8 @@ private Q_SLOTS:
         if (backend == u"postgresql")
             MQ_REQUIRE_PG();
         QVERIFY(testenv::openMain(backend == u"postgresql"
-                                      ? testenv::createPgDatabase(u"mq724_suppstore_old"_s, scripts)
-                                      : testenv::createSqliteDatabase(m_env.file(u"old.db"_s), scripts)));
+                ? testenv::createPgDatabase(u"mq724_suppstore_old"_s, scripts)
+                : testenv::createSqliteDatabase(m_env.file(u"old.db"_s), scripts)));
         gCnn().execute(u"ALTER TABLE SUPP DROP COLUMN PayCount"_s);
         QFile::remove(gGlobal.LogFile);
         QFile::remove(gGlobal.ErrFile);

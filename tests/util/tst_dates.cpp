@@ -260,8 +260,10 @@ void TestDates::typedDateThroughSeparatorsAndSave_data()
     QTest::addColumn<QString>("saved");
 
     const QString cc = u"CCMMDD"_s;
-    QTest::newRow("CCMMDD: two-digit ROC year") << cc << u"/"_s << u"980305"_s << u"98/03/05"_s << u"2009/03/05"_s;
-    QTest::newRow("CCMMDD: leading zero") << cc << u"/"_s << u"0980305"_s << u"098/03/05"_s << u"2009/03/05"_s;
+    QTest::newRow("CCMMDD: two-digit ROC year")
+        << cc << u"/"_s << u"980305"_s << u"98/03/05"_s << u"2009/03/05"_s;
+    QTest::newRow("CCMMDD: leading zero")
+        << cc << u"/"_s << u"0980305"_s << u"098/03/05"_s << u"2009/03/05"_s;
     QTest::newRow("CCMMDD: three-digit ROC year")
         << cc << u"/"_s << u"1130301"_s << u"113/03/01"_s << u"2024/03/01"_s;
     QTest::newRow("CCMMDD: typed with separators")
@@ -275,7 +277,8 @@ void TestDates::typedDateThroughSeparatorsAndSave_data()
     QTest::newRow("CCMMDD: 8 digits") << cc << u"/"_s << u"11303011"_s << u"1130/30/11"_s << QString();
     QTest::newRow("CCMMDD: 5 digits") << cc << u"/"_s << u"13031"_s << QString() << QString();
     QTest::newRow("CCMMDD: dash") << cc << u"-"_s << u"1130301"_s << u"113-03-01"_s << u"2024/03/01"_s;
-    QTest::newRow("CCMMDD: mixed separators") << cc << u"-"_s << u"113/03-01"_s << u"113/03-01"_s << QString();
+    QTest::newRow("CCMMDD: mixed separators")
+        << cc << u"-"_s << u"113/03-01"_s << u"113/03-01"_s << QString();
     QTest::newRow("CCMMDD: no separator, 7 digits")
         << cc << QString() << u"1130301"_s << u"1130301"_s << u"2024/03/01"_s;
     QTest::newRow("CCMMDD: no separator, 6 digits")
@@ -286,10 +289,12 @@ void TestDates::typedDateThroughSeparatorsAndSave_data()
     QTest::newRow("YY/MM/DD: 6 digits")
         << u"YY/MM/DD"_s << u"/"_s << u"980305"_s << u"98/03/05"_s << u"2098/03/05"_s;
     QTest::newRow("YY/MM/DD: 7 digits") << u"YY/MM/DD"_s << u"/"_s << u"1130301"_s << QString() << QString();
-    QTest::newRow("YYMMDD: 6 digits") << u"YYMMDD"_s << u"/"_s << u"160713"_s << u"16/07/13"_s << u"2016/07/13"_s;
+    QTest::newRow("YYMMDD: 6 digits")
+        << u"YYMMDD"_s << u"/"_s << u"160713"_s << u"16/07/13"_s << u"2016/07/13"_s;
     QTest::newRow("YYYY/MM/DD: 8 digits")
         << u"YYYY/MM/DD"_s << u"/"_s << u"20240301"_s << u"2024/03/01"_s << u"2024/03/01"_s;
-    QTest::newRow("YYYY/MM/DD: 7 digits") << u"YYYY/MM/DD"_s << u"/"_s << u"1130301"_s << QString() << QString();
+    QTest::newRow("YYYY/MM/DD: 7 digits")
+        << u"YYYY/MM/DD"_s << u"/"_s << u"1130301"_s << QString() << QString();
 }
 
 void TestDates::typedDateThroughSeparatorsAndSave()

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <algorithm>
 #include <memory>
 #include <vector>

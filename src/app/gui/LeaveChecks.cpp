@@ -12,8 +12,7 @@ LeaveChecks::LeaveChecks(QWidget* window, Check check, QStringList uncheckedButt
     , m_window(window)
     , m_check(std::move(check))
     , m_unchecked(std::move(uncheckedButtons))
-{
-}
+{ }
 
 void LeaveChecks::watch(QLineEdit* box)
 {

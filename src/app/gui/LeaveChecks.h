@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
 #include <functional>
 
 class QLineEdit;
@@ -14,7 +13,8 @@ class QWidget;
 // that may be pressed without validating. A refused box takes the focus
 // back with its text selected, and a command that asked in the meantime
 // does not run.
-class LeaveChecks final : public QObject {
+class LeaveChecks final : public QObject
+{
 public:
     using Check = std::function<bool(QLineEdit*)>;
 

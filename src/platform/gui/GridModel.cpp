@@ -1,8 +1,8 @@
 #include "platform/gui/GridModel.h"
 
 #include "platform/Database.h"
-#include "platform/Twips.h"
 #include "platform/NumberText.h"
+#include "platform/Twips.h"
 
 #include <QCollator>
 #include <QVarLengthArray>

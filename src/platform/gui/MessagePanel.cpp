@@ -53,7 +53,7 @@ void MessagePanel::paintEvent(QPaintEvent*)
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(frame.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(m_caption, Qt::ElideRight, frame.width() - 12));
+        fontMetrics().elidedText(m_caption, Qt::ElideRight, frame.width() - 12));
 }
 
 void MessagePanel::mouseReleaseEvent(QMouseEvent* event)

@@ -7,7 +7,8 @@ namespace platform {
 
 // One-line message strip: a caption over a flood-fill bar that can cover
 // 0 to 100 percent of the width.
-class MessagePanel final : public QWidget {
+class MessagePanel final : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
     Q_PROPERTY(int floodPercent READ floodPercent WRITE setFloodPercent)

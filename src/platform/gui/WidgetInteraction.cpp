@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-
 #include <utility>
 
 namespace platform {
@@ -18,9 +17,12 @@ ModalHook g_modalHook;
 
 // The box's button of each answer.
 constexpr std::pair<MsgAnswer, QMessageBox::StandardButton> AnswerButtons[] = {
-    {MsgAnswer::Ok, QMessageBox::Ok},         {MsgAnswer::Cancel, QMessageBox::Cancel},
-    {MsgAnswer::Abort, QMessageBox::Abort},   {MsgAnswer::Retry, QMessageBox::Retry},
-    {MsgAnswer::Ignore, QMessageBox::Ignore}, {MsgAnswer::Yes, QMessageBox::Yes},
+    {MsgAnswer::Ok, QMessageBox::Ok},
+    {MsgAnswer::Cancel, QMessageBox::Cancel},
+    {MsgAnswer::Abort, QMessageBox::Abort},
+    {MsgAnswer::Retry, QMessageBox::Retry},
+    {MsgAnswer::Ignore, QMessageBox::Ignore},
+    {MsgAnswer::Yes, QMessageBox::Yes},
     {MsgAnswer::No, QMessageBox::No},
 };
 
@@ -44,11 +46,16 @@ QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
 QMessageBox::Icon icon(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::None: break;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -66,8 +73,12 @@ MsgAnswer answer(int button)
 void setButtonCaptions(QMessageBox& box)
 {
     const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
-        {QMessageBox::Ok, u"確定"},        {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"},
-        {QMessageBox::No, u"否(&N)"},      {QMessageBox::Abort, u"中止"},  {QMessageBox::Retry, u"重試"},
+        {QMessageBox::Ok, u"確定"},
+        {QMessageBox::Cancel, u"取消"},
+        {QMessageBox::Yes, u"是(&Y)"},
+        {QMessageBox::No, u"否(&N)"},
+        {QMessageBox::Abort, u"中止"},
+        {QMessageBox::Retry, u"重試"},
         {QMessageBox::Ignore, u"略過"},
     };
     for (const auto& [which, caption] : captions) {
@@ -81,7 +92,7 @@ void setButtonCaptions(QMessageBox& box)
 MsgAnswer WidgetInteraction::messageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(icon(request.icon), request.title, request.text, standardButtons(request.buttons),
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     setButtonCaptions(box);
     box.setDefaultButton(standardButton(request.defaultAnswer));
     // Message texts use CR LF; the box wants plain line feeds.
@@ -92,17 +103,19 @@ MsgAnswer WidgetInteraction::messageBox(const MessageBoxRequest& request)
 QString WidgetInteraction::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
-                                               defaultText, &ok);
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
 QString WidgetInteraction::fileDialog(const FileDialogRequest& request)
 {
-    const QString start = request.fileName.isEmpty() ? request.directory
-                                                     : request.directory + QLatin1Char('/') + request.fileName;
+    const QString start = request.fileName.isEmpty()
+        ? request.directory
+        : request.directory + QLatin1Char('/') + request.fileName;
     if (request.save)
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter);
+        return QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), request.title, start, request.filter);
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter);
 }
 
@@ -124,8 +137,7 @@ void setModalHook(ModalHook hook)
 
 ModalHookScope::ModalHookScope(ModalHook hook)
     : m_previous(std::exchange(g_modalHook, std::move(hook)))
-{
-}
+{ }
 
 ModalHookScope::~ModalHookScope()
 {

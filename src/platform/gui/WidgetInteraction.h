@@ -9,7 +9,8 @@ class QDialog;
 namespace platform {
 
 // The real dialogs behind the interaction seam.
-class WidgetInteraction final : public InteractionHandler {
+class WidgetInteraction final : public InteractionHandler
+{
 public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
@@ -26,7 +27,8 @@ int execModal(QDialog& dialog);
 
 // Installs a modal hook for the life of the scope, then puts back the one
 // installed before; a hook set inside another hook's run thus ends with it.
-class ModalHookScope {
+class ModalHookScope
+{
 public:
     explicit ModalHookScope(ModalHook hook);
     ~ModalHookScope();
