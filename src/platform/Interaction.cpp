@@ -32,6 +32,14 @@ public:
     }
     QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString fileDialog(const FileDialogRequest&) override { return {}; }
+    QStringList printerNames() override { return {}; }
+    bool printerDialog(PrinterDialogRequest&) override { return false; }
+    bool print(const PrintRequest&, QString* error) override
+    {
+        if (error)
+            *error = u"No printer is available without a user interface."_s;
+        return false;
+    }
     void beep() override { }
     void restoreCursor() override { }
 };
@@ -108,6 +116,22 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
 QString fileDialog(const FileDialogRequest& request)
 {
     return interaction().fileDialog(request);
+}
+
+QStringList printerNames()
+{
+    return interaction().printerNames();
+}
+
+bool printerDialog(PrinterDialogRequest& request)
+{
+    return interaction().printerDialog(request);
+}
+
+bool print(const PrintRequest& request, QString* error)
+{
+    QString ignored;
+    return interaction().print(request, error ? error : &ignored);
 }
 
 void beep()
@@ -190,6 +214,34 @@ QString ScriptedInteraction::fileDialog(const FileDialogRequest& request)
         return files.takeFirst();
     noAnswer(u"file dialog: "_s + request.title);
     return {};
+}
+
+bool ScriptedInteraction::printerDialog(PrinterDialogRequest& request)
+{
+    printerDialogs.append(request);
+    if (printerAnswers.isEmpty()) {
+        noAnswer(u"printer dialog"_s);
+        return false;
+    }
+    const std::optional<PrinterDialogRequest> answer = printerAnswers.takeFirst();
+    if (!answer)
+        return false;
+    request.fromPage = answer->fromPage;
+    request.toPage = answer->toPage;
+    request.printerName = answer->printerName;
+    request.outputFile = answer->outputFile;
+    return true;
+}
+
+bool ScriptedInteraction::print(const PrintRequest& request, QString* error)
+{
+    printJobs.append(request);
+    if (!onPrint)
+        return true;
+    const bool printed = onPrint(request);
+    if (!printed && error)
+        *error = u"The test refused the print job."_s;
+    return printed;
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QPagedPaintDevice;
+
 // The one seam for every blocking interaction with the user. The GUI installs
 // a handler that shows real dialogs; tests install a ScriptedInteraction that
 // records what was shown and answers from a queue prepared in advance.
@@ -36,6 +38,33 @@ struct FileDialogRequest
     bool save = true;
 };
 
+// The printer dialog: the pages on offer in, the user's choice out.
+struct PrinterDialogRequest
+{
+    int minPage = 1;
+    int maxPage = 1;
+    int fromPage = 1; // chosen range, 1-based, inclusive
+    int toPage = 1;
+    bool landscape = false;
+    QString printerName; // the chosen printer ("" the default one)
+    QString outputFile; // set when the user chose to print into a PDF file
+};
+
+// One print job. The handler sets up the device (printer or file, paper,
+// orientation) and calls render, which draws pages fromPage..toPage onto it,
+// one device page each.
+struct PrintRequest
+{
+    QString documentName;
+    int pageCount = 0;
+    int fromPage = 1;
+    int toPage = 1;
+    bool landscape = false;
+    QString printerName; // "" the default printer
+    QString outputFile; // non-empty: print into this PDF file
+    std::function<bool(QPagedPaintDevice& device, int fromPage, int toPage)> render;
+};
+
 class InteractionHandler
 {
 public:
@@ -44,6 +73,12 @@ public:
     // Empty result: the user cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual QString fileDialog(const FileDialogRequest& request) = 0;
+    // Installed printers by name; the first is the default.
+    virtual QStringList printerNames() = 0;
+    // False: the user cancelled.
+    virtual bool printerDialog(PrinterDialogRequest& request) = 0;
+    // False with *error set when the job could not be printed.
+    virtual bool print(const PrintRequest& request, QString* error) = 0;
     virtual void beep() = 0;
     virtual void restoreCursor() = 0;
 };
@@ -74,6 +109,9 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
     const QString& title = {}, std::optional<MsgAnswer> defaultAnswer = std::nullopt);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString fileDialog(const FileDialogRequest& request);
+QStringList printerNames();
+bool printerDialog(PrinterDialogRequest& request);
+bool print(const PrintRequest& request, QString* error = nullptr);
 void beep();
 void restoreCursor();
 
@@ -107,12 +145,24 @@ public:
     QStringList inputs; // answers to input boxes
     QStringList files; // answers to file dialogs
     QList<FileDialogRequest> fileRequests;
+    QStringList printers; // what printerNames() answers (none by default)
+    // Answers to printer dialogs: nullopt cancels, a request confirms with
+    // its range, printer and output file.
+    QList<std::optional<PrinterDialogRequest>> printerAnswers;
+    QList<PrinterDialogRequest> printerDialogs; // as shown
+    QList<PrintRequest> printJobs; // every job, render callback included
+    // Runs for each job (tests draw it into a PDF they read back); without
+    // it a job only counts. Its result is the job's.
+    std::function<bool(const PrintRequest&)> onPrint;
     QStringList unscripted; // the requests that found no answer
     int beeps = 0;
 
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString fileDialog(const FileDialogRequest& request) override;
+    QStringList printerNames() override { return printers; }
+    bool printerDialog(PrinterDialogRequest& request) override;
+    bool print(const PrintRequest& request, QString* error) override;
     void beep() override { ++beeps; }
     void restoreCursor() override { }
 

@@ -55,6 +55,9 @@ public:
     }
     QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString fileDialog(const platform::FileDialogRequest&) override { return {}; }
+    QStringList printerNames() override { return {}; }
+    bool printerDialog(platform::PrinterDialogRequest&) override { return false; }
+    bool print(const platform::PrintRequest&, QString*) override { return false; }
     void beep() override
     {
         floodAtBeep << (m_panel ? m_panel->floodPercent() : -1);

@@ -6,7 +6,12 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <utility>
 
@@ -117,6 +122,75 @@ QString WidgetInteraction::fileDialog(const FileDialogRequest& request)
         return QFileDialog::getSaveFileName(
             QApplication::activeWindow(), request.title, start, request.filter);
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter);
+}
+
+QStringList WidgetInteraction::printerNames()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    const QString fallback = QPrinterInfo::defaultPrinterName();
+    if (!fallback.isEmpty()) {
+        names.removeAll(fallback);
+        names.prepend(fallback);
+    }
+    return names;
+}
+
+bool WidgetInteraction::printerDialog(PrinterDialogRequest& request)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!request.printerName.isEmpty())
+        printer.setPrinterName(request.printerName);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setMinMax(request.minPage, request.maxPage);
+    dialog.setFromTo(request.fromPage, request.toPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (execModal(dialog) != QDialog::Accepted)
+        return false;
+    if (printer.printRange() == QPrinter::PageRange) {
+        request.fromPage = printer.fromPage();
+        request.toPage = printer.toPage();
+    } else {
+        request.fromPage = request.minPage;
+        request.toPage = request.maxPage;
+    }
+    request.printerName = printer.printerName();
+    request.outputFile = printer.outputFileName();
+    return true;
+}
+
+bool WidgetInteraction::print(const PrintRequest& request, QString* error)
+{
+    if (!request.render) {
+        *error = QStringLiteral("Nothing to print.");
+        return false;
+    }
+    const QPageLayout::Orientation orientation
+        = request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (!request.outputFile.isEmpty()) {
+        QPdfWriter pdf(request.outputFile);
+        pdf.setTitle(request.documentName);
+        pdf.setPageOrientation(orientation);
+        if (!request.render(pdf, request.fromPage, request.toPage)) {
+            *error = QStringLiteral("The document could not be written to ") + request.outputFile;
+            return false;
+        }
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!request.printerName.isEmpty())
+        printer.setPrinterName(request.printerName);
+    if (!printer.isValid()) {
+        *error = QStringLiteral("No printer is installed.");
+        return false;
+    }
+    printer.setDocName(request.documentName);
+    printer.setPageOrientation(orientation);
+    if (!request.render(printer, request.fromPage, request.toPage)) {
+        *error = QStringLiteral("The printer refused the document: ") + printer.printerName();
+        return false;
+    }
+    return true;
 }
 
 void WidgetInteraction::beep()

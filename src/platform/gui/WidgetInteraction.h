@@ -15,6 +15,9 @@ public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString fileDialog(const FileDialogRequest& request) override;
+    QStringList printerNames() override;
+    bool printerDialog(PrinterDialogRequest& request) override;
+    bool print(const PrintRequest& request, QString* error) override;
     void beep() override;
     void restoreCursor() override;
 };

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace platform {
+
+// The print document every report draws into: the preview windows show it,
+// the printer and PDF files receive it. Lengths and positions are in twips
+// (1440 to the inch). Writing lays the text out at once into pages of
+// drawing items; one painter routine draws those pages on the screen, on a
+// printer and into a PDF file, so what is previewed is what is printed.
+// Needs QtGui only (fonts and painting), never a widget, so that tests lay
+// documents out and read their pages without a window.
+enum class PageOrientation { Portrait, Landscape };
+
+// Text alignment codes as the reports give them: 1 and 6 left, 2 right,
+// 7 and 8 centred. A written text is aligned between the margins; a table is
+// placed by the code in force when it is added (left or centred).
+enum TextAlignCode : int {
+    AlignLeftCode = 1,
+    AlignRightCode = 2,
+    AlignLeftBaseCode = 6,
+    AlignCenterCode = 7,
+    AlignCenterBaseCode = 8
+};
+
+// One column of a table, from the column-format text: "<1200|^800|>1000~;"
+// is three columns (left 1200, centred 800, right 1000 that clips).
+struct TableColumn
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int width = 0; // twips
+    QString options; // the marks after the width, passed on as written
+    bool clip() const { return options.contains(u'~'); } // clips instead of wrapping
+};
+
+// Parses a column-format text; nullopt (and *error) when it is not one.
+std::optional<QList<TableColumn>> parseTableFormat(const QString& format, QString* error = nullptr);
+
+// What a laid-out page holds, for tests and for the copy of a page; the
+// rectangles are in twips from the paper corner.
+struct PageText
+{
+    QRect rect;
+    QString text;
+    QString fontName;
+    qreal fontSize = 0;
+    bool bold = false;
+    Qt::Alignment alignment;
+    bool clipped = false; // drawn cut at the rectangle instead of wrapped
+};
+
+struct PageFrame
+{
+    QRect rect;
+    QColor fill; // invalid: no fill
+    bool frame = false; // drawn with a border line
+};
+
+class PrintDocument
+{
+public:
+    PrintDocument();
+    ~PrintDocument();
+    Q_DISABLE_COPY_MOVE(PrintDocument)
+
+    // Paper: A4 portrait (11906 x 16838) unless set; pageWidth/pageHeight
+    // follow the orientation.
+    void setPaperSize(int widthTwips, int heightTwips);
+    void setOrientation(PageOrientation orientation);
+    PageOrientation orientation() const;
+    int pageWidth() const;
+    int pageHeight() const;
+
+    void setMargins(int left, int top, int right, int bottom);
+    void setMarginLeft(int twips);
+    void setMarginTop(int twips);
+    void setMarginRight(int twips);
+    void setMarginBottom(int twips);
+    int marginLeft() const;
+    int marginTop() const;
+    int marginRight() const;
+    int marginBottom() const;
+    // On: positions count from the physical corner of the paper instead of
+    // the printable area's.
+    void setPhysicalPage(bool on);
+    bool physicalPage() const;
+
+    // Text state, applied to what is written next.
+    void setFontName(const QString& name);
+    QString fontName() const;
+    void setFontSize(qreal points);
+    qreal fontSize() const;
+    void setFontBold(bool bold);
+    bool fontBold() const;
+    void setTextAlign(int code);
+    int textAlign() const;
+    void setCurrentX(int twips);
+    int currentX() const;
+    void setCurrentY(int twips);
+    int currentY() const;
+    // Two characters: the column and the row separator of table texts.
+    void setTableSeparators(const QString& separators);
+    QString tableSeparators() const;
+    // 7: an outer box and every grid line; 0: no lines.
+    void setTableBorder(int code);
+    int tableBorder() const;
+
+    // A document runs from startDoc to endDoc; startDoc drops the old one.
+    // endDoc runs onEndDoc (the preview window's page headers and footers).
+    void startDoc();
+    void endDoc();
+    bool inDocument() const;
+    std::function<void(PrintDocument&)> onEndDoc;
+    void newPage();
+
+    // Writes at the current position with the current font and alignment;
+    // a paragraph then moves to the left margin of the next line, a text
+    // stays on its line after the text. "\r\n" and "\n" start new lines.
+    void writeParagraph(const QString& text);
+    void writeText(const QString& text);
+
+    // Adds a table at the current position, placed by the text alignment.
+    // Texts hold rows ended by the row separator, cells split by the column
+    // separator; the list form passes cells intact whatever they hold. Text
+    // wider than its column wraps inside it and the row grows; a clipping
+    // column ("~") cuts it. A table reaching the bottom margin goes on on the
+    // next page with its header rows again. append: the rows continue the
+    // table added before (format and header repeated by the caller).
+    // Invalid colours mean no background.
+    bool addTable(const QString& format, const QString& header, const QString& body, const QColor& headerBack,
+        const QColor& bodyBack, bool append = false);
+    bool addTable(const QList<TableColumn>& columns, const QList<QStringList>& header,
+        const QList<QStringList>& body, const QColor& headerBack, const QColor& bodyBack,
+        bool append = false);
+    // Splits a table text by the current separators.
+    QList<QStringList> splitTableText(const QString& text) const;
+
+    int pageCount() const;
+    // Writes onto an existing page (1-based) after the document ended.
+    void startOverlay(int page);
+    void endOverlay();
+
+    // The lines of a text file as paragraphs; false and *error when it cannot
+    // be read.
+    bool printTextFile(const QString& path, QString* error = nullptr);
+
+    // What page (1-based) holds.
+    QList<PageText> pageTexts(int page) const;
+    QList<PageFrame> pageFrames(int page) const;
+    QStringList pageStrings(int page) const; // the texts alone, in drawing order
+
+    // Draws one page (1-based) with the painter mapped so that target (in the
+    // painter's coordinates) shows the whole paper.
+    void paintPage(QPainter& painter, int page, const QRectF& target) const;
+    // Draws pages from..to onto a printer or PDF writer, one device page each.
+    bool render(QPagedPaintDevice& device, int fromPage, int toPage) const;
+    // The whole document as a PDF file; false and *error when it could not
+    // be written (nothing is left behind then).
+    bool writePdf(const QString& path, QString* error = nullptr) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+} // namespace platform
