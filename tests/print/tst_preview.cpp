@@ -1,0 +1,502 @@
+#include "common/TestEnv.h"
+#include "data/Connection.h"
+#include "platform/CodePage.h"
+#include "platform/Interaction.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "print/frmPrint.h"
+#include "print/frmVSP7.h"
+#include "print/frmVSPBlank.h"
+#include "util/ProgramRecords.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// The preview windows on real widgets offscreen; documents read back from
+// their pages and from real PDF files.
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private:
+    testenv::Environment m_env;
+    QTemporaryDir m_dir;
+
+    static frmPrint& print() { return frmPrint::instance(); }
+
+    // A document of the given number of pages through the window's own
+    // end-of-document handling.
+    static void fill(PreviewWindow& window, int pages)
+    {
+        platform::PrintDocument& doc = window.document();
+        doc.startDoc();
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                doc.newPage();
+            doc.writeParagraph(u"本文 %1"_s.arg(page));
+        }
+        doc.endDoc();
+    }
+
+    static QString run(const QString& program, const QStringList& args)
+    {
+        QProcess process;
+        process.start(program, args);
+        if (!process.waitForFinished(30000))
+            return {};
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    static void setParam(const QString& id, const std::optional<QString>& value)
+    {
+        gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID = '"_s + id + u'\'');
+        if (value)
+            gCnn().execute(
+                u"INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('"_s + id + u"', '"_s + *value + u"')"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_env.setUp({.mainScripts = {u"suite"_s}}));
+        QVERIFY(m_dir.isValid());
+        gGlobal.CustName = u"測試公司"_s;
+    }
+
+    void cleanupTestCase() { ReleaseKeptWindows(); }
+
+    void copyGridRows_data()
+    {
+        QTest::addColumn<QString>("separators");
+        QTest::addColumn<QStringList>("added"); // one line, or cells when intact
+        QTest::addColumn<bool>("intact");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("final row separator")
+            << u"|;"_s << QStringList {u"a|b|c;"_s} << false << QStringList {u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("no final separator")
+            << u"|;"_s << QStringList {u"a|b|c"_s} << false << QStringList {u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("report separators") << u"#;"_s << QStringList {u"甲#1,500#c|d;"_s} << false
+                                           << QStringList {u"甲"_s, u"1,500"_s, u"c|d"_s};
+        QTest::newRow("cells intact") << u"|;"_s << QStringList {u"x|y"_s, u"p;q"_s, u""_s} << true
+                                      << QStringList {u"x|y"_s, u"p;q"_s, u""_s};
+    }
+    void copyGridRows()
+    {
+        QFETCH(QString, separators);
+        QFETCH(QStringList, added);
+        QFETCH(bool, intact);
+        QFETCH(QStringList, cells);
+        print().ResetPage(5);
+        print().document().setTableSeparators(separators);
+        if (intact)
+            print().AddFGCells(added);
+        else
+            print().AddFGLine(added.first());
+        platform::Grid* grid = print().fgList();
+        QCOMPARE(grid->Rows(), 1);
+        QCOMPARE(grid->Cols(), 5);
+        for (int col = 0; col < grid->Cols(); ++col)
+            QCOMPARE(grid->TextMatrix(0, col), cells.value(col));
+    }
+
+    void copyGridShape_data()
+    {
+        QTest::addColumn<std::optional<int>>("columns");
+        QTest::addColumn<int>("widest");
+        QTest::addColumn<int>("expectedCols");
+        QTest::addColumn<bool>("saveShown");
+        QTest::newRow("26 given, 33 added") << std::optional<int>(26) << 33 << 33 << true;
+        QTest::newRow("26 given, 3 added") << std::optional<int>(26) << 3 << 26 << true;
+        QTest::newRow("none given") << std::optional<int>() << 3 << 100 << false;
+    }
+    void copyGridShape()
+    {
+        QFETCH(std::optional<int>, columns);
+        QFETCH(int, widest);
+        QFETCH(int, expectedCols);
+        QFETCH(bool, saveShown);
+        print().AddFGLine(u"old"_s);
+        print().ResetPage(columns);
+        QCOMPARE(print().fgList()->Rows(), 0);
+        QStringList cells;
+        for (int col = 0; col < widest; ++col)
+            cells << QString::number(col);
+        print().AddFGLine(cells.join(u'#'));
+        QCOMPARE(print().fgList()->Cols(), expectedCols);
+        QCOMPARE(print().cmdSaveDoc()->isVisibleTo(&print()), saveShown);
+        QCOMPARE(print().document().tableSeparators(), u"#;"_s);
+    }
+
+    void blankResetKeepsNoLabelMargins()
+    {
+        frmVSPBlank& blank = frmVSPBlank::instance();
+        blank.document().setMargins(0, 0, 0, 0);
+        blank.document().setPhysicalPage(true);
+        blank.ResetPage(4);
+        QVERIFY(blank.document().marginLeft() > 0);
+        QVERIFY(blank.document().marginTop() > 0);
+        QVERIFY(!blank.document().physicalPage());
+        QCOMPARE(blank.document().tableSeparators(), u"|;"_s);
+        blank.AddFGLine(u"a|b|c;"_s);
+        QCOMPARE(blank.fgList()->TextMatrix(0, 2), u"c"_s);
+    }
+
+    void pageCommands_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("next on last") << 3 << u"cmdNext"_s << 3;
+        QTest::newRow("previous on first") << 1 << u"cmdPrevious"_s << 1;
+        QTest::newRow("next") << 1 << u"cmdNext"_s << 2;
+        QTest::newRow("previous") << 3 << u"cmdPrevious"_s << 2;
+        QTest::newRow("first") << 3 << u"cmdFirst"_s << 1;
+        QTest::newRow("last") << 1 << u"cmdLast"_s << 3;
+    }
+    void pageCommands()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, command);
+        QFETCH(int, expected);
+        print().ResetPage();
+        fill(print(), 3);
+        QCOMPARE(print().pageCount(), 3);
+        print().setCurrentPage(start);
+        print().findChild<QPushButton*>(command)->click();
+        QCOMPARE(print().currentPage(), expected);
+    }
+
+    void toolBarClickSwitchesZoom()
+    {
+        print().ResetPage();
+        QCOMPARE(print().zoomMode(), 3);
+        QTest::mouseClick(print().toolBar(), Qt::LeftButton);
+        QCOMPARE(print().zoomMode(), 0);
+        QTest::mouseClick(print().toolBar(), Qt::LeftButton);
+        QCOMPARE(print().zoomMode(), 3);
+    }
+
+    void pageHeaders_data()
+    {
+        QTest::addColumn<std::optional<QString>>("custApp");
+        QTest::addColumn<std::optional<QString>>("reportHeader");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("header abc") << std::optional<QString>() << std::optional<QString>(u"abc"_s)
+                                    << u"ABC"_s;
+        QTest::newRow("no header") << std::optional<QString>() << std::optional<QString>() << u"測試公司"_s;
+        QTest::newRow("empty header")
+            << std::optional<QString>(u"x"_s) << std::optional<QString>(u""_s) << u"測試公司"_s;
+        QTest::newRow("own edition") << std::optional<QString>(u"moldrax7"_s)
+                                     << std::optional<QString>(u"abc"_s) << u"abc"_s;
+    }
+    void pageHeaders()
+    {
+        QFETCH(std::optional<QString>, custApp);
+        QFETCH(std::optional<QString>, reportHeader);
+        QFETCH(QString, firstLine);
+        setParam(u"CUSTAPP"_s, custApp);
+        setParam(u"ReportHeader"_s, reportHeader);
+        print().fvHeader = u"供應商清單"_s;
+        print().ResetPage();
+        fill(print(), 5);
+        const int pages = print().pageCount();
+        QCOMPARE(pages, 5);
+        for (int page = 1; page <= pages; ++page) {
+            const QStringList texts = print().document().pageStrings(page);
+            QVERIFY2(texts.contains(firstLine), qPrintable(texts.join(u" / ")));
+            QVERIFY(texts.contains(u"供應商清單"_s));
+            QVERIFY(texts.contains(u"頁次:%1/5"_s.arg(page)));
+            QVERIFY(std::any_of(
+                texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u"列印時間: "); }));
+        }
+        print().fvHeader.clear();
+    }
+
+    void vsp7Headers()
+    {
+        frmVSP7& bare = frmVSP7::instance();
+        QVERIFY(bare.toolBar()->isHidden());
+        bare.PrintTXT(u"一\n二"_s);
+        QCOMPARE(bare.pageCount(), 1);
+        const QStringList texts = bare.document().pageStrings(1);
+        QVERIFY(texts.contains(u"測試公司"_s));
+        QVERIFY(texts.contains(u"頁次:1/1"_s));
+        bare.hide();
+    }
+
+    void saveDoc_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: cancelled
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("saved") << u"list.csv"_s << true;
+    }
+    void saveDoc()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        platform::ScriptedInteraction script;
+        const QString path = answer.isEmpty() ? QString() : m_dir.filePath(answer);
+        QFile::remove(m_dir.filePath(u"list.csv"_s));
+        script.files << path;
+        print().ResetPage(3);
+        print().AddFGLine(u"名稱#1,500#say \"hi\";"_s);
+        print().AddFGCells({u"a\r\nb"_s, u"x|y"_s, u"p;q"_s});
+        print().cmdSaveDoc()->click();
+        QCOMPARE(script.fileRequests.size(), 1);
+        QCOMPARE(script.fileRequests.first().filter, u"csv檔案(*.csv)|*.csv|所有檔案|*.*|"_s);
+        QVERIFY(!script.fileRequests.first().fileName.isEmpty());
+        QCOMPARE(QFile::exists(m_dir.filePath(u"list.csv"_s)), written);
+        if (!written)
+            return;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+            platform::toCodePage(u"名稱,\"1,500\",\"say \"\"hi\"\"\"\r\n\"a\r\nb\",x|y,p;q\r\n"_s));
+    }
+
+    void saveCsvFolderAndName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("saved") << u"ok"_s << u"r33"_s << true << 0;
+        QTest::newRow("no folder") << u"missing"_s << u"r33"_s << false << 0;
+        QTest::newRow("no name") << u"ok"_s << QString() << false << 0;
+        QTest::newRow("unwritable") << u"locked"_s << u"r33"_s << false << 1;
+    }
+    void saveCsvFolderAndName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        QFETCH(int, messages);
+        platform::ScriptedInteraction script;
+        QDir(m_dir.path()).mkpath(u"ok"_s);
+        // A folder that cannot take files, whoever runs the test: a
+        // directory named like the file blocks it.
+        QDir(m_dir.path()).mkpath(u"locked/r33.CSV"_s);
+        print().ResetPage(26);
+        QStringList cells;
+        for (int col = 1; col <= 33; ++col)
+            cells << QString::number(col);
+        print().AddFGLine(cells.join(u'#'));
+        const QString dir = m_dir.filePath(folder);
+        QCOMPARE(print().SaveCSV(dir, name), saved);
+        QCOMPARE(script.boxes.size(), messages);
+        const QString target = QDir(dir).filePath(name + u".CSV"_s);
+        QCOMPARE(QFileInfo(target).isFile(), saved);
+        if (!saved)
+            return;
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), cells.join(u',').toLatin1() + "\r\n");
+    }
+
+    void savePdf_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("pages"); // 0: no file
+        QTest::addColumn<int>("messages");
+        QTest::newRow("saved") << u"report.pdf"_s << 2 << 0;
+        QTest::newRow("cancelled") << QString() << 0 << 0;
+        QTest::newRow("unwritable folder") << u"no/such/folder/report.pdf"_s << 0 << 1;
+    }
+    void savePdf()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, pages);
+        QFETCH(int, messages);
+        platform::ScriptedInteraction script;
+        const QString path = answer.isEmpty() ? QString() : m_dir.filePath(answer);
+        QFile::remove(m_dir.filePath(u"report.pdf"_s));
+        script.files << path;
+        print().ResetPage();
+        print().fvHeader = u"PDFTEST"_s;
+        fill(print(), 2);
+        print().cmdSavePdf()->click();
+        print().fvHeader.clear();
+        QCOMPARE(script.fileRequests.size(), 1);
+        QCOMPARE(script.fileRequests.first().fileName, u"PDFTEST.pdf"_s);
+        QCOMPARE(script.boxes.size(), messages);
+        QCOMPARE(!path.isEmpty() && QFile::exists(path), pages > 0);
+        if (pages == 0)
+            return;
+        QVERIFY(run(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+2\\b"_s)));
+        const QString text = run(u"pdftotext"_s, {path, u"-"_s});
+        QVERIFY2(text.contains(u"PDFTEST"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"2/2"_s), qPrintable(text));
+    }
+
+    void printCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("printerInstalled");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::newRow("print, no printer") << u"cmdPrint"_s << false << 1 << 0 << 0 << 0;
+        QTest::newRow("print") << u"cmdPrint"_s << true << 0 << 1 << 1 << 3;
+        QTest::newRow("this page") << u"cmdPrintPage"_s << true << 0 << 1 << 2 << 2;
+        QTest::newRow("this page, no printer") << u"cmdPrintPage"_s << false << 1 << 0 << 0 << 0;
+        QTest::newRow("choose printer") << u"cmdSetupPrinter"_s << true << 1 << 0 << 0 << 0;
+    }
+    void printCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, printerInstalled);
+        QFETCH(int, dialogs);
+        QFETCH(int, jobs);
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
+        platform::ScriptedInteraction script;
+        if (printerInstalled)
+            script.printers << u"Office"_s;
+        script.printerAnswers << std::nullopt; // a dialog, if shown, is cancelled
+        print().ResetPage();
+        fill(print(), 3);
+        print().setCurrentPage(2);
+        print().findChild<QPushButton*>(command)->click();
+        QCOMPARE(script.printerDialogs.size(), dialogs);
+        QCOMPARE(script.printJobs.size(), jobs);
+        if (dialogs > 0)
+            QCOMPARE(script.printerDialogs.first().maxPage, 3);
+        if (jobs > 0) {
+            QCOMPARE(script.printJobs.first().fromPage, fromPage);
+            QCOMPARE(script.printJobs.first().toPage, toPage);
+        }
+        QVERIFY(script.boxes.isEmpty());
+    }
+
+    void printIntoPdfThroughDialog()
+    {
+        platform::ScriptedInteraction script;
+        const QString path = m_dir.filePath(u"printed.pdf"_s);
+        platform::PrinterDialogRequest chosen;
+        chosen.fromPage = 2;
+        chosen.toPage = 3;
+        chosen.outputFile = path;
+        script.printerAnswers << chosen;
+        script.onPrint = [](const platform::PrintRequest& request) {
+            QPdfWriter writer(request.outputFile);
+            return request.render(writer, request.fromPage, request.toPage);
+        };
+        print().ResetPage();
+        fill(print(), 3);
+        print().cmdSetupPrinter()->click();
+        QCOMPARE(script.printJobs.size(), 1);
+        QCOMPARE(script.printJobs.first().outputFile, path);
+        QVERIFY(run(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+2\\b"_s)));
+        const QString text = run(u"pdftotext"_s, {path, u"-"_s});
+        QVERIFY2(
+            text.contains(u"2/3"_s) && text.contains(u"3/3"_s) && !text.contains(u"1/3"_s), qPrintable(text));
+    }
+
+    void setupPrinterOnEmptyDocument()
+    {
+        platform::ScriptedInteraction script;
+        print().ResetPage();
+        print().document().startDoc();
+        print().cmdSetupPrinter()->click();
+        QVERIFY(script.printerDialogs.isEmpty());
+        QVERIFY(script.printJobs.isEmpty());
+    }
+
+    void printFailureRestoresButton_data()
+    {
+        QTest::addColumn<platform::MsgAnswer>("answer");
+        QTest::newRow("no") << platform::MsgAnswer::No;
+        QTest::newRow("yes") << platform::MsgAnswer::Yes;
+    }
+    void printFailureRestoresButton()
+    {
+        QFETCH(platform::MsgAnswer, answer);
+        platform::ScriptedInteraction script;
+        script.printers << u"Office"_s;
+        script.onPrint = [](const platform::PrintRequest&) { return false; };
+        script.answers << answer;
+        print().ResetPage();
+        fill(print(), 1);
+        print().cmdPrint()->click();
+        QCOMPARE(script.printJobs.size(), 1);
+        QCOMPARE(script.boxes.size(), 1);
+        QCOMPARE(script.boxes.first().buttons, platform::MsgButtons::YesNo);
+        QVERIFY(print().cmdPrint()->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void blankPrinterInstalled_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("second") << u"Label"_s << true;
+        QTest::newRow("case differs") << u"label"_s << false;
+        QTest::newRow("missing") << u"Other"_s << false;
+    }
+    void blankPrinterInstalled()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, installed);
+        platform::ScriptedInteraction script;
+        script.printers << u"Office"_s << u"Label"_s;
+        QCOMPARE(frmVSPBlank::instance().IsPrinterInstalled(name), installed);
+    }
+
+    void blankPrintFile()
+    {
+        platform::ScriptedInteraction script;
+        const QString path = m_dir.filePath(u"lines.txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(platform::toCodePage(u"第一行\r\n第二行\r\n"_s));
+        file.close();
+        frmVSPBlank& blank = frmVSPBlank::instance();
+        blank.PrintFile(path);
+        QVERIFY(blank.isVisible());
+        QVERIFY(blank.document().pageStrings(1).join(u' ').contains(u"第二行"_s));
+        blank.hide();
+        blank.PrintFile(m_dir.filePath(u"absent.txt"_s));
+        QCOMPARE(script.boxes.size(), 1);
+    }
+
+    void showIsModalUntilExit()
+    {
+        print().ResetPage();
+        fill(print(), 2);
+        bool shown = false;
+        const platform::ModalHookScope hook([&](QDialog& dialog) {
+            shown = dialog.isVisible() || &dialog == &print();
+            print().cmdExit()->click();
+        });
+        print().Show();
+        QVERIFY(shown);
+        QVERIFY(!print().isVisible());
+        QCOMPARE(print().pageCount(), 2); // the document stays
+    }
+
+    void missingLogoIsNoError()
+    {
+        platform::ScriptedInteraction script;
+        frmPrint::release();
+        gGlobal.LogoFile = m_dir.filePath(u"nologo.bmp"_s);
+        QVERIFY(print().imgLogo().isNull());
+        QVERIFY(script.boxes.isEmpty());
+        QCOMPARE(print().windowTitle(), u"報表預覽畫面"_s);
+        gGlobal.LogoFile.clear();
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
