@@ -407,8 +407,8 @@ private Q_SLOTS:
     void setupPrinterOnEmptyDocument()
     {
         platform::ScriptedInteraction script;
-        print().ResetPage();
-        print().document().startDoc();
+        frmPrint::release(); // nothing drawn yet
+        QCOMPARE(print().pageCount(), 0);
         print().cmdSetupPrinter()->click();
         QVERIFY(script.printerDialogs.isEmpty());
         QVERIFY(script.printJobs.isEmpty());
