@@ -1,0 +1,97 @@
+#include "print/PageView.h"
+
+#include "platform/print/PrintDocument.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int Gap = 8; // pixels of background around the paper
+constexpr qreal TwipsPerInch = 1440;
+
+class Paper final : public QWidget
+{
+public:
+    Paper(const platform::PrintDocument& document, const int& page)
+        : m_document(document)
+        , m_page(page)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (m_page >= 1 && m_page <= m_document.pageCount())
+            m_document.paintPage(painter, m_page, QRectF(rect()));
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    const platform::PrintDocument& m_document;
+    const int& m_page;
+};
+
+} // namespace
+
+PageView::PageView(const platform::PrintDocument& document, QWidget* parent)
+    : QScrollArea(parent)
+    , m_document(document)
+    , m_paper(new Paper(document, m_page))
+{
+    setObjectName(QStringLiteral("vsp"));
+    setAlignment(Qt::AlignCenter);
+    setBackgroundRole(QPalette::Dark);
+    setWidget(m_paper);
+    setWidgetResizable(false);
+    relayout();
+}
+
+void PageView::setPage(int page)
+{
+    m_page = std::clamp(page, 1, std::max(1, m_document.pageCount()));
+    refresh();
+}
+
+void PageView::setZoomMode(int mode)
+{
+    m_zoomMode = mode;
+    relayout();
+}
+
+void PageView::setZoom(int percent)
+{
+    m_zoom = std::clamp(percent, 10, 400);
+    relayout();
+}
+
+void PageView::refresh()
+{
+    m_page = std::clamp(m_page, 1, std::max(1, m_document.pageCount()));
+    relayout();
+    m_paper->update();
+}
+
+void PageView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void PageView::relayout()
+{
+    const qreal dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const QSizeF paper(
+        m_document.pageWidth() * dpi / TwipsPerInch, m_document.pageHeight() * dpi / TwipsPerInch);
+    qreal scale = m_zoom / 100.0;
+    if (m_zoomMode == 3) {
+        const QSize room = viewport()->size() - QSize(2 * Gap, 2 * Gap);
+        scale = std::min(room.width() / paper.width(), room.height() / paper.height());
+    }
+    scale = std::max(scale, 0.05);
+    m_paper->resize((paper * scale).toSize());
+    m_paper->update();
+}

@@ -1,0 +1,435 @@
+#include "print/PreviewWindow.h"
+
+#include "app/ErrorReport.h"
+#include "app/Global.h"
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+#include "platform/Interaction.h"
+#include "platform/Twips.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "print/PageView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ToolBarHeight = 600; // twips
+constexpr long PrinterError = 482;
+constexpr long FileAccessError = 75;
+
+QPushButton* newButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// RFC 4180: a cell with a comma, quote or line break goes in quotes, its
+// quotes doubled; anything else as it is, so "1,500" stays one cell.
+QString csvCell(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+// Written whole or not at all, so a failure never leaves a partial file.
+bool writeCsv(const platform::Grid& grid, const QString& path, QString* error)
+{
+    QByteArray bytes;
+    for (int row = 0; row < grid.Rows(); ++row) {
+        QString line;
+        for (int col = 0; col < grid.Cols(); ++col) {
+            if (col > 0)
+                line += u',';
+            line += csvCell(grid.TextMatrix(row, col));
+        }
+        bytes += platform::toCodePage(line);
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+platform::PageOrientation paperOrientation(const QString& pvPaperType)
+{
+    return pvPaperType == u"Landscape" ? platform::PageOrientation::Landscape
+                                       : platform::PageOrientation::Portrait;
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(const QString& namePrefix, bool withToolBar)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_namePrefix(namePrefix)
+{
+    setObjectName(namePrefix);
+    setModal(true);
+    setWindowTitle(u"報表預覽畫面"_s);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, QColor(0, 0, 128));
+    setPalette(back);
+    setAutoFillBackground(true);
+
+    m_toolBar = new QFrame(this);
+    m_toolBar->setObjectName(u"picToolBar"_s);
+    m_toolBar->setFixedHeight(ToolBarHeight / platform::TwipsPerPixel);
+    m_toolBar->setAutoFillBackground(true);
+    m_toolBar->setPalette(QApplication::palette());
+    m_toolBar->installEventFilter(this);
+    m_cmdSetupPrinter = newButton(u"cmdSetupPrinter"_s, u"指定印表機"_s, {}, m_toolBar);
+    m_cmdFirst = newButton(u"cmdFirst"_s, u"|<"_s, u"第一頁"_s, m_toolBar);
+    m_cmdPrevious = newButton(u"cmdPrevious"_s, u"<"_s, u"上一頁"_s, m_toolBar);
+    m_cmdNext = newButton(u"cmdNext"_s, u">"_s, u"下一頁"_s, m_toolBar);
+    m_cmdLast = newButton(u"cmdLast"_s, u">|"_s, u"最後一頁"_s, m_toolBar);
+    m_cmdSaveDoc = newButton(u"cmdSaveDoc"_s, u"存檔"_s, {}, m_toolBar);
+    m_cmdSavePdf = newButton(u"cmdSavePdf"_s, u"存PDF"_s, u"PDF"_s, m_toolBar);
+    m_cmdPrintPage = newButton(u"cmdPrintPage"_s, u"列印本頁"_s, {}, m_toolBar);
+    m_cmdPrint = newButton(u"cmdPrint"_s, u"&P 列印"_s, {}, m_toolBar);
+    m_cmdExit = newButton(u"cmdExit"_s, u"離開"_s, {}, m_toolBar);
+    m_cmdSaveDoc->hide();
+    auto* tools = new QHBoxLayout(m_toolBar);
+    tools->setContentsMargins(4, 2, 4, 2);
+    for (QPushButton* button : {m_cmdSetupPrinter, m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast,
+             m_cmdSaveDoc, m_cmdSavePdf, m_cmdPrintPage, m_cmdPrint, m_cmdExit})
+        tools->addWidget(button);
+    tools->addStretch();
+    connect(m_cmdSetupPrinter, &QPushButton::clicked, this, &PreviewWindow::cmdSetupPrinter_Click);
+    connect(m_cmdFirst, &QPushButton::clicked, this, &PreviewWindow::cmdFirst_Click);
+    connect(m_cmdPrevious, &QPushButton::clicked, this, &PreviewWindow::cmdPrevious_Click);
+    connect(m_cmdNext, &QPushButton::clicked, this, &PreviewWindow::cmdNext_Click);
+    connect(m_cmdLast, &QPushButton::clicked, this, &PreviewWindow::cmdLast_Click);
+    connect(m_cmdSaveDoc, &QPushButton::clicked, this, &PreviewWindow::cmdSaveDoc_Click);
+    connect(m_cmdSavePdf, &QPushButton::clicked, this, &PreviewWindow::cmdSavePdf_Click);
+    connect(m_cmdPrintPage, &QPushButton::clicked, this, &PreviewWindow::cmdPrintPage_Click);
+    connect(m_cmdPrint, &QPushButton::clicked, this, &PreviewWindow::cmdPrint_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &PreviewWindow::cmdExit_Click);
+    m_toolBar->setVisible(withToolBar);
+
+    // The copy grid is never shown: it only holds the lines for CSV.
+    m_fgList = new platform::Grid(this);
+    m_fgList->setObjectName(u"fgList"_s);
+    m_fgList->hide();
+    resetCopyGrid(std::nullopt);
+
+    m_pageView = new PageView(m_document, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_pageView, 1);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+QString PreviewWindow::procName(QStringView name) const
+{
+    return m_namePrefix + u'_' + name;
+}
+
+int PreviewWindow::currentPage() const
+{
+    return m_pageView->page();
+}
+
+void PreviewWindow::setCurrentPage(int page)
+{
+    m_pageView->setPage(page);
+}
+
+int PreviewWindow::zoomMode() const
+{
+    return m_pageView->zoomMode();
+}
+
+void PreviewWindow::setZoomMode(int mode)
+{
+    m_pageView->setZoomMode(mode);
+}
+
+int PreviewWindow::zoom() const
+{
+    return m_pageView->zoom();
+}
+
+void PreviewWindow::setZoom(int percent)
+{
+    m_pageView->setZoom(percent);
+}
+
+void PreviewWindow::refreshView()
+{
+    m_pageView->refresh();
+}
+
+void PreviewWindow::resetCopyGrid(std::optional<int> pvFGCols)
+{
+    m_fgMinCols = std::max(1, pvFGCols.value_or(100));
+    m_fgList->setFixedRows(0);
+    m_fgList->setFixedCols(0);
+    m_fgList->setRows(0);
+    m_fgList->setCols(m_fgMinCols);
+    m_cmdSaveDoc->setVisible(pvFGCols.has_value());
+}
+
+void PreviewWindow::addCopyRow(QStringList cells)
+{
+    // The widest line sets the width; the given count is only the least.
+    if (cells.size() > m_fgList->Cols())
+        m_fgList->setCols(int(cells.size()));
+    const int row = m_fgList->Rows();
+    m_fgList->setRows(row + 1);
+    for (int col = 0; col < int(cells.size()); ++col)
+        m_fgList->setTextMatrix(row, col, cells.at(col));
+}
+
+void PreviewWindow::AddFGLine(const QString& pvLine)
+{
+    Reported(procName(u"AddFGLine"), [&] {
+        const QString separators = m_document.tableSeparators();
+        const QChar colSep = separators.isEmpty() ? u'|' : separators.at(0);
+        const QChar rowSep = separators.size() < 2 ? u';' : separators.at(1);
+        QString line = pvLine;
+        if (!line.isEmpty() && line.back() == rowSep)
+            line.chop(1);
+        addCopyRow(line.split(colSep));
+    });
+}
+
+void PreviewWindow::AddFGCells(const QStringList& cells)
+{
+    Reported(procName(u"AddFGLine"), [&] { addCopyRow(cells); });
+}
+
+bool PreviewWindow::SaveCSV(const QString& pvPath, const QString& pvFileName)
+{
+    return Reported(procName(u"SaveCSV"), false, [&] {
+        const QString name = pvFileName.isEmpty() ? fvHeader : pvFileName;
+        if (name.isEmpty() || !QFileInfo(pvPath).isDir())
+            return false;
+        QString error;
+        const QString path = QDir(pvPath).filePath(name + u".CSV"_s);
+        if (!writeCsv(*m_fgList, path, &error))
+            platform::raise(FileAccessError, path + u": "_s + error);
+        return true;
+    });
+}
+
+QString PreviewWindow::proposedName() const
+{
+    return fvHeader.isEmpty() ? ExeName() + u"報表輸出"_s : fvHeader;
+}
+
+void PreviewWindow::cmdSaveDoc_Click()
+{
+    Reported(procName(u"cmdSaveDoc_Click"), [&] {
+        platform::FileDialogRequest request;
+        request.fileName = proposedName();
+        request.filter = u"csv檔案(*.csv)|*.csv|所有檔案|*.*|"_s;
+        request.save = true;
+        const QString path = platform::fileDialog(request);
+        if (path.isEmpty())
+            return; // cancelled
+        QString error;
+        if (!writeCsv(*m_fgList, path, &error))
+            platform::raise(FileAccessError, path + u": "_s + error);
+    });
+}
+
+void PreviewWindow::cmdSavePdf_Click()
+{
+    Reported(procName(u"cmdSavePdf_Click"), [&] {
+        platform::FileDialogRequest request;
+        request.fileName = proposedName() + u".pdf"_s;
+        request.filter = u"PDF檔案(*.pdf)|*.pdf|所有檔案|*.*|"_s;
+        request.save = true;
+        const QString path = platform::fileDialog(request);
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!m_document.writePdf(path, &error))
+            platform::raise(FileAccessError, path + u": "_s + error);
+    });
+}
+
+bool PreviewWindow::printPages(
+    int from, int to, const QString& printerName, const QString& outputFile, QString* error)
+{
+    platform::PrintRequest request;
+    request.documentName = proposedName();
+    request.pageCount = m_document.pageCount();
+    request.fromPage = from;
+    request.toPage = to;
+    request.landscape = m_document.orientation() == platform::PageOrientation::Landscape;
+    request.printerName = printerName;
+    request.outputFile = outputFile;
+    request.render = [this](QPagedPaintDevice& device, int first, int last) {
+        return m_document.render(device, first, last);
+    };
+    return platform::print(request, error);
+}
+
+// With no printer installed the printer dialog comes instead, where printing
+// into a PDF file is offered; a cancelled dialog is no failure.
+bool PreviewWindow::printWithoutDialog(int from, int to, QString* error)
+{
+    if (!platform::printerNames().isEmpty())
+        return printPages(from, to, {}, {}, error);
+    platform::PrinterDialogRequest request;
+    request.minPage = 1;
+    request.maxPage = std::max(1, m_document.pageCount());
+    request.fromPage = from;
+    request.toPage = to;
+    request.landscape = m_document.orientation() == platform::PageOrientation::Landscape;
+    if (!platform::printerDialog(request))
+        return true;
+    return printPages(request.fromPage, request.toPage, request.printerName, request.outputFile, error);
+}
+
+void PreviewWindow::cmdSetupPrinter_Click()
+{
+    Reported(procName(u"cmdSetupPrinter_Click"), [&] {
+        if (m_document.pageCount() < 1)
+            return;
+        platform::PrinterDialogRequest request;
+        request.minPage = 1;
+        request.maxPage = m_document.pageCount();
+        request.fromPage = 1;
+        request.toPage = m_document.pageCount();
+        request.landscape = m_document.orientation() == platform::PageOrientation::Landscape;
+        if (!platform::printerDialog(request))
+            return;
+        QString error;
+        if (!printPages(request.fromPage, request.toPage, request.printerName, request.outputFile, &error))
+            platform::raise(PrinterError, error);
+    });
+}
+
+void PreviewWindow::cmdPrintPage_Click()
+{
+    Reported(procName(u"cmdPrintPage_Click"), [&] {
+        if (m_document.pageCount() < 1)
+            return;
+        QString error;
+        if (!printWithoutDialog(currentPage(), currentPage(), &error))
+            platform::raise(PrinterError, error);
+    });
+}
+
+void PreviewWindow::cmdPrint_Click()
+{
+    m_cmdPrint->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Whatever the answer to a failure, the button and pointer come back.
+    const auto restore = qScopeGuard([this] {
+        m_cmdPrint->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    });
+    try {
+        if (m_document.pageCount() < 1)
+            return;
+        QString error;
+        if (!printWithoutDialog(1, m_document.pageCount(), &error))
+            platform::raise(PrinterError, error);
+    } catch (...) {
+        ReportErrorAsk(procName(u"cmdPrint_Click"));
+    }
+}
+
+void PreviewWindow::cmdFirst_Click()
+{
+    setCurrentPage(1);
+}
+
+void PreviewWindow::cmdPrevious_Click()
+{
+    if (currentPage() != 1)
+        setCurrentPage(currentPage() - 1);
+}
+
+void PreviewWindow::cmdNext_Click()
+{
+    if (currentPage() < m_document.pageCount())
+        setCurrentPage(currentPage() + 1);
+}
+
+void PreviewWindow::cmdLast_Click()
+{
+    setCurrentPage(m_document.pageCount());
+}
+
+void PreviewWindow::cmdExit_Click()
+{
+    hide();
+}
+
+void PreviewWindow::reject()
+{
+    cmdExit_Click();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_toolBar && event->type() == QEvent::MouseButtonPress)
+        setZoomMode(zoomMode() == 3 ? 0 : 3);
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreviewWindow::Show()
+{
+    refreshView();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    platform::execModal(*this);
+}
+
+void PreviewWindow::showPreview()
+{
+    refreshView();
+    setCurrentPage(1);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    show();
+}
+
+bool PreviewWindow::printText(const QString& text, const QString& pvPaperType)
+{
+    m_document.setOrientation(paperOrientation(pvPaperType));
+    m_document.startDoc();
+    m_document.writeParagraph(text);
+    m_document.endDoc();
+    showPreview();
+    return true;
+}
+
+bool PreviewWindow::printTextFile(const QString& pvFileName, const QString& pvPaperType)
+{
+    m_document.setOrientation(paperOrientation(pvPaperType));
+    m_document.startDoc();
+    QString error;
+    const bool read = m_document.printTextFile(pvFileName, &error);
+    m_document.endDoc();
+    if (!read)
+        platform::raise(platform::ErrFileNotFound, error.isEmpty() ? pvFileName : error);
+    showPreview();
+    return true;
+}
