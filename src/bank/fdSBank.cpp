@@ -33,5 +33,6 @@ QString SBankListSql(const QString& suppNo)
 
 QString SBankReportSql(const QString& suppNo)
 {
-    return u"SELECT * FROM SBANK"_s + u" WHERE SuppNO = "_s + SqlStr(suppNo) + u" Order By SuppNO , OpenDate "_s;
+    return u"SELECT * FROM SBANK"_s + u" WHERE SuppNO = "_s + SqlStr(suppNo)
+        + u" Order By SuppNO , OpenDate "_s;
 }

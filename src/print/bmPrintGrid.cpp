@@ -104,8 +104,8 @@ bool FitPaperWidth(platform::PrintDocument& document, int totalWidth)
     return totalWidth <= usable();
 }
 
-void LayTableReport(platform::PrintDocument& document, const PrintTable& table, const TableReportOptions& options,
-    const std::function<void(const QStringList&)>& copyLine)
+void LayTableReport(platform::PrintDocument& document, const PrintTable& table,
+    const TableReportOptions& options, const std::function<void(const QStringList&)>& copyLine)
 {
     if (table.columns.isEmpty())
         platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
@@ -139,8 +139,8 @@ void LayTableReport(platform::PrintDocument& document, const PrintTable& table, 
     copy(table.header);
     if (!table.rows.isEmpty()) {
         // The titles head the table again on every further page.
-        document.addTable(table.columns, {table.header}, table.rows, options.titlesOnAppend ? TitleBack : QColor(),
-            QColor(), true);
+        document.addTable(table.columns, {table.header}, table.rows,
+            options.titlesOnAppend ? TitleBack : QColor(), QColor(), true);
         for (const QStringList& cells : table.rows)
             copy(cells);
     }
@@ -155,7 +155,11 @@ bool PrintReport(platform::Grid& grid, const QString& title, const QString& subt
             platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
         frmPrint& preview = frmPrint::instance();
         preview.ResetPage(26);
-        LayTableReport(preview.document(), table, {.title = title, .subtitle = subtitle, .fontSize = fontSize},
+        TableReportOptions options;
+        options.title = title;
+        options.subtitle = subtitle;
+        options.fontSize = fontSize;
+        LayTableReport(preview.document(), table, options,
             [&preview](const QStringList& cells) { preview.AddFGCells(cells); });
         preview.Show();
         return true;
@@ -169,12 +173,13 @@ bool PrintReportAll(platform::Grid& grid, const QString& title, const QString& s
         if (table.columns.isEmpty())
             platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
         frmPrint& preview = frmPrint::instance();
-        LayTableReport(preview.document(), table,
-            {.title = title,
-                .subtitle = subtitle,
-                .fontSize = fontSize,
-                .titlesOnAppend = true,
-                .choosePaper = false});
+        TableReportOptions options;
+        options.title = title;
+        options.subtitle = subtitle;
+        options.fontSize = fontSize;
+        options.titlesOnAppend = true;
+        options.choosePaper = false;
+        LayTableReport(preview.document(), table, options);
         preview.Show();
         return true;
     });

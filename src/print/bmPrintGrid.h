@@ -62,12 +62,13 @@ struct TableReportOptions
     // neither; off, the document keeps its orientation.
     bool choosePaper = true;
 };
-void LayTableReport(platform::PrintDocument& document, const PrintTable& table, const TableReportOptions& options,
-    const std::function<void(const QStringList&)>& copyLine = {});
+void LayTableReport(platform::PrintDocument& document, const PrintTable& table,
+    const TableReportOptions& options, const std::function<void(const QStringList&)>& copyLine = {});
 
 // The report of the marked columns in the preview window, shown modally;
 // true when it was built and shown. An empty title is the application's.
-bool PrintReport(platform::Grid& grid, const QString& title = {}, const QString& subtitle = {}, qreal fontSize = 10);
+bool PrintReport(
+    platform::Grid& grid, const QString& title = {}, const QString& subtitle = {}, qreal fontSize = 10);
 // Every shown column and shown row, into the document as the preview holds it.
 bool PrintReportAll(
     platform::Grid& grid, const QString& title = {}, const QString& subtitle = {}, qreal fontSize = 10);
