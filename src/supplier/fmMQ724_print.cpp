@@ -63,7 +63,11 @@ void fmMQ724::printChosenColumns()
         m_cmdExec->setEnabled(true);
         return;
     }
-    endPrintRun(PrintReport(*m_fgList, {}, {}, 10));
+    // The preview is used with the normal pointer.
+    QApplication::restoreOverrideCursor();
+    const bool printed = PrintReport(*m_fgList, {}, {}, 10);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    endPrintRun(printed);
 }
 
 void fmMQ724::endPrintRun(bool printed)
@@ -76,10 +80,10 @@ void fmMQ724::endPrintRun(bool printed)
 
 void fmMQ724::cancelPrintCfg()
 {
+    // The marks never outlive the mode, whatever the snapshot holds.
+    ReturnPrintField(*m_fgList);
     QString reason;
     if (!m_fgList->loadGrid(grid0FilePath(), &reason)) {
-        // The marks must not outlive the mode even when the snapshot is gone.
-        ReturnPrintField(*m_fgList);
         gvPrintFieldPick = false;
         SetBrowseMode();
         platform::raise(platform::ErrFileNotFound, reason);

@@ -55,8 +55,9 @@ private:
         QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
     }
 
-    // Runs the command; a shown preview is written into a PDF and closed.
-    Shown run(const std::function<void()>& command)
+    // Runs the command; a shown preview is saved through its PDF button and
+    // closed.
+    Shown run(platform::ScriptedInteraction& ui, const std::function<void()>& command)
     {
         Shown shown;
         platform::ModalHookScope hook([&](QDialog& dialog) {
@@ -67,9 +68,8 @@ private:
             }
             ++shown.count;
             shown.pdf = m_dir.filePath(u"report%1.pdf"_s.arg(++m_reports));
-            QString error;
-            if (!preview->document().writePdf(shown.pdf, &error))
-                qWarning() << error;
+            ui.files.append(shown.pdf);
+            QTest::mouseClick(preview->cmdSavePdf(), Qt::LeftButton);
             for (const platform::PageText& text : preview->document().pageTexts(1))
                 shown.bodySizes.append(text.fontSize);
             shown.copyRows = preview->fgList()->Rows();
@@ -138,7 +138,7 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         ui.strict = false; // a list this wide may also bring the too-wide box
         ui.answers = {platform::MsgAnswer::No, platform::MsgAnswer::Ok};
-        const Shown shown = run([&] { click(u"cmdPrint"_s); });
+        const Shown shown = run(ui, [&] { click(u"cmdPrint"_s); });
         QCOMPARE(ui.boxes[0].text, u"是否要選擇列印欄位?"_s);
         QCOMPARE(ui.boxes[0].defaultAnswer, platform::MsgAnswer::No);
         QCOMPARE(shown.count, 1);
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(!w->fgList()->CellForeColor(0, 5).isValid());
         QCOMPARE(w->fgList()->TextMatrix(1, 1), firstRow); // no sorting meanwhile
         const QString title5 = w->fgList()->TextMatrix(0, 5);
-        const Shown shown = run([&] { click(u"cmdExec"_s); });
+        const Shown shown = run(ui, [&] { click(u"cmdExec"_s); });
         QCOMPARE(shown.count, 1);
         QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
         QCOMPARE(panel(), LocalMsg(u"PrintOK"_s));
@@ -196,7 +196,7 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Yes};
         click(u"cmdPrint"_s);
-        const Shown shown = run([&] { click(u"cmdExec"_s); });
+        const Shown shown = run(ui, [&] { click(u"cmdExec"_s); });
         QCOMPARE(shown.count, 0);
         QCOMPARE(w->formMode(), u"PRINTCFGMODE"_s);
         QCOMPARE(panel(), u"請點選標題區選擇要列印的欄位"_s);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         click(u"cmdPrint"_s);
         clickTitle(1);
         clickTitle(3);
-        const Shown shown = run([&] { click(u"cmdCancel"_s); });
+        const Shown shown = run(ui, [&] { click(u"cmdCancel"_s); });
         QCOMPARE(shown.count, 0);
         QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
         QCOMPARE(snapshot(), before);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         query(from, to);
         platform::ScriptedInteraction ui;
-        const Shown shown = run([&] { click(u"cmdPrintS"_s); });
+        const Shown shown = run(ui, [&] { click(u"cmdPrintS"_s); });
         QCOMPARE(shown.count, 1);
         QTEST(shown.copyRows, "copyRows");
         const QString text = pdfText(shown.pdf);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         query(u"S0004"_s, u"S0005"_s);
         click(u"cmdAddNew"_s);
         platform::ScriptedInteraction ui;
-        const Shown shown = run([&] { w->button(u"cmdPrintS"_s)->click(); });
+        const Shown shown = run(ui, [&] { w->button(u"cmdPrintS"_s)->click(); });
         QCOMPARE(shown.count, 0);
         QCOMPARE(panel(), u"不在瀏覽模式,無法列印 "_s);
         QCOMPARE(w->formMode(), u"ADDNEWMODE"_s);
