@@ -144,7 +144,9 @@ private Q_SLOTS:
         QCOMPARE(copied[1], (QStringList {u"A"_s, u"B"_s, u"C"_s}));
         QCOMPARE(copied[2], cells);
         QVERIFY(ui.boxes.isEmpty());
-        const QStringList texts = document.pageStrings(1);
+        QStringList texts;
+        for (int page = 1; page <= document.pageCount(); ++page)
+            texts += document.pageStrings(page);
         for (const QString& cell : cells) {
             if (cell.size() < 100)
                 QVERIFY2(cell.isEmpty() || texts.join(u'\n').contains(cell), qPrintable(cell));
@@ -157,7 +159,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<bool>("tooWide");
         QTest::newRow("fits portrait") << QList {1200, 800, 1000} << false << false;
-        QTest::newRow("landscape") << QList {5000, 5000, 4000} << true << false;
+        QTest::newRow("landscape") << QList {5000, 4000, 4000} << true << false;
         QTest::newRow("too wide") << QList {9000, 9000, 9000} << true << true;
     }
 

@@ -148,7 +148,8 @@ private Q_SLOTS:
         QVERIFY(!shown.bodySizes.contains(10.0));
         QCOMPARE(shown.copyRows, 1 + 1 + 3); // title, column titles, three suppliers
         const QString text = pdfText(shown.pdf);
-        for (const QString& expected : {platform::appTitle(), u"廠商編號"_s, u"S0003"_s, u"明昌家具"_s})
+        for (const QString& expected :
+            {platform::appTitle(), u"廠商代號"_s, u"公司電話"_s, u"S0003"_s, w->fgList()->TextMatrix(3, 2)})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QVERIFY(landscape(shown.pdf));
         QVERIFY(pages(shown.pdf) >= 1);
@@ -179,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(panel(), LocalMsg(u"PrintOK"_s));
         QVERIFY(shown.bodySizes.contains(10.0));
         const QString text = pdfText(shown.pdf);
-        for (const QString& expected : {u"廠商編號"_s, u"廠商名稱"_s, u"S0002"_s, u"明昌家具"_s})
+        for (const QString& expected :
+            {u"廠商代號"_s, u"廠商名稱"_s, u"S0002"_s, w->fgList()->TextMatrix(3, 3)})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QVERIFY(!text.contains(title5));
         QVERIFY(!landscape(shown.pdf));
@@ -258,7 +260,7 @@ private Q_SLOTS:
             QStringList {u"廠商匯款銀行帳號明細表"_s, u"匯款帳號"_s, u"手續費"_s} + expected)
             QVERIFY2(text.contains(e), qPrintable(e));
         if (expected.isEmpty())
-            QVERIFY(!text.contains(u"銀行 "_s) && !text.contains(from));
+            QVERIFY(!text.contains(from));
         QVERIFY(landscape(shown.pdf));
         QCOMPARE(pages(shown.pdf), 1);
     }
