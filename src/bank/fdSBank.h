@@ -15,3 +15,6 @@ bool UPD_SBank(SBankRecord& rec, platform::Connection& connection);
 
 // The accounts of one supplier in the columns of SBankColumns, oldest first.
 QString SBankListSql(const QString& suppNo);
+
+// The accounts of one listed supplier for the bank-account report.
+QString SBankReportSql(const QString& suppNo);

@@ -49,7 +49,12 @@ namespace {
 // The group sees only the commands it may use.
 void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 {
-    for (const QString& name : rights.refusedButtons()) {
+    QStringList refused = rights.refusedButtons();
+    // The bank-account report lists every account number: it needs the
+    // print right as much as the list does.
+    if (refused.contains(u"cmdPrint"_s))
+        refused.append(u"cmdPrintS"_s);
+    for (const QString& name : std::as_const(refused)) {
         if (QPushButton* button = window.button(name))
             button->setVisible(false);
     }

@@ -434,7 +434,7 @@ void fmMQ724::buildListPage()
     layout->addWidget(m_fgList, 1);
     auto* buttons = new QHBoxLayout;
     m_cmdPrintHCT = addButton(page, u"cmdPrintHCT"_s, u"列印貨運標籤"_s);
-    m_cmdPrintS = addButton(page, u"cmdPrintS"_s, u"&P列印(廠商匯款銀行帳號)"_s);
+    m_cmdPrintS = addButton(page, u"cmdPrintS"_s, u"&S列印(廠商匯款銀行帳號)"_s);
     buttons->addStretch(1);
     buttons->addWidget(m_cmdPrintHCT);
     buttons->addWidget(m_cmdPrintS);

@@ -73,6 +73,8 @@ public:
     void cmdDelete_Click();
     void cmdUPDSuppNo_Click();
     void cmdSBank_Click();
+    void cmdPrint_Click();
+    void cmdPrintS_Click();
     void cmdExit_Click();
 
     bool ExecAddNew();
@@ -88,6 +90,8 @@ public:
 
     // The leave check of a box: false refuses the value (the focus stays).
     bool ValidateBox(QLineEdit* box);
+    // The grid's snapshot while columns are chosen for printing: per user,
+    // so that workstations sharing the program folder never meet.
     QString grid0FilePath() const;
 
     QLineEdit* box(const QString& name) const;
@@ -132,6 +136,11 @@ private:
     void fgList_RowColChange();
     void prepareOtherPage();
     bool textSuppNo_Old_Validate();
+    // Confirm and cancel of PRINTCFGMODE.
+    void printChosenColumns();
+    void cancelPrintCfg();
+    // After a print run: marks cleared, back to browsing, "PrintOK" or "ErrorPrint".
+    void endPrintRun(bool printed);
     void showPanelRecordPosition();
 
     int m_shownRow = 0;

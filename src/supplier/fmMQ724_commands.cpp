@@ -10,14 +10,18 @@
 #include "grid/basADOFG.h"
 #include "grid/basVS.h"
 #include "platform/Interaction.h"
+#include "platform/UserSettings.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "print/bmPrintGrid.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +49,8 @@ void fmMQ724::connectCommands()
     connect(m_cmdQuery, &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
     connect(m_cmdSBank, &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
+    onValidatingClick(m_cmdPrint, &fmMQ724::cmdPrint_Click);
+    onValidatingClick(m_cmdPrintS, &fmMQ724::cmdPrintS_Click);
     // Every other button first runs the leave check of the box being left.
     onValidatingClick(m_cmdUpdate, &fmMQ724::cmdUpdate_Click);
     onValidatingClick(m_cmdDelete, &fmMQ724::cmdDelete_Click);
@@ -62,11 +68,13 @@ void fmMQ724::connectCommands()
             cmdBrowse_Click();
     });
     connect(m_fgList, &platform::Grid::enterPressed, this, [this] { cmdBrowse_Click(); });
-    connect(m_fgList, &platform::Grid::beforeSort, this, [](int, bool* cancel) {
+    connect(m_fgList, &platform::Grid::beforeSort, this, [this](int col, bool* cancel) {
         // While columns are being picked for printing, a title click marks
         // the column instead of sorting.
-        if (gvPrintFieldPick)
+        if (gvPrintFieldPick) {
+            SetPrintField(*m_fgList, col);
             *cancel = true;
+        }
     });
     connect(m_fgList, &platform::Grid::afterSort, this, [this](int) {
         if (m_fgList->Rows() > 1) {
@@ -178,16 +186,19 @@ void fmMQ724::SetUpdateMode()
 
 QString fmMQ724::grid0FilePath() const
 {
-    return ProgramFolder() + u"/Fg"_s + ExeName() + u".Ptmp"_s;
+    return QFileInfo(platform::userSettingsFile()).absolutePath() + u"/Fg"_s + ExeName() + u".Ptmp"_s;
 }
 
 void fmMQ724::SetPrintCfgMode()
 {
     Reported(u"SetPrintCfgMode"_s, [this] {
         m_elaMsg->setCaption({});
+        // The mode changes only once cancel has a snapshot to go back to.
+        const QString path = grid0FilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!m_fgList->saveGrid(path))
+            platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + path);
         setMode(FormMode::PrintCfg);
-        if (!m_fgList->saveGrid(grid0FilePath()))
-            platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
         setModeButtons(FormMode::PrintCfg);
         EnableEdit(false);
     });
@@ -271,6 +282,8 @@ void fmMQ724::cmdExec_Click()
                 m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
                 m_cmdExec->setEnabled(true);
             }
+        } else if (m_mode == FormMode::PrintCfg) {
+            printChosenColumns();
         } else {
             m_cmdExec->setEnabled(true);
         }
@@ -292,6 +305,8 @@ void fmMQ724::cmdCancel_Click()
             DataDisp(); // the listed values replace the unsaved edits
             ExecLockRelease();
             SetBrowseMode();
+        } else if (m_mode == FormMode::PrintCfg) {
+            cancelPrintCfg();
         }
     });
 }

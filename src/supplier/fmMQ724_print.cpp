@@ -1,0 +1,150 @@
+// The supplier window's print commands: the list with chosen columns and the
+// suppliers' bank accounts.
+
+#include "app/ErrorReport.h"
+#include "bank/fdSBank.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "grid/basVS.h"
+#include "platform/Interaction.h"
+#include "platform/gui/Grid.h"
+#include "platform/gui/MessagePanel.h"
+#include "print/bmPrintGrid.h"
+#include "print/frmPrint.h"
+#include "supplier/fmMQ724.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ChooseColumnsHint = u"請點選標題區選擇要列印的欄位"_s;
+
+} // namespace
+
+void fmMQ724::cmdPrint_Click()
+{
+    m_elaMsg->setCaption({});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool waiting = true;
+    const auto restoreCursor = [&waiting] {
+        if (waiting)
+            QApplication::restoreOverrideCursor();
+        waiting = false;
+    };
+    Reported(
+        u"cmdPrint_Click"_s,
+        [&] {
+            SetPrintCfgMode();
+            if (m_mode != FormMode::PrintCfg)
+                platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
+            restoreCursor();
+            const platform::MsgAnswer answer = platform::msgBox(u"是否要選擇列印欄位?"_s,
+                platform::MsgButtons::YesNo, platform::MsgIcon::Question, {}, platform::MsgAnswer::No);
+            if (answer == platform::MsgAnswer::Yes) {
+                m_elaMsg->setCaption(ChooseColumnsHint);
+                gvPrintFieldPick = true;
+                return;
+            }
+            SetPrintField(*m_fgList, 0, true);
+            endPrintRun(PrintReport(*m_fgList, {}, {}, 11));
+        },
+        restoreCursor);
+    restoreCursor();
+}
+
+void fmMQ724::printChosenColumns()
+{
+    if (PrintTableOf(m_fgList->gridModel(), PrintColumns::Marked, false).columns.isEmpty()) {
+        // Nothing to print yet: the user goes on choosing.
+        m_elaMsg->setCaption(ChooseColumnsHint);
+        m_cmdExec->setEnabled(true);
+        return;
+    }
+    // The preview is used with the normal pointer.
+    QApplication::restoreOverrideCursor();
+    const bool printed = PrintReport(*m_fgList, {}, {}, 10);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    endPrintRun(printed);
+}
+
+void fmMQ724::endPrintRun(bool printed)
+{
+    ReturnPrintField(*m_fgList);
+    SetBrowseMode();
+    gvPrintFieldPick = false;
+    m_elaMsg->setCaption(LocalMsg(printed ? u"PrintOK"_s : u"ErrorPrint"_s));
+}
+
+void fmMQ724::cancelPrintCfg()
+{
+    // The marks never outlive the mode, whatever the snapshot holds.
+    ReturnPrintField(*m_fgList);
+    QString reason;
+    if (!m_fgList->loadGrid(grid0FilePath(), &reason)) {
+        gvPrintFieldPick = false;
+        SetBrowseMode();
+        platform::raise(platform::ErrFileNotFound, reason);
+    }
+    SetBrowseMode();
+    gvPrintFieldPick = false;
+}
+
+void fmMQ724::cmdPrintS_Click()
+{
+    Reported(u"fmMQ724_cmdPrintS_Click"_s, [this] {
+        if (m_mode != FormMode::Init && m_mode != FormMode::Browse) {
+            DispElaMsg(m_elaMsg, u"不在瀏覽模式,無法列印 "_s);
+            return;
+        }
+        if (m_fgList->Rows() <= 1) {
+            DispElaMsg(m_elaMsg, u"請先執行查詢的功能"_s);
+            return;
+        }
+        frmPrint& preview = frmPrint::instance();
+        preview.ResetPage(20);
+        platform::PrintDocument& document = preview.document();
+        document.setOrientation(platform::PageOrientation::Landscape);
+        document.setPhysicalPage(true);
+        document.startDoc();
+        document.setTableBorder(7);
+        document.setTextAlign(platform::AlignCenterCode);
+        document.setTableSeparators(u"|;"_s);
+        document.setFontSize(14);
+        const QString title = u"廠商匯款銀行帳號明細表"_s;
+        document.writeParagraph(title + u"\r\n"_s);
+        preview.AddFGCells({title});
+        document.setFontSize(10);
+        const auto columns
+            = platform::parseTableFormat(u"<1200~|<2200~|<1200|<1500~|<1800~|<1800~|<2600~|>1000|<1200~;"_s);
+        if (!columns)
+            platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
+        const QStringList titles = {u"廠商編號"_s, u"廠商名稱"_s, u"啟用日期"_s, u"匯款銀行"_s, u"銀行名稱"_s,
+            u"匯款帳號"_s, u"匯款戶名"_s, u"手續費"_s, u"備註"_s};
+        document.addTable(*columns, {}, {titles}, QColor(), QColor(Qt::white));
+        preview.AddFGCells(titles);
+        static const char16_t* const fields[]
+            = {u"OpenDate", u"BankKey", u"BankName", u"BankNO", u"AccName", u"HChange", u"Remark"};
+        for (int row = 1; row < m_fgList->Rows(); ++row) {
+            const QString suppNo = m_fgList->TextMatrix(row, 1);
+            const QString name = m_fgList->TextMatrix(row, 3);
+            platform::Recordset rs = gCnn().openRecordset(SBankReportSql(suppNo));
+            QList<QStringList> lines;
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList cells = {suppNo, name};
+                for (const char16_t* field : fields)
+                    cells.append(rs.text(QString::fromUtf16(field)));
+                lines.append(cells);
+            }
+            if (lines.isEmpty())
+                continue;
+            document.addTable(*columns, {}, lines, QColor(), QColor(), true);
+            for (const QStringList& cells : std::as_const(lines))
+                preview.AddFGCells(cells);
+        }
+        document.endDoc();
+        preview.Show();
+    });
+}
