@@ -522,7 +522,9 @@ struct PrintDocument::Data
                 x = marginLeft + (room - total) / 2;
             else if (align == Qt::AlignRight)
                 x = rightLimit() - total;
-            x = std::max(0, x);
+            // Too wide to place: it starts at the left margin and runs off the right.
+            if (total > room)
+                x = marginLeft;
             table.left.push_back(x);
             for (const TableColumn& column : std::as_const(table.columns)) {
                 x += column.width;
