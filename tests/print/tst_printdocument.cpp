@@ -1,3 +1,4 @@
+#include "platform/CodePage.h"
 #include "platform/print/PrintDocument.h"
 #include "supplier/bmMain.h"
 
@@ -51,6 +52,8 @@ private slots:
     void pdf_data();
     void pdf();
     void badInput();
+    void textFile_data();
+    void textFile();
     void unwritablePdf_data();
     void unwritablePdf();
 };
@@ -289,9 +292,11 @@ void TestPrintDocument::overlay()
     }
     doc.endDoc();
     QCOMPARE(doc.pageCount(), 3);
+    const QPoint before(doc.currentX(), doc.currentY());
     doc.startOverlay(2);
     doc.writeText(u"疊印"_s);
     doc.endOverlay();
+    QCOMPARE(QPoint(doc.currentX(), doc.currentY()), before);
     QCOMPARE(doc.pageStrings(1), QStringList({u"第1頁"_s, u"頁次:1/3"_s}));
     QCOMPARE(doc.pageStrings(2), QStringList({u"第2頁"_s, u"頁次:2/3"_s, u"疊印"_s}));
     QCOMPARE(doc.pageStrings(3), QStringList({u"第3頁"_s, u"頁次:3/3"_s}));
@@ -372,6 +377,38 @@ void TestPrintDocument::badInput()
     QString error;
     QVERIFY2(doc.writePdf(path, &error), qPrintable(error));
     QVERIFY(popplerText(u"pdfinfo"_s, {path}).contains(u"Pages:"_s));
+}
+
+void TestPrintDocument::textFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString text = u"第一行 line one\r\n\r\n第三行\n"_s;
+    QTest::newRow("utf-8") << text.toUtf8();
+    QTest::newRow("code page") << platform::toCodePage(text);
+}
+
+void TestPrintDocument::textFile()
+{
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"list.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    PrintDocument doc;
+    doc.startDoc();
+    QString error;
+    QVERIFY(doc.printTextFile(path, &error));
+    QVERIFY(!doc.printTextFile(dir.filePath(u"missing.txt"_s), &error));
+    QVERIFY(error.contains(u"missing.txt"_s));
+    doc.endDoc();
+    QCOMPARE(doc.pageStrings(1), QStringList({u"第一行 line one"_s, u"第三行"_s}));
+    const QList<platform::PageText> texts = doc.pageTexts(1);
+    // The empty line keeps its place.
+    QVERIFY(texts[1].rect.top() >= texts[0].rect.top() + 2 * texts[0].rect.height());
 }
 
 void TestPrintDocument::unwritablePdf_data()

@@ -1,5 +1,7 @@
 #include "platform/print/PrintDocument.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,7 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QStringConverter>
+#include <QStringDecoder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -236,6 +238,7 @@ struct PrintDocument::Data
 
     bool inDocument = false;
     int overlayPage = 0; // 1-based page written onto, 0 none
+    QPoint beforeOverlay; // the position writing goes on from after the overlay
 
     std::vector<Page> pages;
     std::vector<TextItem> texts;
@@ -917,12 +920,18 @@ void PrintDocument::startOverlay(int page)
 {
     if (page < 1 || page > int(d->pages.size()))
         return;
+    if (d->overlayPage == 0)
+        d->beforeOverlay = QPoint(d->currentX, d->currentY);
     d->overlayPage = page;
 }
 
 void PrintDocument::endOverlay()
 {
+    if (d->overlayPage == 0)
+        return;
     d->overlayPage = 0;
+    d->currentX = d->beforeOverlay.x();
+    d->currentY = d->beforeOverlay.y();
 }
 
 bool PrintDocument::printTextFile(const QString& path, QString* error)
@@ -936,11 +945,8 @@ bool PrintDocument::printTextFile(const QString& path, QString* error)
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        // Not UTF-8: the files of this suite are otherwise Big5.
-        QStringDecoder big5("Big5");
-        text = big5.isValid() ? big5(bytes) : QString::fromLatin1(bytes);
-    }
+    if (utf8.hasError())
+        text = fromCodePage(bytes); // files written by the older programs
     if (text.endsWith(u'\n'))
         text.chop(text.endsWith(u"\r\n"_s) ? 2 : 1);
     if (!d->inDocument && d->pages.empty())
