@@ -41,6 +41,8 @@ private slots:
 
     void parseFormat_data();
     void parseFormat();
+    void tableText_data();
+    void tableText();
     void tableOverPages();
     void cellsKeepSeparators();
     void wrapOrClip_data();
@@ -107,6 +109,50 @@ void TestPrintDocument::parseFormat()
     QCOMPARE(gotMarks, marks);
     QCOMPARE(sum, total);
     QCOMPARE(gotClips, clips);
+}
+
+void TestPrintDocument::tableText_data()
+{
+    QTest::addColumn<QString>("separators");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rows"); // cells joined by "/", rows by " + "
+
+    QTest::newRow("one row") << u"|;"_s << u"a|b|c;"_s << u"a/b/c"_s;
+    QTest::newRow("no end mark") << u"|;"_s << u"a|b|c"_s << u"a/b/c"_s;
+    QTest::newRow("empty") << u"|;"_s << u""_s << u""_s;
+    QTest::newRow("empty row kept") << u"|;"_s << u"a;;b;"_s << u"a +  + b"_s;
+    QTest::newRow("empty cells") << u"|;"_s << u"|x|;"_s << u"/x/"_s;
+    QTest::newRow("other separators") << u"#;"_s << u"a|b#c;d#e;"_s << u"a|b/c + d/e"_s;
+}
+
+void TestPrintDocument::tableText()
+{
+    QFETCH(QString, separators);
+    QFETCH(QString, text);
+    QFETCH(QString, rows);
+
+    PrintDocument doc;
+    doc.setTableSeparators(separators);
+    const QList<QStringList> split = doc.splitTableText(text);
+    QStringList joined;
+    for (const QStringList& row : split)
+        joined.append(row.join(u'/'));
+    QCOMPARE(joined.join(u" + "_s), rows);
+
+    // The text form lays out exactly what the list form does.
+    const auto columns = platform::parseTableFormat(u"<1000|<1000|<1000;"_s);
+    QVERIFY(columns);
+    doc.startDoc();
+    QVERIFY(doc.addTable(u"<1000|<1000|<1000;"_s, QString(), text, QColor(), QColor()));
+    const QList<platform::PageText> fromText = doc.pageTexts(1);
+    doc.startDoc();
+    QVERIFY(doc.addTable(*columns, {}, split, QColor(), QColor()));
+    const QList<platform::PageText> fromList = doc.pageTexts(1);
+    QCOMPARE(fromText.size(), fromList.size());
+    for (qsizetype i = 0; i < fromText.size(); ++i) {
+        QCOMPARE(fromText[i].text, fromList[i].text);
+        QCOMPARE(fromText[i].rect, fromList[i].rect);
+    }
 }
 
 void TestPrintDocument::tableOverPages()

@@ -16,6 +16,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -162,6 +163,44 @@ qreal layoutLines(QTextLayout& layout, qreal width)
     layout.endLayout();
     return y;
 }
+
+// The cells of a table text as views into it, cut as splitTableText cuts
+// them, so that a long report's rows are not copied cell by cell.
+struct TableTextRows
+{
+    std::vector<QStringView> cells;
+    std::vector<std::span<const QStringView>> rows;
+
+    TableTextRows(QStringView text, QChar column, QChar rowEnd)
+    {
+        if (text.isEmpty())
+            return;
+        std::vector<QStringView> pieces;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == rowEnd) {
+                pieces.push_back(text.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+        if (pieces.size() > 1 && pieces.back().isEmpty())
+            pieces.pop_back();
+        std::vector<size_t> starts;
+        for (const QStringView piece : pieces) {
+            starts.push_back(cells.size());
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= piece.size(); ++i) {
+                if (i == piece.size() || piece[i] == column) {
+                    cells.push_back(piece.mid(from, i - from));
+                    from = i + 1;
+                }
+            }
+        }
+        starts.push_back(cells.size());
+        for (size_t r = 0; r + 1 < starts.size(); ++r)
+            rows.emplace_back(cells.data() + starts[r], starts[r + 1] - starts[r]);
+    }
+};
 
 } // namespace
 
@@ -391,7 +430,8 @@ struct PrintDocument::Data
     }
 
     // Measures one row of cells for a table into proto.
-    void measureRow(const TableLayout& table, const QStringList& cells, RowProto& proto) const
+    template<typename Cells>
+    void measureRow(const TableLayout& table, const Cells& cells, RowProto& proto) const
     {
         const FontEntry& fe = *fonts[table.font];
         const qsizetype count = table.columns.size();
@@ -400,8 +440,9 @@ struct PrintDocument::Data
         proto.flags.clear();
         qreal tallest = fe.lineSpacing;
         for (qsizetype c = 0; c < count; ++c) {
-            const QString cell = c < cells.size() ? cells[c] : QString();
-            proto.text += cell;
+            const QStringView view = c < qsizetype(cells.size()) ? QStringView(cells[c]) : QStringView();
+            const QString cell = QString::fromRawData(view.data(), view.size());
+            proto.text += view;
             proto.ends.push_back(quint32(proto.text.size()));
             quint8 flag = CellOneLine;
             const TableColumn& column = table.columns[c];
@@ -485,8 +526,9 @@ struct PrintDocument::Data
         table.headerRows.clear();
     }
 
+    template<typename Rows>
     bool addTable(const QList<TableColumn>* columns, const QString* formatText,
-        const QList<QStringList>& header, const QString* headerText, const QList<QStringList>& body,
+        const QList<QStringList>& header, const QString* headerText, const Rows& body,
         const QColor& headerBack, const QColor& bodyBack, bool append)
     {
         if (pages.empty())
@@ -546,7 +588,7 @@ struct PrintDocument::Data
         }
         const quint16 back = colourIndex(bodyBack);
         int y = currentY;
-        for (const QStringList& cells : body) {
+        for (const auto& cells : body) {
             measureRow(tables[index], cells, scratch);
             if (mayBreak() && y + scratch.height > bottomLimit() && y > marginTop) {
                 addPage();
@@ -888,7 +930,8 @@ QList<QStringList> PrintDocument::splitTableText(const QString& text) const
 bool PrintDocument::addTable(const QString& format, const QString& header, const QString& body,
     const QColor& headerBack, const QColor& bodyBack, bool append)
 {
-    const QList<QStringList> bodyRows = splitTableText(body);
+    const TableTextRows bodyText(body, d->separators.at(0), d->separators.at(1));
+    const auto& bodyRows = bodyText.rows;
     if (append && !d->tables.empty()) {
         const TableLayout& table = d->tables.back();
         if (table.formatText != format && !parseTableFormat(format))
