@@ -1,3 +1,4 @@
+#include "platform/CodePage.h"
 #include "platform/print/PrintDocument.h"
 #include "supplier/bmMain.h"
 
@@ -40,6 +41,8 @@ private slots:
 
     void parseFormat_data();
     void parseFormat();
+    void tableText_data();
+    void tableText();
     void tableOverPages();
     void cellsKeepSeparators();
     void wrapOrClip_data();
@@ -51,6 +54,8 @@ private slots:
     void pdf_data();
     void pdf();
     void badInput();
+    void textFile_data();
+    void textFile();
     void unwritablePdf_data();
     void unwritablePdf();
 };
@@ -104,6 +109,50 @@ void TestPrintDocument::parseFormat()
     QCOMPARE(gotMarks, marks);
     QCOMPARE(sum, total);
     QCOMPARE(gotClips, clips);
+}
+
+void TestPrintDocument::tableText_data()
+{
+    QTest::addColumn<QString>("separators");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rows"); // cells joined by "/", rows by " + "
+
+    QTest::newRow("one row") << u"|;"_s << u"a|b|c;"_s << u"a/b/c"_s;
+    QTest::newRow("no end mark") << u"|;"_s << u"a|b|c"_s << u"a/b/c"_s;
+    QTest::newRow("empty") << u"|;"_s << u""_s << u""_s;
+    QTest::newRow("empty row kept") << u"|;"_s << u"a;;b;"_s << u"a +  + b"_s;
+    QTest::newRow("empty cells") << u"|;"_s << u"|x|;"_s << u"/x/"_s;
+    QTest::newRow("other separators") << u"#;"_s << u"a|b#c;d#e;"_s << u"a|b/c + d/e"_s;
+}
+
+void TestPrintDocument::tableText()
+{
+    QFETCH(QString, separators);
+    QFETCH(QString, text);
+    QFETCH(QString, rows);
+
+    PrintDocument doc;
+    doc.setTableSeparators(separators);
+    const QList<QStringList> split = doc.splitTableText(text);
+    QStringList joined;
+    for (const QStringList& row : split)
+        joined.append(row.join(u'/'));
+    QCOMPARE(joined.join(u" + "_s), rows);
+
+    // The text form lays out exactly what the list form does.
+    const auto columns = platform::parseTableFormat(u"<1000|<1000|<1000;"_s);
+    QVERIFY(columns);
+    doc.startDoc();
+    QVERIFY(doc.addTable(u"<1000|<1000|<1000;"_s, QString(), text, QColor(), QColor()));
+    const QList<platform::PageText> fromText = doc.pageTexts(1);
+    doc.startDoc();
+    QVERIFY(doc.addTable(*columns, {}, split, QColor(), QColor()));
+    const QList<platform::PageText> fromList = doc.pageTexts(1);
+    QCOMPARE(fromText.size(), fromList.size());
+    for (qsizetype i = 0; i < fromText.size(); ++i) {
+        QCOMPARE(fromText[i].text, fromList[i].text);
+        QCOMPARE(fromText[i].rect, fromList[i].rect);
+    }
 }
 
 void TestPrintDocument::tableOverPages()
@@ -289,9 +338,11 @@ void TestPrintDocument::overlay()
     }
     doc.endDoc();
     QCOMPARE(doc.pageCount(), 3);
+    const QPoint before(doc.currentX(), doc.currentY());
     doc.startOverlay(2);
     doc.writeText(u"疊印"_s);
     doc.endOverlay();
+    QCOMPARE(QPoint(doc.currentX(), doc.currentY()), before);
     QCOMPARE(doc.pageStrings(1), QStringList({u"第1頁"_s, u"頁次:1/3"_s}));
     QCOMPARE(doc.pageStrings(2), QStringList({u"第2頁"_s, u"頁次:2/3"_s, u"疊印"_s}));
     QCOMPARE(doc.pageStrings(3), QStringList({u"第3頁"_s, u"頁次:3/3"_s}));
@@ -372,6 +423,38 @@ void TestPrintDocument::badInput()
     QString error;
     QVERIFY2(doc.writePdf(path, &error), qPrintable(error));
     QVERIFY(popplerText(u"pdfinfo"_s, {path}).contains(u"Pages:"_s));
+}
+
+void TestPrintDocument::textFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString text = u"第一行 line one\r\n\r\n第三行\n"_s;
+    QTest::newRow("utf-8") << text.toUtf8();
+    QTest::newRow("code page") << platform::toCodePage(text);
+}
+
+void TestPrintDocument::textFile()
+{
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"list.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    PrintDocument doc;
+    doc.startDoc();
+    QString error;
+    QVERIFY(doc.printTextFile(path, &error));
+    QVERIFY(!doc.printTextFile(dir.filePath(u"missing.txt"_s), &error));
+    QVERIFY(error.contains(u"missing.txt"_s));
+    doc.endDoc();
+    QCOMPARE(doc.pageStrings(1), QStringList({u"第一行 line one"_s, u"第三行"_s}));
+    const QList<platform::PageText> texts = doc.pageTexts(1);
+    // The empty line keeps its place.
+    QVERIFY(texts[1].rect.top() >= texts[0].rect.top() + 2 * texts[0].rect.height());
 }
 
 void TestPrintDocument::unwritablePdf_data()

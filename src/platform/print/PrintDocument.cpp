@@ -1,5 +1,7 @@
 #include "platform/print/PrintDocument.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,11 +11,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QStringConverter>
+#include <QStringDecoder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +164,44 @@ qreal layoutLines(QTextLayout& layout, qreal width)
     return y;
 }
 
+// The cells of a table text as views into it, cut as splitTableText cuts
+// them, so that a long report's rows are not copied cell by cell.
+struct TableTextRows
+{
+    std::vector<QStringView> cells;
+    std::vector<std::span<const QStringView>> rows;
+
+    TableTextRows(QStringView text, QChar column, QChar rowEnd)
+    {
+        if (text.isEmpty())
+            return;
+        std::vector<QStringView> pieces;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == rowEnd) {
+                pieces.push_back(text.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+        if (pieces.size() > 1 && pieces.back().isEmpty())
+            pieces.pop_back();
+        std::vector<size_t> starts;
+        for (const QStringView piece : pieces) {
+            starts.push_back(cells.size());
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= piece.size(); ++i) {
+                if (i == piece.size() || piece[i] == column) {
+                    cells.push_back(piece.mid(from, i - from));
+                    from = i + 1;
+                }
+            }
+        }
+        starts.push_back(cells.size());
+        for (size_t r = 0; r + 1 < starts.size(); ++r)
+            rows.emplace_back(cells.data() + starts[r], starts[r + 1] - starts[r]);
+    }
+};
+
 } // namespace
 
 std::optional<QList<TableColumn>> parseTableFormat(const QString& format, QString* error)
@@ -236,6 +277,7 @@ struct PrintDocument::Data
 
     bool inDocument = false;
     int overlayPage = 0; // 1-based page written onto, 0 none
+    QPoint beforeOverlay; // the position writing goes on from after the overlay
 
     std::vector<Page> pages;
     std::vector<TextItem> texts;
@@ -388,7 +430,8 @@ struct PrintDocument::Data
     }
 
     // Measures one row of cells for a table into proto.
-    void measureRow(const TableLayout& table, const QStringList& cells, RowProto& proto) const
+    template<typename Cells>
+    void measureRow(const TableLayout& table, const Cells& cells, RowProto& proto) const
     {
         const FontEntry& fe = *fonts[table.font];
         const qsizetype count = table.columns.size();
@@ -397,8 +440,9 @@ struct PrintDocument::Data
         proto.flags.clear();
         qreal tallest = fe.lineSpacing;
         for (qsizetype c = 0; c < count; ++c) {
-            const QString cell = c < cells.size() ? cells[c] : QString();
-            proto.text += cell;
+            const QStringView view = c < qsizetype(cells.size()) ? QStringView(cells[c]) : QStringView();
+            const QString cell = QString::fromRawData(view.data(), view.size());
+            proto.text += view;
             proto.ends.push_back(quint32(proto.text.size()));
             quint8 flag = CellOneLine;
             const TableColumn& column = table.columns[c];
@@ -482,8 +526,9 @@ struct PrintDocument::Data
         table.headerRows.clear();
     }
 
+    template<typename Rows>
     bool addTable(const QList<TableColumn>* columns, const QString* formatText,
-        const QList<QStringList>& header, const QString* headerText, const QList<QStringList>& body,
+        const QList<QStringList>& header, const QString* headerText, const Rows& body,
         const QColor& headerBack, const QColor& bodyBack, bool append)
     {
         if (pages.empty())
@@ -522,7 +567,9 @@ struct PrintDocument::Data
                 x = marginLeft + (room - total) / 2;
             else if (align == Qt::AlignRight)
                 x = rightLimit() - total;
-            x = std::max(0, x);
+            // Too wide to place: it starts at the left margin and runs off the right.
+            if (total > room)
+                x = marginLeft;
             table.left.push_back(x);
             for (const TableColumn& column : std::as_const(table.columns)) {
                 x += column.width;
@@ -541,7 +588,7 @@ struct PrintDocument::Data
         }
         const quint16 back = colourIndex(bodyBack);
         int y = currentY;
-        for (const QStringList& cells : body) {
+        for (const auto& cells : body) {
             measureRow(tables[index], cells, scratch);
             if (mayBreak() && y + scratch.height > bottomLimit() && y > marginTop) {
                 addPage();
@@ -883,7 +930,8 @@ QList<QStringList> PrintDocument::splitTableText(const QString& text) const
 bool PrintDocument::addTable(const QString& format, const QString& header, const QString& body,
     const QColor& headerBack, const QColor& bodyBack, bool append)
 {
-    const QList<QStringList> bodyRows = splitTableText(body);
+    const TableTextRows bodyText(body, d->separators.at(0), d->separators.at(1));
+    const auto& bodyRows = bodyText.rows;
     if (append && !d->tables.empty()) {
         const TableLayout& table = d->tables.back();
         if (table.formatText != format && !parseTableFormat(format))
@@ -915,12 +963,18 @@ void PrintDocument::startOverlay(int page)
 {
     if (page < 1 || page > int(d->pages.size()))
         return;
+    if (d->overlayPage == 0)
+        d->beforeOverlay = QPoint(d->currentX, d->currentY);
     d->overlayPage = page;
 }
 
 void PrintDocument::endOverlay()
 {
+    if (d->overlayPage == 0)
+        return;
     d->overlayPage = 0;
+    d->currentX = d->beforeOverlay.x();
+    d->currentY = d->beforeOverlay.y();
 }
 
 bool PrintDocument::printTextFile(const QString& path, QString* error)
@@ -934,11 +988,8 @@ bool PrintDocument::printTextFile(const QString& path, QString* error)
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        // Not UTF-8: the files of this suite are otherwise Big5.
-        QStringDecoder big5("Big5");
-        text = big5.isValid() ? big5(bytes) : QString::fromLatin1(bytes);
-    }
+    if (utf8.hasError())
+        text = fromCodePage(bytes); // files written by the older programs
     if (text.endsWith(u'\n'))
         text.chop(text.endsWith(u"\r\n"_s) ? 2 : 1);
     if (!d->inDocument && d->pages.empty())
