@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -396,10 +397,19 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// Maximised; sized to the screen as well, for desktops whose window manager
+// does not maximise a dialog (or where none runs).
+void PreviewWindow::fillScreen()
+{
+    if (const QScreen* shown = screen())
+        setGeometry(shown->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void PreviewWindow::Show()
 {
     refreshView();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fillScreen();
     platform::execModal(*this);
 }
 
@@ -407,7 +417,7 @@ void PreviewWindow::showPreview()
 {
     refreshView();
     setCurrentPage(1);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fillScreen();
     show();
 }
 

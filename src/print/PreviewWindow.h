@@ -98,6 +98,7 @@ protected:
     QString proposedName() const;
     QString procName(QStringView name) const;
     void refreshView();
+    void fillScreen();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
