@@ -75,6 +75,7 @@ public:
     void cmdSBank_Click();
     void cmdPrint_Click();
     void cmdPrintS_Click();
+    void cmdPrintHCT_Click();
     void cmdExit_Click();
 
     bool ExecAddNew();

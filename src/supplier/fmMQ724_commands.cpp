@@ -51,6 +51,7 @@ void fmMQ724::connectCommands()
     connect(m_cmdSBank, &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
     onValidatingClick(m_cmdPrint, &fmMQ724::cmdPrint_Click);
     onValidatingClick(m_cmdPrintS, &fmMQ724::cmdPrintS_Click);
+    onValidatingClick(m_cmdPrintHCT, &fmMQ724::cmdPrintHCT_Click);
     // Every other button first runs the leave check of the box being left.
     onValidatingClick(m_cmdUpdate, &fmMQ724::cmdUpdate_Click);
     onValidatingClick(m_cmdDelete, &fmMQ724::cmdDelete_Click);

@@ -6,14 +6,19 @@
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "grid/basVS.h"
+#include "hct/HCTListHook.h"
+#include "hct/fdHCTList.h"
+#include "pickers/frmSure.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "print/bmPrintGrid.h"
 #include "print/frmPrint.h"
+#include "supplier/SuppColumns.h"
 #include "supplier/fmMQ724.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -147,4 +152,51 @@ void fmMQ724::cmdPrintS_Click()
         document.endDoc();
         preview.Show();
     });
+}
+
+void fmMQ724::cmdPrintHCT_Click()
+{
+    // The grid returns to the supplier that was current, so that a following
+    // change or delete acts on it.
+    const int current = m_fgList->Row();
+    const auto back = [this, current] {
+        if (current >= 0 && current < m_fgList->Rows() && m_fgList->Row() != current)
+            m_fgList->setRow(current);
+    };
+    Reported(
+        u"fmMQ724_cmdPrintHCT_Click"_s,
+        [&] {
+            if (m_mode != FormMode::Init && m_mode != FormMode::Browse) {
+                DispElaMsg(m_elaMsg, u"不在瀏覽模式,無法列印 "_s);
+                return;
+            }
+            UseSureForHCTNotices();
+            if (!CheckTable_HCTList())
+                return;
+            QList<HCTListRecord> added;
+            for (const int row : m_fgList->SelectedRows()) {
+                HCTListRecord rec;
+                rec.HCTDate = QDate::currentDate();
+                rec.SendName = QString(
+                    m_fgList->TextMatrix(row, SuppSuppName) + u'/' + m_fgList->TextMatrix(row, SuppContact));
+                rec.SendAddr
+                    = QString(m_fgList->TextMatrix(row, SuppAddrL1) + m_fgList->TextMatrix(row, SuppAddrL2));
+                rec.SendTEL = m_fgList->TextMatrix(row, SuppTel);
+                rec.SendCount = 1;
+                rec.PayAmt = 0;
+                rec.SendTime = QString();
+                rec.Remark = QString();
+                if (!ADD_HCTList(rec, gCnn())) {
+                    frmSure::instance().SHOWMSG(rec.SendName.toString() + u" 加入送貨記錄失敗"_s,
+                        u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s);
+                    back();
+                    return;
+                }
+                added.append(rec);
+            }
+            m_fgList->setRow(0);
+            OpenHCTList(this, m_elaMsg, added);
+            back();
+        },
+        back);
 }

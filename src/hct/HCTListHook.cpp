@@ -1,0 +1,40 @@
+#include "hct/HCTListHook.h"
+
+#include "data/Messages.h"
+#include "hct/fdHCTList.h"
+#include "pickers/frmSure.h"
+#include "platform/gui/MessagePanel.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HCTListOpener& opener()
+{
+    static HCTListOpener o;
+    return o;
+}
+
+} // namespace
+
+void SetHCTListOpener(HCTListOpener o)
+{
+    opener() = std::move(o);
+}
+
+void OpenHCTList(QWidget* parent, platform::MessagePanel* panel, const QList<HCTListRecord>& added)
+{
+    if (opener()) {
+        opener()(parent, panel, added);
+        return;
+    }
+    if (panel)
+        panel->setCaption(LocalMsg(u"ADDED"_s) + u" ("_s + QString::number(added.size()) + u')');
+}
+
+void UseSureForHCTNotices()
+{
+    SetHCTListNotice([](const QString& text) {
+        frmSure::instance().SHOWMSG(text, u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s);
+    });
+}
