@@ -33,7 +33,7 @@ constexpr int CellPadX = 60;
 constexpr int CellPadY = 30;
 
 enum CellFlag : quint8 { CellOneLine = 0, CellWrapped = 1, CellClipped = 2 };
-enum EntryKind : quint8 { EntryText = 0, EntryRow = 1 };
+enum EntryKind : quint8 { EntryText = 0, EntryRow = 1, EntryBars = 2 };
 
 Qt::Alignment alignmentOf(int code)
 {
@@ -69,6 +69,15 @@ struct TextItem
     quint16 font = 0;
     quint8 align = 0; // 0 left, 1 right, 2 centred
     bool wrap = false;
+    QRect clip;
+};
+
+// Rectangles filled by fillRects.
+struct BarItem
+{
+    std::vector<QRect> rects;
+    quint16 colour = 0;
+    QRect clip;
 };
 
 // One table row on a page: its cells are one joined text, cut by the ends
@@ -274,6 +283,7 @@ struct PrintDocument::Data
     int currentY = 1440;
     QString separators = u"|;"_s;
     int border = 7;
+    QRect clip;
 
     bool inDocument = false;
     int overlayPage = 0; // 1-based page written onto, 0 none
@@ -281,6 +291,7 @@ struct PrintDocument::Data
 
     std::vector<Page> pages;
     std::vector<TextItem> texts;
+    std::vector<BarItem> bars;
     std::vector<RowRecord> rows;
     std::vector<quint32> cellEnds;
     std::vector<quint8> cellFlags;
@@ -353,6 +364,7 @@ struct PrintDocument::Data
     {
         pages.clear();
         texts.clear();
+        bars.clear();
         rows.clear();
         cellEnds.clear();
         cellFlags.clear();
@@ -369,6 +381,7 @@ struct PrintDocument::Data
         item.font = font;
         item.align = quint8(alignCode(align));
         item.wrap = wrap;
+        item.clip = clip;
         texts.push_back(std::move(item));
         target().entries.push_back({EntryText, quint32(texts.size() - 1)});
     }
@@ -394,7 +407,9 @@ struct PrintDocument::Data
             int height = lineHeight;
             bool wrap = false;
             if (align == Qt::AlignLeft) {
-                const int room = std::max(1, rightLimit() - x);
+                const int right
+                    = clip.isEmpty() ? rightLimit() : std::min(rightLimit(), clip.x() + clip.width());
+                const int room = std::max(1, right - x);
                 if (paragraph && width > room) {
                     QTextLayout layout(layoutText(line), fe.font);
                     layout.setTextOption(wrapOption(align));
@@ -413,7 +428,7 @@ struct PrintDocument::Data
                 }
                 x = align == Qt::AlignRight ? rightLimit() - width : marginLeft + (room - width) / 2;
             }
-            if (mayBreak() && currentY + height > bottomLimit() && currentY > marginTop) {
+            if (mayBreak() && clip.isEmpty() && currentY + height > bottomLimit() && currentY > marginTop) {
                 addPage();
                 if (align == Qt::AlignLeft)
                     x = currentX;
@@ -619,6 +634,28 @@ struct PrintDocument::Data
     }
 
     void paintText(QPainter& painter, const TextItem& item) const
+    {
+        if (!item.clip.isEmpty()) {
+            painter.save();
+            painter.setClipRect(item.clip, Qt::IntersectClip);
+            paintTextUnclipped(painter, item);
+            painter.restore();
+        } else {
+            paintTextUnclipped(painter, item);
+        }
+    }
+
+    void paintBars(QPainter& painter, const BarItem& item) const
+    {
+        painter.save();
+        if (!item.clip.isEmpty())
+            painter.setClipRect(item.clip, Qt::IntersectClip);
+        for (const QRect& rect : item.rects)
+            painter.fillRect(rect, colours[item.colour]);
+        painter.restore();
+    }
+
+    void paintTextUnclipped(QPainter& painter, const TextItem& item) const
     {
         const FontEntry& fe = *fonts[item.font];
         painter.setFont(fe.font);
@@ -910,6 +947,28 @@ void PrintDocument::writeText(const QString& text)
     d->write(text, false);
 }
 
+void PrintDocument::fillRects(const QList<QRect>& rects, const QColor& colour)
+{
+    if (rects.isEmpty())
+        return;
+    BarItem item;
+    item.rects.assign(rects.cbegin(), rects.cend());
+    item.colour = d->colourIndex(colour);
+    item.clip = d->clip;
+    d->bars.push_back(std::move(item));
+    d->target().entries.push_back({EntryBars, quint32(d->bars.size() - 1)});
+}
+
+void PrintDocument::setClipRect(const QRect& twips)
+{
+    d->clip = twips.normalized();
+}
+
+QRect PrintDocument::clipRect() const
+{
+    return d->clip;
+}
+
 QList<QStringList> PrintDocument::splitTableText(const QString& text) const
 {
     QList<QStringList> rows;
@@ -1007,10 +1066,12 @@ QList<PageText> PrintDocument::pageTexts(int page) const
         if (entry.kind == EntryText) {
             const TextItem& item = d->texts[entry.index];
             const FontEntry& fe = *d->fonts[item.font];
-            result.append(
-                {item.rect, item.text, fe.name, fe.size, fe.bold, alignFromCode(item.align), false});
+            result.append({item.rect, item.text, fe.name, fe.size, fe.bold, alignFromCode(item.align), false,
+                item.clip});
             continue;
         }
+        if (entry.kind != EntryRow)
+            continue;
         const RowRecord& row = d->rows[entry.index];
         const TableLayout& table = d->tables[row.table];
         const FontEntry& fe = *d->fonts[table.font];
@@ -1019,7 +1080,7 @@ QList<PageText> PrintDocument::pageTexts(int page) const
             if (cell.isEmpty())
                 continue;
             result.append({d->cellRect(row, c), cell.toString(), fe.name, fe.size, fe.bold,
-                table.columns[c].alignment, d->cellFlags[row.cellBase + quint32(c)] == CellClipped});
+                table.columns[c].alignment, d->cellFlags[row.cellBase + quint32(c)] == CellClipped, QRect()});
         }
     }
     return result;
@@ -1031,6 +1092,12 @@ QList<PageFrame> PrintDocument::pageFrames(int page) const
     if (page < 1 || page > pageCount())
         return result;
     for (const PageEntry& entry : d->pages[size_t(page - 1)].entries) {
+        if (entry.kind == EntryBars) {
+            const BarItem& item = d->bars[entry.index];
+            for (const QRect& rect : item.rects)
+                result.append({rect, d->colours[item.colour], false, item.clip});
+            continue;
+        }
         if (entry.kind != EntryRow)
             continue;
         const RowRecord& row = d->rows[entry.index];
@@ -1038,12 +1105,13 @@ QList<PageFrame> PrintDocument::pageFrames(int page) const
         const int left = table.left.front();
         const int right = table.left.back();
         if (row.background != 0)
-            result.append({QRect(left, row.y, right - left, row.height), d->colours[row.background], false});
+            result.append(
+                {QRect(left, row.y, right - left, row.height), d->colours[row.background], false, QRect()});
         if (table.border == 0)
             continue;
         for (size_t c = 0; c + 1 < table.left.size(); ++c)
-            result.append(
-                {QRect(table.left[c], row.y, table.left[c + 1] - table.left[c], row.height), QColor(), true});
+            result.append({QRect(table.left[c], row.y, table.left[c + 1] - table.left[c], row.height),
+                QColor(), true, QRect()});
     }
     return result;
 }
@@ -1073,6 +1141,8 @@ void PrintDocument::paintPage(QPainter& painter, int page, const QRectF& target)
     for (const PageEntry& entry : d->pages[size_t(page - 1)].entries) {
         if (entry.kind == EntryText)
             d->paintText(painter, d->texts[entry.index]);
+        else if (entry.kind == EntryBars)
+            d->paintBars(painter, d->bars[entry.index]);
         else
             d->paintRow(painter, d->rows[entry.index]);
     }

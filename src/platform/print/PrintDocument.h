@@ -58,6 +58,7 @@ struct PageText
     bool bold = false;
     Qt::Alignment alignment;
     bool clipped = false; // drawn cut at the rectangle instead of wrapped
+    QRect clip; // the area it is drawn cut to (setClipRect); empty: none
 };
 
 struct PageFrame
@@ -65,6 +66,7 @@ struct PageFrame
     QRect rect;
     QColor fill; // invalid: no fill
     bool frame = false; // drawn with a border line
+    QRect clip; // the area it is drawn cut to (setClipRect); empty: none
 };
 
 class PrintDocument
@@ -129,6 +131,15 @@ public:
     // stays on its line after the text. "\r\n" and "\n" start new lines.
     void writeParagraph(const QString& text);
     void writeText(const QString& text);
+
+    // Filled rectangles (bar codes): drawn where given, the position stays.
+    void fillRects(const QList<QRect>& rects, const QColor& colour = Qt::black);
+
+    // While set, what is written or filled is drawn cut to this area, a
+    // paragraph wraps at its right edge and writing never starts a new page:
+    // one label of a sheet cannot spill into its neighbours. Empty: none.
+    void setClipRect(const QRect& twips);
+    QRect clipRect() const;
 
     // Adds a table at the current position, placed by the text alignment.
     // Texts hold rows ended by the row separator, cells split by the column
