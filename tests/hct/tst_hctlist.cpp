@@ -4,6 +4,7 @@
 #include "hct/HCTListHook.h"
 #include "hct/fdHCTList.h"
 #include "hct/fmHCTList.h"
+#include "pickers/frmFgDate.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
@@ -200,6 +201,59 @@ private Q_SLOTS:
             QCOMPARE(w.elaMsg()->caption(), u"查詢起日必需為日期"_s);
             query(w, QString(), u"2024/03/01"_s);
             QCOMPARE(w.elaMsg()->caption(), u"請先輸入查詢起迄日期"_s);
+        });
+    }
+
+    void calendarFillsDateBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("start") << u"txtHCTDateB"_s << u"YYYY/MM/DD"_s << u"2024/03/05"_s;
+        QTest::newRow("end, roc") << u"txtHCTDateE"_s << u"CC/MM/DD"_s << u"113/03/05"_s;
+    }
+
+    void calendarFillsDateBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, calendar);
+        QFETCH(QString, shown);
+        gGlobal.Calendar = calendar;
+        withWindow([&](fmHCTList& w) {
+            const platform::ModalHookScope pick([](QDialog& d) {
+                if (d.objectName() != u"frmFgDate")
+                    return;
+                frmFgDate& cal = frmFgDate::instance();
+                cal.DoCalendar(QDate(2024, 3, 1));
+                platform::Grid* days = cal.fgCal();
+                for (int r = 1; r < days->Rows(); ++r) {
+                    for (int c = 0; c < days->Cols(); ++c) {
+                        if (days->TextMatrix(r, c) == u" 5") {
+                            const QRect cell
+                                = days->visualRect(days->model()->index(r - days->FixedRows(), c));
+                            QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cell.center());
+                            return;
+                        }
+                    }
+                }
+            });
+            QTest::mouseDClick(w.box(name), Qt::LeftButton);
+            QCOMPARE(w.box(name)->text(), shown);
+        });
+    }
+
+    void gridKeys()
+    {
+        gCnn().execute(u"UPDATE HCTList SET HCTDate = "_s + QuotDate(QDate::currentDate())
+            + u" WHERE HCTNo = '1856200021'"_s);
+        withWindow([](fmHCTList& w) {
+            platform::Grid* g = w.fgList();
+            g->setFocus();
+            g->setRow(1);
+            g->setCol(3);
+            QTest::keyClick(g, Qt::Key_Return); // Enter moves on like Tab
+            QCOMPARE(g->Col(), 4);
+            QVERIFY(!g->IsEditing());
         });
     }
 
