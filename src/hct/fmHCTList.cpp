@@ -8,6 +8,7 @@
 #include "data/Params.h"
 #include "grid/basVS.h"
 #include "hct/HCTColumns.h"
+#include "hct/bmHCTCheck.h"
 #include "hct/bmHCTLabel.h"
 #include "hct/fdHCTList.h"
 #include "pickers/frmFgDate.h"
@@ -125,14 +126,6 @@ constexpr SettingBox Settings[] = {
 QString text16(std::u16string_view s)
 {
     return QString::fromUtf16(s.data(), qsizetype(s.size()));
-}
-
-// Stands in for the check list until its report is built.
-bool printCheckList(QWidget* window)
-{
-    if (auto* panel = window->findChild<platform::MessagePanel*>(u"elaMsg"_s))
-        panel->setCaption(LocalMsg(u"ErrorPrint"_s));
-    return false;
 }
 
 } // namespace
@@ -626,7 +619,8 @@ void fmHCTList::cmdPrintRpt_Click()
 {
     Reported(u"fmHTCList_cmdPrintRpt_Click"_s, [&] {
         if (hasDataRows())
-            printCheckList(this);
+            PrintHCTCheckList(*m_fgList, m_boxes.value(u"txtHCTCustNo"_s)->text(),
+                m_boxes.value(u"txtHCTDateB"_s)->text(), m_boxes.value(u"txtHCTDateE"_s)->text(), this);
     });
     setEnabled(true);
 }
