@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -337,6 +339,42 @@ private Q_SLOTS:
         const QString text = run(u"pdftotext"_s, {path, u"-"_s});
         QVERIFY2(text.contains(u"PDFTEST"_s), qPrintable(text));
         QVERIFY2(text.contains(u"2/2"_s), qPrintable(text));
+    }
+
+    // The real save dialog: the suite's "description|pattern|" filters become
+    // the dialog's own, and it opens in a folder of the user's, never "/".
+    void realSaveDialogFiltersAndFolder_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("存檔") << true << QStringList {u"csv檔案(*.csv)"_s, u"所有檔案 (*)"_s};
+        QTest::newRow("存PDF") << false << QStringList {u"PDF檔案(*.pdf)"_s, u"所有檔案 (*)"_s};
+    }
+    void realSaveDialogFiltersAndFolder()
+    {
+        QFETCH(bool, csv);
+        QFETCH(QStringList, filters);
+        platform::WidgetInteraction dialogs;
+        const platform::InteractionScope realDialogs(dialogs);
+        print().ResetPage(3);
+        fill(print(), 1);
+        QStringList shown;
+        QString folder;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            shown = dialog->nameFilters();
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        answer.start();
+        (csv ? print().cmdSaveDoc() : print().cmdSavePdf())->click();
+        QCOMPARE(shown, filters);
+        QVERIFY2(folder != u"/"_s && QDir(folder).exists(), qPrintable(folder));
     }
 
     void printCommands_data()

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <utility>
 
@@ -30,6 +32,28 @@ constexpr std::pair<MsgAnswer, QMessageBox::StandardButton> AnswerButtons[] = {
     {MsgAnswer::Yes, QMessageBox::Yes},
     {MsgAnswer::No, QMessageBox::No},
 };
+
+// The suite writes file filters as "description|pattern|description|pattern|";
+// the dialog takes "description (pattern);;description (pattern)".
+QString qtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QString pattern = parts[i + 1].trimmed().replace(QLatin1Char(','), QLatin1Char(' '));
+        if (pattern.isEmpty())
+            continue;
+        if (pattern == QStringLiteral("*.*"))
+            pattern = QStringLiteral("*");
+        filters.append(description.contains(QLatin1Char('('))
+                ? description
+                : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
 
 QMessageBox::StandardButton standardButton(MsgAnswer answer)
 {
@@ -115,13 +139,18 @@ QString WidgetInteraction::inputBox(const QString& prompt, const QString& title,
 
 QString WidgetInteraction::fileDialog(const FileDialogRequest& request)
 {
-    const QString start = request.fileName.isEmpty()
-        ? request.directory
-        : request.directory + QLatin1Char('/') + request.fileName;
+    // Without a folder the dialog opens in the user's documents, not in the
+    // program folder that start-up makes current.
+    QString folder = request.directory;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString start = request.fileName.isEmpty() ? folder : folder + QLatin1Char('/') + request.fileName;
+    const QString filter = qtFileFilter(request.filter);
     if (request.save)
-        return QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), request.title, start, request.filter);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, filter);
 }
 
 QStringList WidgetInteraction::printerNames()
