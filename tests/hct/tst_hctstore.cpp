@@ -113,6 +113,39 @@ private Q_SLOTS:
         QVERIFY(ui.boxes.isEmpty());
     }
 
+    // A database user who may not create tables: the store says so, logs it,
+    // and no consignment work starts on a half-made table.
+    void creationRefused()
+    {
+        MQ_REQUIRE_PG();
+        QVERIFY(testenv::openMain(m_db.pg));
+        freshTable();
+        gCnn().execute(u"DROP ROLE IF EXISTS mq_nocreate"_s);
+        gCnn().execute(u"CREATE ROLE mq_nocreate LOGIN"_s);
+        gCnn().execute(u"GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO mq_nocreate"_s);
+        gCnn().execute(u"GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO mq_nocreate"_s);
+        gCnn().execute(u"REVOKE CREATE ON SCHEMA public FROM PUBLIC"_s);
+        QString limited = m_db.pg;
+        limited.replace(u"User ID=postgres"_s, u"User ID=mq_nocreate"_s);
+        QVERIFY(limited != m_db.pg);
+        QVERIFY(testenv::openMain(limited));
+        platform::ScriptedInteraction ui;
+        ui.answers << platform::MsgAnswer::Ok;
+        const QString message = u"未能建立配送記錄檔(HCTList),無法進行配送標籤作業"_s;
+        const QString logged = u"SELECT count(*) FROM xxAPLOG WHERE LogMsg = '"_s + message + u'\'';
+        const int before = count(logged);
+
+        QVERIFY(!CheckTable_HCTList());
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes.first().text, message);
+        QCOMPARE(count(logged), before + 1);
+        QCOMPARE(one(u"SELECT count(*) FROM pg_tables WHERE tablename = 'hctlist'"_s), u"0"_s);
+        QVERIFY(testenv::openMain(m_db.pg));
+        gCnn().execute(u"DROP OWNED BY mq_nocreate"_s);
+        gCnn().execute(u"DROP ROLE mq_nocreate"_s);
+    }
+
     // Numbers handed out one after another from a range.
     void numbers_data()
     {
