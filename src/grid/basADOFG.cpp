@@ -8,6 +8,7 @@
 #include "platform/gui/Grid.h"
 #include "util/DateFormats.h"
 
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -51,21 +52,38 @@ std::vector<CellForm> cellForms(const Recordset& rs, bool convertDates)
     return forms;
 }
 
-// The current record as one AddItem line: every cell text followed by a tab.
-void buildLine(const Recordset& rs, const std::vector<CellForm>& forms, QString* line)
+// The current record's cell texts, kept apart: a value may hold a tab.
+class RecordCells
 {
-    line->truncate(0); // keeps the buffer for the next record
-    for (size_t i = 0; i < forms.size(); ++i) {
-        if (forms[i] == CellForm::DisplayDate) {
-            const QVariant value = rs.value(int(i));
-            if (!value.isNull())
-                *line += DBDateDisp(value);
-        } else {
-            rs.appendText(int(i), line);
+public:
+    void read(const Recordset& rs, const std::vector<CellForm>& forms)
+    {
+        m_text.truncate(0); // keeps the buffers for the next record
+        m_ends.clear();
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (forms[i] == CellForm::DisplayDate) {
+                const QVariant value = rs.value(int(i));
+                if (!value.isNull())
+                    m_text += DBDateDisp(value);
+            } else {
+                rs.appendText(int(i), &m_text);
+            }
+            m_ends.push_back(m_text.size());
         }
-        *line += u'\t';
+        m_views.clear();
+        qsizetype begin = 0;
+        for (const qsizetype end : m_ends) {
+            m_views.push_back(QStringView(m_text).sliced(begin, end - begin));
+            begin = end;
+        }
     }
-}
+    std::span<const QStringView> cells() const { return m_views; }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+    std::vector<QStringView> m_views;
+};
 
 void recordTypes(Grid& grid, const Recordset& rs)
 {
@@ -77,11 +95,11 @@ void recordTypes(Grid& grid, const Recordset& rs)
 int appendRecords(Grid& grid, Recordset& rs, bool convertDates)
 {
     const std::vector<CellForm> forms = cellForms(rs, convertDates);
-    QString line;
+    RecordCells record;
     int count = 0;
     while (!rs.eof()) {
-        buildLine(rs, forms, &line);
-        grid.AddItem(line);
+        record.read(rs, forms);
+        grid.AddRow(record.cells());
         grid.setRowData(grid.Rows() - 1, RowLoaded);
         ++count;
         rs.moveNext();
@@ -141,11 +159,11 @@ bool loadRow(Grid& grid, const QString& sql, const QString& errorName, int* coun
         const int at = grid.Row();
         grid.RemoveItem(at);
         const std::vector<CellForm> forms = cellForms(rs, true);
-        QString line;
+        RecordCells record;
         int next = at;
         while (!rs.eof()) {
-            buildLine(rs, forms, &line);
-            grid.AddItem(line, next);
+            record.read(rs, forms);
+            grid.AddRow(record.cells(), next);
             grid.setRowData(next, RowLoaded);
             ++next;
             if (count)

@@ -332,7 +332,7 @@ void fmHCTList::QueryData()
                 rs.text(u"HCTNo"_s), rs.text(u"SendName"_s), rs.text(u"SendAddr"_s), rs.text(u"SendTEL"_s),
                 number(u"SendCount"_s), number(u"PayAmt"_s), rs.text(u"SendTime"_s), rs.text(u"SendRemark"_s),
                 rs.text(u"Remark"_s), rs.text(u"OptFlag"_s)};
-            m_fgList->AddItem(cells.join(u'\t'));
+            m_fgList->AddRow(cells);
             ShowRow(m_fgList->Rows() - 1);
             rs.moveNext();
         }

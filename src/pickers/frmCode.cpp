@@ -56,10 +56,10 @@ bool frmCode::FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL)
                 return false;
             pFG.setRedraw(false);
             for (; !rs.eof(); rs.moveNext()) {
-                QString line;
+                QStringList cells;
                 for (int i = 0; i < rs.fieldCount(); ++i)
-                    line += rs.text(i) + u'\t';
-                pFG.AddItem(line);
+                    cells += rs.text(i);
+                pFG.AddRow(cells);
                 pFG.setRowData(pFG.Rows() - 1, platform::RowLoaded);
             }
             pFG.setRedraw(true);

@@ -157,7 +157,8 @@ bool frmCombo::PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2
             m_fgCode->setRows(1);
             m_fgCode->setRedraw(false);
             for (; !pRST.eof(); pRST.moveNext())
-                m_fgCode->AddItem(pRST.text(0) + u'\t' + (pRST.fieldCount() > 1 ? pRST.text(1) : QString()));
+                m_fgCode->AddRow(
+                    QStringList {pRST.text(0), pRST.fieldCount() > 1 ? pRST.text(1) : QString()});
             m_fgCode->setRedraw(true);
             m_fgCode->setColWidth(0, 2500);
             m_lastSQL.clear();

@@ -156,7 +156,7 @@ void frmSure::PickRST(platform::Recordset& pRST)
             m_fgList->setRows(0);
             if (!pRST.eof()) {
                 for (int f = 0; f < pRST.fieldCount(); ++f)
-                    m_fgList->AddItem(pRST.fieldName(f));
+                    m_fgList->AddRow(QStringList {pRST.fieldName(f)});
                 m_fgList->setFixedCols(1);
                 for (; !pRST.eof(); pRST.moveNext()) {
                     const int col = m_fgList->Cols();

@@ -8,6 +8,7 @@
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "util/ProgramRecords.h"
+#include "util/SqlText.h"
 
 using namespace Qt::StringLiterals;
 using platform::Grid;
@@ -157,16 +158,59 @@ private Q_SLOTS:
         QCOMPARE(grid.Rows(), 1);
     }
 
-    void tabInAValueSpillsIntoTheNextCell()
+    void valuesArriveWhole_data()
     {
-        QVERIFY(testenv::openMain(m_db.sqlite));
+        testenv::Backends::addColumn();
+        QTest::addColumn<int>("loader");
+        const char* names[] = {"LoadFG", "FGLoad", "LoadFGRow", "FGList"};
+        for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
+            for (int loader = 0; loader < 4; ++loader)
+                QTest::addRow("%s %s", qPrintable(backend), names[loader]) << backend << loader;
+        }
+    }
+
+    // Tabs, line breaks and (where the engine keeps one) NUL stay in their
+    // cell; the cells after it keep their columns.
+    void valuesArriveWhole()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(int, loader);
         seed();
+        QString value = u"tab\there\r\nCR\rLF\n"_s;
+        gCnn().execute(u"UPDATE SUPP SET SuppSName = "_s + SqlStr(value) + u" WHERE SuppNo = 'S0002'"_s);
+        if (backend == u"sqlite") {
+            gCnn().execute(
+                u"UPDATE SUPP SET SuppSName = SuppSName || char(0) || 'z' WHERE SuppNo = 'S0002'"_s);
+            value += QChar(0) + u"z"_s;
+        }
+        const QString query = u"Select SuppNo , SuppSName , SuppName , UserID From SUPP "_s;
+        const QString one = query + u"Where SuppNo = 'S0002'"_s;
         Grid grid;
-        header(grid, u"No|Short|Name"_s);
-        QVERIFY(LoadFG(grid, u"Select SuppNo , SuppSName , SuppName From SUPP Order By SuppNo"_s));
-        QCOMPARE(cells(grid, 1),
-            (QStringList {
-                u"S0001|順發五金|順發五金企業有限公司"_s, u"S0002|tab|here"_s, u"S0003|益新|益新樹脂"_s}));
+        header(grid, u"No|Short|Name|User"_s);
+        int row = 1;
+        switch (loader) {
+        case 0:
+            QVERIFY(LoadFG(grid, one));
+            break;
+        case 1:
+            QVERIFY(FGLoad(grid, one));
+            break;
+        case 2:
+            grid.AddItem(u"A\ta"_s);
+            grid.AddItem(u"B\tb"_s);
+            grid.setRow(2);
+            QVERIFY(LoadFGRow(grid, one));
+            row = 2;
+            break;
+        default:
+            QVERIFY(FGList(grid, one));
+            break;
+        }
+        QCOMPARE(grid.Cols(), 4);
+        QCOMPARE(grid.TextMatrix(row, 0), u"S0002"_s);
+        QCOMPARE(grid.TextMatrix(row, 1), value);
+        QCOMPARE(grid.TextMatrix(row, 2), u"after"_s);
+        QCOMPARE(grid.TextMatrix(row, 3), u"ZMSA"_s);
     }
 
     void supplierListNumbersAndStamps_data() { testenv::Backends::addRows(); }

@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 
@@ -242,13 +243,31 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
 
 void Grid::AddItem(const QString& text, int index)
 {
+    insertDataRow(index, [&](int at) { m_model->insertLine(at, text); });
+}
+
+void Grid::AddRow(std::span<const QStringView> cells, int index)
+{
+    insertDataRow(index, [&](int at) { m_model->insertRow(at, cells); });
+}
+
+void Grid::AddRow(const QStringList& cells, int index)
+{
+    QVarLengthArray<QStringView, 64> views;
+    for (const QString& cell : cells)
+        views.append(cell);
+    AddRow(std::span<const QStringView>(views.data(), size_t(views.size())), index);
+}
+
+template<typename Insert> void Grid::insertDataRow(int index, Insert&& insert)
+{
     if (index < 0 || index >= Rows()) {
-        m_model->insertLine(Rows(), text);
+        insert(Rows());
         return;
     }
     {
         QScopedValueRollback guard(m_syncing, true);
-        m_model->insertLine(index, text);
+        insert(index);
     }
     syncViewCurrent();
 }

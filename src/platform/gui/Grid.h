@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
+#include <span>
 
 namespace platform {
 
@@ -70,6 +72,10 @@ public:
     // appends; otherwise the row is inserted there (never among the fixed
     // rows) and the rows from there on move down.
     void AddItem(const QString& text, int index = -1);
+    // AddItem from the cells themselves: a cell keeps whatever it holds,
+    // tabs and line breaks included (the loaders' way in).
+    void AddRow(std::span<const QStringView> cells, int index = -1);
+    void AddRow(const QStringList& cells, int index = -1);
     // Removes a data row; fixed rows stay.
     void RemoveItem(int row);
     // The row mark (RowMark).
@@ -191,6 +197,7 @@ private:
     int gridRow(int viewRow) const { return viewRow + headerRows(); }
     void setCurrentCell(int row, int col, bool toView);
     void syncViewCurrent();
+    template<typename Insert> void insertDataRow(int index, Insert&& insert);
     void clampCurrent();
     void afterReset();
     void applyRowHeights();

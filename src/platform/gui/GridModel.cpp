@@ -581,9 +581,21 @@ void GridModel::setRowTexts(int row, std::span<const QStringView> texts)
 
 void GridModel::insertLine(int row, QStringView line)
 {
-    row = std::clamp(row, m_fixedRows, rows());
     GridRow r;
     r.cells = RowCells::fromLine(line, cols());
+    insertDataRow(row, std::move(r));
+}
+
+void GridModel::insertRow(int row, std::span<const QStringView> texts)
+{
+    GridRow r;
+    r.cells = RowCells::fromCells(texts.data(), int(std::min(texts.size(), size_t(cols()))));
+    insertDataRow(row, std::move(r));
+}
+
+void GridModel::insertDataRow(int row, GridRow&& r)
+{
+    row = std::clamp(row, m_fixedRows, rows());
     // Appending while Redraw is off (the loaders' path) joins the pending
     // reset instead of signalling each row.
     if (!m_redraw) {

@@ -121,6 +121,9 @@ public:
     // A row from a tab-separated line, pieces beyond the last column dropped;
     // inserted among the data rows at row, or appended when row is rows().
     void insertLine(int row, QStringView line);
+    // A row from its cells, kept whole whatever they hold (tabs included);
+    // cells beyond the last column dropped; placed as insertLine places it.
+    void insertRow(int row, std::span<const QStringView> texts);
     void removeDataRow(int row);
     // Empties every cell and drops the cell colours.
     void clearTexts();
@@ -149,6 +152,7 @@ private:
     GridColumn* columnAt(int col);
     const GridRow& storedRow(int row) const;
     const GridColumn& storedColumn(int col) const;
+    void insertDataRow(int row, GridRow&& r);
     template<typename Change> void resetting(Change&& change);
     template<typename Parts> void setFixed(int& fixed, Parts& parts, int n);
     void cellChanged(int row1, int col1, int row2, int col2);
