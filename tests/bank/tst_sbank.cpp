@@ -4,6 +4,7 @@
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "supplier/SupplierFixture.h"
+#include "util/SqlText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -162,6 +163,47 @@ private Q_SLOTS:
         QVERIFY(!SupplierFixture::one(u"SELECT UpdDate FROM SBank WHERE SuppNo = 'S0103'"_s).isEmpty());
         QVERIFY(SupplierFixture::one(u"SELECT FileDate FROM SBank WHERE SuppNo = 'S0103'"_s)
                     .startsWith(u"2020/01/02"_s));
+    }
+
+    void valuesWithTabsSurviveASave_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("account name") << u"AccName"_s << u"洛馬\t實業"_s;
+        QTest::newRow("remark") << u"Remark"_s << u"前\t後\r\n第二行\r第三\n行"_s;
+    }
+
+    // 存檔 without edits writes back every value as listed, tabs and line
+    // breaks included.
+    void valuesWithTabsSurviveASave()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const QString only = u" WHERE SuppNo = 'S0106'"_s;
+        const QString where = u" FROM SBank"_s + only;
+        gCnn().execute(u"DELETE"_s + where);
+        gCnn().execute(u"INSERT INTO SBank (SuppNo, BankKey, BankNo, HChange, UserID, UpdUserID, FileDate, "_s
+            + field + u") VALUES ('S0106', '004', '012-3', 15, 'ZMSA', '', '2020/01/02 03:04:05', "_s
+            + SqlStr(value) + u')');
+        const auto stored = [&] {
+            platform::Recordset rs = gCnn().openRecordset(
+                u"SELECT BankKey , BankNo , AccName , HChange , Remark , UserID"_s + where);
+            QStringList texts;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                texts += rs.text(i);
+            return texts;
+        };
+        const QStringList before = stored();
+        QCOMPARE(before.size(), 6);
+        QCOMPARE(SupplierFixture::one(u"SELECT "_s + field + where), value);
+        withWindow(u"S0106"_s, [&](fmSBANK& w) {
+            QCOMPARE(w.box(u"txt"_s + field)->text(), value);
+            QCOMPARE(w.box(u"txtHChange"_s)->text(), u"15"_s);
+            save(w);
+            QCOMPARE(w.elaMsg()->caption(), u"存檔完成"_s);
+        });
+        QCOMPARE(SupplierFixture::one(u"SELECT UpdUserID"_s + where), u"CLERK01"_s); // it was written
+        QCOMPARE(stored(), before);
     }
 
     void bankPickerFillsKeyAndName()

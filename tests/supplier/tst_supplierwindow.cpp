@@ -3,9 +3,11 @@
 #include "pickers/frmCombo.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "supplier/SuppColumns.h"
 #include "supplier/SupplierFixture.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
+#include "util/SqlText.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -267,6 +269,48 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
         QCOMPARE(box(u"txtSuppName"_s)->text(), name);
         QCOMPARE(SupplierFixture::one(u"SELECT SuppName FROM SUPP WHERE SuppNo = 'S0030'"_s), name);
+    }
+
+    void valuesWithTabsSurviveASave_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("boxName");
+        QTest::newRow("remark") << u"Remark"_s << u"前\t後\r\n第二行\r第三\n行"_s << u"txtRemark"_s;
+        QTest::newRow("name") << u"SuppName"_s << u"甲\t乙"_s << u"txtSuppName"_s;
+    }
+
+    // A listed value holding a tab or line break shows whole on the record
+    // page and a save without edits writes the record back as it was.
+    void valuesWithTabsSurviveASave()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, boxName);
+        const QString only = u" WHERE SuppNo = 'S0070'"_s;
+        const QString where = u" FROM SUPP"_s + only;
+        gCnn().execute(
+            u"UPDATE SUPP SET "_s + field + u" = "_s + SqlStr(value) + u", PayCount = 15"_s + only);
+        const QString columns = u"SELECT SuppName , PayCount , TaxRate , MiscInfo , Remark , UserID"_s;
+        const auto stored = [&] {
+            platform::Recordset rs = gCnn().openRecordset(columns + where);
+            QStringList texts;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                texts += rs.text(i);
+            return texts;
+        };
+        const QStringList before = stored();
+        QCOMPARE(before.size(), 6);
+        QCOMPARE(SupplierFixture::one(u"SELECT "_s + field + where), value);
+
+        query(QString(), u"S0070"_s, u"S0070"_s);
+        QCOMPARE(w->fgList()->TextMatrix(1, SuppUserID), before[5]);
+        QCOMPARE(box(boxName)->text(), value);
+        QCOMPARE(box(u"txtPayCount"_s)->text(), u"15"_s);
+        click(u"cmdUpdate"_s);
+        click(u"cmdExec"_s);
+        QCOMPARE(panel(), LocalMsg(u"UPDATED"_s));
+        QCOMPARE(stored(), before);
     }
 
     void otherUsersCannotTypeTheNumber()
