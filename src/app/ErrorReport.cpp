@@ -1,6 +1,7 @@
 #include "app/ErrorReport.h"
 
 #include "platform/CodePage.h"
+#include "platform/Database.h"
 #include "platform/Os.h"
 #include "util/ProgramRecords.h"
 
@@ -40,7 +41,34 @@ void clearBig(const QString& path, double limitKB)
         QFile::remove(path);
 }
 
+// The box: the sentence the user reads first, the entry below for support
+// staff. The error file keeps the entry alone.
+QString boxText(const QString& entry, const AppError& error)
+{
+    const QString sentence = EngineFaultSentence(error);
+    return sentence.isEmpty() ? entry : sentence + CrLf + CrLf + entry;
+}
+
 } // namespace
+
+QString EngineFaultSentence(const AppError& error)
+{
+    switch (platform::engineFault(error)) {
+    case platform::EngineFault::Busy:
+        return u"資料庫正由其他使用者使用中或已被鎖定, 請稍候再試一次."_s;
+    case platform::EngineFault::ReadOnly:
+        return u"資料庫目前為唯讀, 無法寫入資料, 請洽系統管理人員."_s;
+    case platform::EngineFault::ConnectionLost:
+        return u"與資料庫的連線已中斷. 請確認伺服器與網路正常後再執行一次, 程式會自動重新連線."_s;
+    case platform::EngineFault::UniqueKey:
+        return u"已有相同鍵值的資料, 資料重複無法存入."_s;
+    case platform::EngineFault::DiskFull:
+        return u"磁碟空間已滿, 無法寫入資料, 請洽系統管理人員."_s;
+    case platform::EngineFault::None:
+        break;
+    }
+    return {};
+}
 
 QString ErrorEntryMessage(const QString& name, const AppError& error)
 {
@@ -61,7 +89,7 @@ void ReportError(const QString& name, const AppError& error)
     platform::beep();
     const QString message = ErrorEntryMessage(name, error);
     writeEntry(message);
-    platform::msgBox(message, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    platform::msgBox(boxText(message, error), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     platform::restoreCursor();
 }
 
@@ -75,8 +103,8 @@ MsgAnswer ReportErrorAsk(const QString& name, const AppError& error)
     platform::beep();
     const QString message = ErrorEntryMessage(name, error);
     writeEntry(message);
-    const MsgAnswer answer = platform::msgBox(
-        message + u"  是否要繼續執行作業?"_s, platform::MsgButtons::YesNo, platform::MsgIcon::Warning);
+    const MsgAnswer answer = platform::msgBox(boxText(message, error) + u"  是否要繼續執行作業?"_s,
+        platform::MsgButtons::YesNo, platform::MsgIcon::Warning);
     platform::restoreCursor();
     return answer == MsgAnswer::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }

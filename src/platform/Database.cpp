@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStringDecoder>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <sqlite3.h>
@@ -100,9 +101,17 @@ QString errorText(const QSqlError& error)
     if (text.isEmpty())
         text = error.text().trimmed();
     const QString code = error.nativeErrorCode();
+    if (text.isEmpty())
+        return code;
     if (!code.isEmpty() && !text.contains(code))
         text += u" ("_s + code + u')';
     return text;
+}
+
+// SQL states of a connection the server ended or never kept.
+bool lostState(const QString& code)
+{
+    return code.startsWith(u"08") || code == u"57P01" || code == u"57P02" || code == u"57P03";
 }
 
 DataType typeFromDeclared(const QString& declared)
@@ -393,6 +402,30 @@ QString ConnectionText::value(const QString& text, const QString& key)
 bool ConnectionText::has(const QString& text, const QString& key)
 {
     return parse(text).has(QStringView(key));
+}
+
+EngineFault engineFault(const AppError& error)
+{
+    if (error.number == ErrDbConnect)
+        return EngineFault::ConnectionLost;
+    if (error.number != ErrDbCommand)
+        return EngineFault::None;
+    // The embedded engine's fixed texts and the server's SQL states.
+    const auto any = [&](std::initializer_list<QStringView> marks) {
+        return std::any_of(marks.begin(), marks.end(),
+            [&](QStringView mark) { return error.description.contains(mark, Qt::CaseInsensitive); });
+    };
+    if (any({u"database is locked", u"table is locked", u"(55P03)", u"(40P01)", u"(40001)"}))
+        return EngineFault::Busy;
+    if (any({u"readonly database", u"read-only", u"(25006)"}))
+        return EngineFault::ReadOnly;
+    if (any({u"UNIQUE constraint failed", u"duplicate key", u"(23505)"}))
+        return EngineFault::UniqueKey;
+    if (any({u"disk is full", u"No space left on device", u"(53100)"}))
+        return EngineFault::DiskFull;
+    if (any({u"server closed the connection", u"no connection to the server", u"(57P01)"}))
+        return EngineFault::ConnectionLost;
+    return EngineFault::None;
 }
 
 QString maskPassword(const QString& connectionText)
@@ -736,9 +769,50 @@ bool Connection::isOpen() const
 
 void Connection::fail(long number, const QString& what, const QString& detail)
 {
-    const AppError error {number, detail.isEmpty() ? what : what + u' ' + detail};
+    QString text = detail.isEmpty() ? what : what + u' ' + detail;
+    // An engine that gives no text at all still must not leave the box empty.
+    if (text.trimmed().isEmpty())
+        text = u"Unspecified error"_s;
+    const AppError error {number, text};
     m_errors = {error};
     throw error;
+}
+
+void Connection::failStatement(const QSqlError& error)
+{
+    const QString text = errorText(error);
+    if (m_backend != Backend::SQLite && !answers(error)) {
+        m_lost = true;
+        m_inTransaction = false; // the server dropped it with the connection
+        fail(ErrDbConnect, text, {});
+    }
+    fail(ErrDbCommand, text, {});
+}
+
+bool Connection::answers(const QSqlError& error)
+{
+    if (lostState(error.nativeErrorCode()))
+        return false;
+    // A live server answers even a refusal with its state; a dead link has none.
+    QSqlQuery probe(database());
+    if (probe.exec(u"SELECT 1"_s))
+        return true;
+    const QString code = probe.lastError().nativeErrorCode();
+    return !code.isEmpty() && !lostState(code);
+}
+
+void Connection::reopenIfLost()
+{
+    if (!m_lost)
+        return;
+    const QString text = m_connectionText;
+    try {
+        open(text);
+    } catch (...) {
+        // The server is still away: the next statement tries again.
+        m_lost = true;
+        throw;
+    }
 }
 
 void Connection::open(const QString& connectionText)
@@ -799,6 +873,7 @@ void Connection::open(const QString& connectionText)
     m_provider = engine.providerName;
     m_connectionText = connectionText;
     m_dataSource = parsed.host;
+    m_lost = false;
 
     if (engine.backend == Backend::SQLite) {
         // A file that is not a database opens fine; the first read tells.
@@ -826,6 +901,7 @@ void Connection::close()
     m_backend = Backend::None;
     m_provider.clear();
     m_inTransaction = false;
+    m_lost = false;
 }
 
 QSqlQuery Connection::newQuery() const
@@ -841,16 +917,18 @@ QSqlQuery Connection::newQuery() const
 
 int Connection::execute(const QString& sql)
 {
+    reopenIfLost();
     QSqlQuery query = newQuery();
     trace(sql);
     if (!query.exec(sql))
-        fail(ErrDbCommand, errorText(query.lastError()), {});
+        failStatement(query.lastError());
     const int affected = query.numRowsAffected();
     return affected < 0 ? 0 : affected;
 }
 
 Recordset Connection::openRecordset(const QString& sql)
 {
+    reopenIfLost();
     if (m_backend == Backend::SQLite) {
         trace(sql);
         const QVariant handle = database().driver()->handle();
@@ -875,7 +953,7 @@ Recordset Connection::openRecordset(const QString& sql)
     QSqlQuery query = newQuery();
     trace(sql);
     if (!query.exec(sql))
-        fail(ErrDbCommand, errorText(query.lastError()), {});
+        failStatement(query.lastError());
     return Recordset(std::move(query), m_backend);
 }
 
@@ -883,12 +961,13 @@ void Connection::beginTrans()
 {
     if (m_inTransaction)
         raise(ErrDbCommand, u"Only one transaction can be open on a connection."_s);
+    reopenIfLost();
     // SQLite: take the write lock at once, so that two workstations wait for
     // each other instead of failing half-way through a transaction.
     if (m_backend == Backend::SQLite)
         execute(u"BEGIN IMMEDIATE"_s);
     else if (!database().transaction())
-        fail(ErrDbCommand, errorText(database().lastError()), {});
+        failStatement(database().lastError());
     m_inTransaction = true;
 }
 
@@ -899,7 +978,7 @@ void Connection::commitTrans()
     if (m_backend == Backend::SQLite)
         execute(u"COMMIT"_s);
     else if (!database().commit())
-        fail(ErrDbCommand, errorText(database().lastError()), {});
+        failStatement(database().lastError());
     m_inTransaction = false;
 }
 
@@ -927,13 +1006,14 @@ Recordset Command::run(const QString& parameter)
 {
     // Each run hands its executed query to the record set it returns, so the
     // statement is prepared again for the next run.
+    m_connection.reopenIfLost();
     QSqlQuery query = m_connection.newQuery();
     trace(m_sql);
     if (!query.prepare(m_sql))
-        m_connection.fail(ErrDbCommand, errorText(query.lastError()), {});
+        m_connection.failStatement(query.lastError());
     query.bindValue(0, parameter);
     if (!query.exec())
-        m_connection.fail(ErrDbCommand, errorText(query.lastError()), {});
+        m_connection.failStatement(query.lastError());
     return Recordset(std::move(query), m_connection.m_backend);
 }
 

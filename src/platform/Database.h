@@ -101,6 +101,11 @@ struct ConnectionText
     static bool has(const QString& text, const QString& key);
 };
 
+// What a failed database call means to the user. None: nothing the user can
+// act on beyond reading the engine's text.
+enum class EngineFault { None, Busy, ReadOnly, ConnectionLost, UniqueKey, DiskFull };
+EngineFault engineFault(const AppError& error);
+
 // The connection text with every password value replaced by "****", for
 // anything that is shown, logged or written to a file.
 QString maskPassword(const QString& connectionText);
@@ -187,6 +192,8 @@ public:
     void open(const QString& connectionText);
     void close();
     bool isOpen() const;
+    // The server went away; the next statement opens the connection again.
+    bool lost() const { return m_lost; }
 
     QString provider() const { return m_provider; }
     QString connectionString() const { return m_connectionText; }
@@ -210,6 +217,11 @@ public:
 private:
     friend class Command;
     [[noreturn]] void fail(long number, const QString& what, const QString& detail);
+    // A statement the engine refused: raised as a lost connection when the
+    // connection no longer answers.
+    [[noreturn]] void failStatement(const QSqlError& error);
+    bool answers(const QSqlError& error);
+    void reopenIfLost();
     QSqlQuery newQuery() const;
 
     QString m_name; // QSqlDatabase connection name, unique per object
@@ -220,6 +232,7 @@ private:
     int m_connectTimeout = 15;
     int m_commandTimeout = 30;
     bool m_inTransaction = false;
+    bool m_lost = false;
     QList<AppError> m_errors;
 };
 

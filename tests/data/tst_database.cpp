@@ -1,14 +1,87 @@
+#include "app/ErrorReport.h"
+#include "app/Global.h"
 #include "common/TestEnv.h"
 #include "data/Connection.h"
+#include "platform/CodePage.h"
 #include "platform/Database.h"
+#include "platform/Interaction.h"
 #include "platform/UserSettings.h"
 #include "supplier/fdSUPP.h"
 #include "util/Scrambler.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using platform::DataType;
+using platform::EngineFault;
+
+namespace {
+
+// A PostgreSQL server of the test's own, to stop and start at will; the
+// shared one of the run is never stopped.
+class ThrowawayServer
+{
+public:
+    ThrowawayServer()
+    {
+        const QStringList bins = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (bins.isEmpty() || !m_dir.isValid())
+            return;
+        m_bin = u"/usr/lib/postgresql/"_s + bins.last() + u"/bin/"_s;
+        m_port = 26000 + int(QCoreApplication::applicationPid() % 2000);
+        QFile::setPermissions(m_dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther);
+        m_ok = run(u"initdb"_s,
+            {u"-D"_s, data(), u"-U"_s, u"postgres"_s, u"--auth-host=trust"_s, u"--auth-local=trust"_s});
+    }
+    ~ThrowawayServer()
+    {
+        if (m_ok)
+            stop();
+    }
+    Q_DISABLE_COPY_MOVE(ThrowawayServer)
+
+    bool ok() const { return m_ok; }
+    QString text() const
+    {
+        return u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=postgres;User ID=postgres"_s
+            .arg(m_port);
+    }
+    bool start()
+    {
+        return run(u"pg_ctl"_s,
+            {u"-D"_s, data(), u"-l"_s, m_dir.path() + u"/server.log"_s, u"-w"_s, u"-o"_s,
+                u"-p %1 -k %2 -c listen_addresses=127.0.0.1"_s.arg(m_port).arg(m_dir.path()), u"start"_s});
+    }
+    bool stop() { return run(u"pg_ctl"_s, {u"-D"_s, data(), u"-m"_s, u"fast"_s, u"-w"_s, u"stop"_s}); }
+
+private:
+    QString data() const { return m_dir.path() + u"/data"_s; }
+    // The server refuses to run as root: run its tools as postgres then.
+    bool run(const QString& tool, QStringList args)
+    {
+        QString program = m_bin + tool;
+        if (qEnvironmentVariable("USER") == u"root" || QDir::homePath() == u"/root") {
+            args.prepend(program);
+            args = QStringList {u"-u"_s, u"postgres"_s, u"--"_s} + args;
+            program = u"runuser"_s;
+        }
+        QProcess process;
+        process.start(program, args);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    int m_port = 0;
+    bool m_ok = false;
+};
+
+} // namespace
 
 // The database layer on both engines: field type codes, values without loss,
 // transactions, affected rows and provider errors.
@@ -149,6 +222,128 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(platform::AppError, cnn->execute(u"SELECT * FROM NoSuchTable"_s));
         cnn->rollbackTrans();
         QVERIFY(!cnn->openRecordset(u"SELECT count(*) FROM SUPP"_s).eof());
+    }
+
+    // The common engine errors reach the user as one plain sentence, the
+    // engine's text below it; the error file keeps the entry alone.
+    void engineFaults_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("blocker"); // held open on a second connection
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("fault");
+        const QStringList table {u"DROP TABLE IF EXISTS T_F"_s, u"CREATE TABLE T_F (K INTEGER PRIMARY KEY)"_s,
+            u"INSERT INTO T_F VALUES (1)"_s};
+        const QString insert = u"INSERT INTO T_F VALUES (1)"_s;
+        const QString del = u"DELETE FROM T_F"_s;
+        for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
+            const bool pg = backend == u"postgresql";
+            QTest::addRow("%s unique", qPrintable(backend))
+                << backend << table << QStringList() << insert << int(EngineFault::UniqueKey);
+            QTest::addRow("%s read-only", qPrintable(backend))
+                << backend
+                << table
+                    + QStringList {pg ? u"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"_s
+                                      : u"PRAGMA query_only=1"_s}
+                << QStringList() << del << int(EngineFault::ReadOnly);
+            QTest::addRow("%s busy", qPrintable(backend))
+                << backend
+                << table + QStringList {pg ? u"SET lock_timeout='200ms'"_s : u"PRAGMA busy_timeout=0"_s}
+                << QStringList {pg ? u"LOCK TABLE T_F IN ACCESS EXCLUSIVE MODE"_s : u"DELETE FROM T_F"_s}
+                << (pg ? u"SELECT * FROM T_F"_s : insert) << int(EngineFault::Busy);
+        }
+        QTest::newRow("sqlite disk full")
+            << u"sqlite"_s << table + QStringList {u"PRAGMA max_page_count=1"_s} << QStringList()
+            << u"CREATE TABLE T_FULL (X TEXT)"_s << int(EngineFault::DiskFull);
+    }
+
+    void engineFaults()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, blocker);
+        QFETCH(QString, failing);
+        QFETCH(int, fault);
+        for (const QString& sql : setup)
+            gCnn().openRecordset(sql);
+        platform::Connection second;
+        if (!blocker.isEmpty()) {
+            second.open(m_db.text(backend));
+            second.beginTrans();
+            for (const QString& sql : blocker)
+                second.execute(sql);
+        }
+        QFile::remove(gGlobal.ErrFile);
+        platform::ScriptedInteraction ui;
+        try {
+            gCnn().execute(failing);
+            QFAIL("must raise");
+        } catch (const platform::AppError& e) {
+            QCOMPARE(int(platform::engineFault(e)), fault);
+            ReportError(u"Save"_s, e);
+            const QString sentence = EngineFaultSentence(e);
+            QVERIFY(!sentence.isEmpty());
+            QCOMPARE(ui.boxes.size(), 1);
+            QVERIFY(ui.boxes[0].text.startsWith(sentence + u"\r\n"_s));
+            QVERIFY(ui.boxes[0].text.contains(e.description));
+            QFile err(gGlobal.ErrFile);
+            QVERIFY(err.open(QIODevice::ReadOnly));
+            const QString file = platform::fromCodePage(err.readAll());
+            QVERIFY(file.contains(e.description));
+            QVERIFY(!file.contains(sentence));
+        }
+        if (second.inTransaction())
+            second.rollbackTrans();
+    }
+
+    // A connection the server dropped tells the user so, and the next
+    // statement opens it again once the server is back.
+    void lostConnectionReopens_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("ended by the server") << false;
+        QTest::newRow("server stopped and started") << true;
+    }
+
+    void lostConnectionReopens()
+    {
+        MQ_REQUIRE_PG();
+        QFETCH(bool, restart);
+        ThrowawayServer server;
+        QVERIFY(server.ok());
+        QVERIFY(server.start());
+        QVERIFY(testenv::openMain(server.text()));
+        QCOMPARE(gCnn().openRecordset(u"SELECT 1"_s).value(0).toInt(), 1);
+
+        platform::ScriptedInteraction ui;
+        const auto failsAsLost = [&] {
+            try {
+                gCnn().openRecordset(u"SELECT 2"_s);
+                return false;
+            } catch (const platform::AppError& e) {
+                ReportError(u"ReQuery"_s, e);
+                return e.number == platform::ErrDbConnect && !e.description.trimmed().isEmpty();
+            }
+        };
+        if (restart) {
+            QVERIFY(server.stop());
+            QVERIFY(failsAsLost());
+            QVERIFY(failsAsLost()); // still away: each command tries and tells again
+            QVERIFY(server.start());
+        } else {
+            platform::Connection admin;
+            admin.open(server.text());
+            admin.execute(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                          u"WHERE application_name = 'MQ724' AND pid <> pg_backend_pid()"_s);
+            QVERIFY(failsAsLost());
+        }
+        QCOMPARE(ui.boxes.size(), restart ? 2 : 1);
+        for (const auto& box : ui.boxes)
+            QVERIFY(box.text.startsWith(EngineFaultSentence({platform::ErrDbConnect, u"x"_s})));
+        QCOMPARE(gCnn().openRecordset(u"SELECT 3"_s).value(0).toInt(), 3);
+        QVERIFY(!gCnn().lost());
+        gCnnHolder().reset();
     }
 
     void preparedCommand_data() { testenv::Backends::addRows(); }
