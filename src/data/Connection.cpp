@@ -30,8 +30,9 @@ QString WithPasswordClause(const QString& connectionText, const QString& passwor
         return connectionText;
     // Only a find from the second character on counts.
     if (connectionText.indexOf(u".Jet."_s, 1, Qt::CaseInsensitive) >= 1)
-        return connectionText + u";Jet OLEDB:Database Password="_s + password + u';';
-    return connectionText + u";Password="_s + password + u';';
+        return connectionText + u";Jet OLEDB:Database Password="_s + platform::ConnectionText::quote(password)
+            + u';';
+    return connectionText + u";Password="_s + platform::ConnectionText::quote(password) + u';';
 }
 
 bool InitGCNT(const QString& profileKey)

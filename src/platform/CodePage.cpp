@@ -123,10 +123,14 @@ QByteArray toCodePage(const QString& text)
         if (err == E2BIG)
             continue;
         // Unmappable character, lone surrogate or cut-off pair: one '?' per
-        // UTF-16 unit, then go on after it.
+        // character, so a whole surrogate pair is passed over at once.
         result.append('?');
-        in += 2;
-        inLeft -= 2;
+        const size_t skip = inLeft >= 4 && QChar::isHighSurrogate(qFromUnaligned<char16_t>(in))
+                && QChar::isLowSurrogate(qFromUnaligned<char16_t>(in + 2))
+            ? 4
+            : 2;
+        in += skip;
+        inLeft -= skip;
     }
     return result;
 }
@@ -187,8 +191,8 @@ QString cutToCodePageBytes(const QString& text, int maxBytes)
         const qsizetype len = charLength(text, pos);
         const QStringView ch = QStringView(text).mid(pos, len);
         const QByteArray encoded = encodeChar(ch);
-        // Unmappable units are written as one '?' each.
-        const qsizetype chBytes = encoded.isEmpty() ? len : encoded.size();
+        // An unmappable character, pair or not, is written as one '?'.
+        const qsizetype chBytes = encoded.isEmpty() ? 1 : encoded.size();
         if (bytes + chBytes > maxBytes)
             break;
         bytes += chBytes;

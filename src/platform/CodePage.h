@@ -8,8 +8,8 @@
 // character it knows is two bytes, lead byte first.
 namespace platform {
 
-// Characters the code page lacks become '?', one per UTF-16 unit, as the
-// Windows conversion does.
+// Characters the code page lacks become one '?' each; a surrogate pair is
+// one character, a lone surrogate is one as well.
 QByteArray toCodePage(const QString& text);
 
 // Bytes that do not form a character become U+FFFD.

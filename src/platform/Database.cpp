@@ -28,38 +28,82 @@ constexpr long ErrItemNotFound = 3265;
 
 using Pair = ConnectionText::Pair;
 
-// Splits "k1=v1;k2=\"v;2\";…" into pairs; quotes protect ';'.
+// One pair as it stands in the text: the value's raw span runs from just
+// after '=' to the ';' or the end, so that masking can replace it whole.
+struct RawPair
+{
+    Pair pair;
+    qsizetype rawBegin = 0;
+    qsizetype rawEnd = 0;
+    QChar quote; // null when the value was not quoted
+};
+
+// Splits "k1=v1;k2=\"v;2\";…" as OLE-DB does: a value that starts with a
+// quote runs to the matching quote, a doubled quote inside stands for one,
+// and ';' inside it is data.
+QList<RawPair> splitRaw(const QString& text)
+{
+    QList<RawPair> pairs;
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype semi = text.indexOf(u';', pos);
+        const qsizetype eq = text.indexOf(u'=', pos);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // No '=' in this part: not a pair.
+            if (semi < 0)
+                break;
+            pos = semi + 1;
+            continue;
+        }
+        RawPair raw;
+        raw.pair.key = text.mid(pos, eq - pos).trimmed();
+        raw.rawBegin = eq + 1;
+        qsizetype i = eq + 1;
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
+            raw.quote = text[i];
+            QString value;
+            ++i;
+            while (i < n) {
+                if (text[i] == raw.quote) {
+                    if (i + 1 < n && text[i + 1] == raw.quote) {
+                        value.append(raw.quote);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value.append(text[i++]);
+            }
+            raw.pair.value = value;
+            const qsizetype end = text.indexOf(u';', i);
+            i = end < 0 ? n : end;
+        } else {
+            i = semi < 0 ? n : semi;
+            raw.pair.value = text.mid(eq + 1, i - eq - 1).trimmed();
+        }
+        raw.rawEnd = i;
+        if (eq > pos && !raw.pair.key.isEmpty())
+            pairs.append(raw);
+        pos = i + 1;
+    }
+    return pairs;
+}
+
 QList<Pair> splitConnectionText(const QString& text)
 {
     QList<Pair> pairs;
-    QString part;
-    QChar quote;
-    auto flush = [&] {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq > 0) {
-            QString value = part.mid(eq + 1).trimmed();
-            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-                && value.back() == value.front())
-                value = value.mid(1, value.size() - 2);
-            pairs.append({part.left(eq).trimmed(), value});
-        }
-        part.clear();
-    };
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            if (part.contains(u'=') && part.mid(part.indexOf(u'=') + 1).trimmed().isEmpty())
-                quote = c;
-        } else if (c == u';') {
-            flush();
-            continue;
-        }
-        part.append(c);
-    }
-    flush();
+    for (const RawPair& raw : splitRaw(text))
+        pairs.append(raw.pair);
     return pairs;
+}
+
+bool isPasswordKey(const QString& key)
+{
+    return key.endsWith(u"password", Qt::CaseInsensitive) || key.compare(u"pwd", Qt::CaseInsensitive) == 0;
 }
 
 // The ODBC text for an ODBC provider: MSDASQL's own (its "Extended
@@ -428,14 +472,37 @@ EngineFault engineFault(const AppError& error)
     return EngineFault::None;
 }
 
+QString ConnectionText::quote(const QString& value)
+{
+    const bool plain = !value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')
+        && (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+    if (plain)
+        return value;
+    QString inner = value;
+    inner.replace(u'"', u"\"\""_s);
+    return u'"' + inner + u'"';
+}
+
 QString maskPassword(const QString& connectionText)
 {
     // Any key that ends in "Password" or is "PWD" (Jet OLEDB:Database Password,
-    // Password, PWD); the value runs to the next ';' or the end.
-    static const QRegularExpression re(
-        uR"(((?:^|;)\s*(?:[^;=]*password|pwd)\s*=)[^;]*)"_s, QRegularExpression::CaseInsensitiveOption);
+    // Password, PWD) loses its whole value, quoted or not; a quoted value that
+    // is itself a connection text (Extended Properties) is masked inside.
     QString masked = connectionText;
-    masked.replace(re, u"\\1****"_s);
+    const QList<RawPair> pairs = splitRaw(connectionText);
+    for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
+        const qsizetype length = it->rawEnd - it->rawBegin;
+        if (isPasswordKey(it->pair.key)) {
+            masked.replace(it->rawBegin, length, u"****"_s);
+        } else if (!it->quote.isNull() && it->pair.value.contains(u'=')) {
+            const QString inner = maskPassword(it->pair.value);
+            if (inner != it->pair.value) {
+                QString requoted = inner;
+                requoted.replace(it->quote, QString(2, it->quote));
+                masked.replace(it->rawBegin, length, it->quote + requoted + it->quote);
+            }
+        }
+    }
     return masked;
 }
 

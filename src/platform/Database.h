@@ -89,6 +89,9 @@ struct ConnectionText
     QString password; // "Password" or "PWD"
 
     static ConnectionText parse(const QString& text);
+    // The value as it is written after "Key=": as it is when nothing in it
+    // needs protecting, else in double quotes with inner ones doubled.
+    static QString quote(const QString& value);
 
     // The first pair's value, "" when the key is missing.
     QString value(QStringView key) const;
@@ -106,8 +109,8 @@ struct ConnectionText
 enum class EngineFault { None, Busy, ReadOnly, ConnectionLost, UniqueKey, DiskFull };
 EngineFault engineFault(const AppError& error);
 
-// The connection text with every password value replaced by "****", for
-// anything that is shown, logged or written to a file.
+// The connection text with every password value, quoted or not, replaced
+// by "****", for anything that is shown, logged or written to a file.
 QString maskPassword(const QString& connectionText);
 
 // The default text form of a field value: "" for null, dates as

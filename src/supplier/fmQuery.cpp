@@ -194,7 +194,8 @@ QString fmQuery::buildWhere() const
 {
     auto text = [this](const QString& name) { return m_boxes.value(name)->text(); };
     auto filled = [&](const QString& name) { return !text(name).trimmed().isEmpty(); };
-    auto like = [&](const QString& name) { return SqlStr(QString(u'%' + text(name) + u'%')); };
+    const bool backslashEscapes = gCnn().backend() == platform::Backend::PostgreSQL;
+    auto like = [&](const QString& name) { return SqlLikeStr(text(name), backslashEscapes); };
     QString where = u" Where  1 = 1 "_s;
     if (filled(u"txtSuppNoB"_s))
         where += u" And SuppNO >= "_s + SqlStr(text(u"txtSuppNoB"_s));

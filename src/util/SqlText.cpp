@@ -89,6 +89,14 @@ QString SqlStrClean(const QVariant& value)
     return quoted(value, true);
 }
 
+QString SqlLikeStr(const QString& text, bool backslashEscapes)
+{
+    QString pattern = text;
+    if (backslashEscapes)
+        pattern.replace(u'\\', u"\\\\"_s);
+    return SqlStr(QString(u'%' + pattern + u'%'));
+}
+
 double Val(const QString& text)
 {
     QString s;

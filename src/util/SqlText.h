@@ -15,6 +15,11 @@ QString SqlStrR(const QVariant& value);
 // The same literal as SqlStr; commas and line breaks inside stay as they are.
 QString SqlStrClean(const QVariant& value);
 
+// The quoted LIKE pattern "%" + text + "%", as SqlStr quotes it. '%' and '_'
+// stay wildcards. backslashEscapes: the engine takes '\' as LIKE's escape
+// (PostgreSQL), so each is doubled to match itself.
+QString SqlLikeStr(const QString& text, bool backslashEscapes);
+
 // The leading number of the value's text as a plain SQL numeric literal
 // (no exponent, no trailing ".0"); "0" when the text starts with no number.
 QString SqlNum(const QVariant& value);

@@ -67,6 +67,12 @@ private Q_SLOTS:
                                          << u"Data Source=a;Jet OLEDB:Database Password=****;"_s;
         QTest::newRow("pwd") << u"DSN=a;PWD=z"_s << u"DSN=a;PWD=****"_s;
         QTest::newRow("none") << u"Provider=SQLite;Data Source=/x"_s << u"Provider=SQLite;Data Source=/x"_s;
+        QTest::newRow("quoted, with ';' and doubled quotes")
+            << u"Data Source=h;Password=\"x;\"\"Leak-Tail-77\";User ID=u"_s
+            << u"Data Source=h;Password=****;User ID=u"_s;
+        QTest::newRow("inside extended properties")
+            << u"Provider=MSDASQL;Extended Properties=\"DSN=a;PWD=z;\""_s
+            << u"Provider=MSDASQL;Extended Properties=\"DSN=a;PWD=****;\""_s;
     }
 
     void maskedPassword()
@@ -74,6 +80,63 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, masked);
         QCOMPARE(platform::maskPassword(text), masked);
+    }
+
+    void quotedValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << u"pw"_s << u"pw"_s;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("semicolon") << u"a;b"_s << u"\"a;b\""_s;
+        QTest::newRow("double quotes") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s;
+        QTest::newRow("apostrophe") << u"it's"_s << u"\"it's\""_s;
+        QTest::newRow("leading blank") << u" x"_s << u"\" x\""_s;
+        QTest::newRow("tail that looks like a pair") << u"x;User ID=root"_s << u"\"x;User ID=root\""_s;
+    }
+
+    void quotedValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(platform::ConnectionText::quote(value), written);
+        const QString text = WithPasswordClause(u"Provider=PostgreSQL;User ID=u"_s, value);
+        const platform::ConnectionText parsed = platform::ConnectionText::parse(text);
+        QCOMPARE(parsed.password, value);
+        QCOMPARE(parsed.user, u"u"_s);
+        QCOMPARE(platform::maskPassword(text), u"Provider=PostgreSQL;User ID=u;Password=****;"_s);
+    }
+
+    // A password holding ';' and both quotes reaches the server whole and
+    // shows no part of itself once masked.
+    void passwordWithSemicolonOnPostgreSql()
+    {
+        MQ_REQUIRE_PG();
+        const QString role = u"mq724_semicolon"_s;
+        const QString password = u"a;b\"c'd;Leak-Tail-77"_s;
+        {
+            platform::Connection admin;
+            admin.open(testenv::pgAdminText());
+            admin.execute(u"DROP ROLE IF EXISTS "_s + role);
+            QString literal = password;
+            literal.replace(u'\'', u"''"_s);
+            admin.execute(u"CREATE ROLE "_s + role + u" LOGIN PASSWORD '"_s + literal + u'\'');
+        }
+        const platform::ConnectionText server = platform::ConnectionText::parse(testenv::pgAdminText());
+        const QString text
+            = WithPasswordClause(u"Provider=PostgreSQL;Data Source="_s + server.host + u";Port="_s
+                    + server.port + u";Initial Catalog="_s + server.database + u";User ID="_s + role,
+                password);
+        platform::Connection cnn;
+        cnn.open(text);
+        QCOMPARE(cnn.database().password(), password);
+        platform::Recordset rs = cnn.openRecordset(u"SELECT current_user"_s);
+        QCOMPARE(rs.text(0), role);
+        rs.close();
+        const QString masked = platform::maskPassword(text);
+        for (const QString& part : {u"a;b"_s, u"c'd"_s, u"\"c"_s, u"Leak-Tail-77"_s})
+            QVERIFY2(!masked.contains(part), qPrintable(masked));
+        QVERIFY(masked.endsWith(u";Password=****;"_s));
     }
 
     void dialectByKind_data()

@@ -42,7 +42,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_fx.setUp());
+        QVERIFY(m_fx.setUp(u"mq724_query"_s));
         // Enough suppliers to pass the 2000-row threshold, named to be found.
         platform::Connection cnn;
         cnn.open(m_fx.suite);
@@ -191,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(w->fgList()->Rows(), 3);
         QCOMPARE(w->fgList()->TextMatrix(1, 1), u"S0101"_s);
         QCOMPARE(w->fgList()->TextMatrix(2, 1), u"S0102"_s);
+    }
+
+    // A criterion matches its own text on every engine; only '%' and '_'
+    // are wildcards.
+    void likeFindsItsOwnText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("path") << u"txtSuppName"_s << u"C:\\temp\\new"_s << u"S0110"_s;
+        QTest::newRow("backslash alone") << u"txtSuppName"_s << u"\\"_s << u"S0110"_s;
+        QTest::newRow("backslash before percent") << u"txtContact"_s << u"\\%"_s << u"S0112"_s;
+        QTest::newRow("percent is a wildcard") << u"txtSuppName"_s << u"C:%new"_s << u"S0110"_s;
+        QTest::newRow("underscore is a wildcard") << u"txtContact"_s << u"Qz_9"_s << u"S0112"_s;
+    }
+
+    void likeFindsItsOwnText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        platform::Connection cnn;
+        cnn.open(m_fx.suite);
+        cnn.execute(u"UPDATE SUPP SET SuppName = 'C:\\temp\\new' WHERE SuppNo = 'S0110'"_s);
+        cnn.execute(u"UPDATE SUPP SET SuppName = '100%' WHERE SuppNo = 'S0111'"_s);
+        cnn.execute(u"UPDATE SUPP SET Contact = 'Qzx9\\%' WHERE SuppNo = 'S0112'"_s);
+        platform::ScriptedInteraction ui;
+        QCOMPARE(confirm({{box, text}}), u"closed"_s);
+        QCOMPARE(w->fgList()->Rows(), 2);
+        QCOMPARE(w->fgList()->TextMatrix(1, 1), found);
     }
 
     void unknownCodeKeepsTheFocus()

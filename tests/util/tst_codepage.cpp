@@ -53,8 +53,10 @@ void TestCodePage::unmappable_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
-    // One '?' per UTF-16 unit, so an emoji (a surrogate pair) takes two.
-    QTest::newRow("emoji") << u"a😀b"_s << QByteArray("a??b");
+    // One '?' per character: a surrogate pair is one.
+    QTest::newRow("emoji") << u"a😀b"_s << QByteArray("a?b");
+    QTest::newRow("CJK extension B") << u"𠀀"_s << QByteArray("?");
+    QTest::newRow("extension B amid Big5") << u"廠𠀀商"_s << QByteArray::fromHex("bc743fb0d3");
     QTest::newRow("hangul") << u"한"_s << QByteArray("?");
     QTest::newRow("latin accent amid CJK") << u"廠é商"_s << QByteArray::fromHex("bc743fb0d3");
     QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u"x"_s << QByteArray("?x");
@@ -107,8 +109,8 @@ void TestCodePage::cutToBytes_data()
     QTest::newRow("middle of second character") << u"連線失敗!"_s << 3 << u"連"_s;
     QTest::newRow("zero") << u"abc"_s << 0 << QString();
     QTest::newRow("negative") << u"abc"_s << -1 << QString();
-    QTest::newRow("emoji pair is not split") << u"a😀"_s << 2 << u"a"_s;
-    QTest::newRow("emoji pair counts two bytes") << u"a😀b"_s << 3 << u"a😀"_s;
+    QTest::newRow("emoji pair is not split") << u"a😀"_s << 1 << u"a"_s;
+    QTest::newRow("emoji pair counts one byte") << u"a😀b"_s << 2 << u"a😀"_s;
 }
 
 void TestCodePage::cutToBytes()
