@@ -304,6 +304,27 @@ private Q_SLOTS:
         QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (UPD_SUPP)"_s));
     }
 
+    // Another workstation renumbered the listed supplier meanwhile: the
+    // change is refused, the edits stay for a new query.
+    void changeAfterRenumberingElsewhere()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
+        query(QString(), u"S0043"_s, u"S0043"_s);
+        click(u"cmdUpdate"_s);
+        typeInto(box(u"txtFax"_s), u"3"_s);
+        platform::Connection other;
+        other.open(m_fx.suite);
+        QCOMPARE(RenumberSupp(u"S0043"_s, u"S0043X"_s, other), RenumberResult::Done);
+        click(u"cmdExec"_s);
+        QCOMPARE(w->formMode(), u"UPDATEMODE"_s);
+        QCOMPARE(box(u"txtFax"_s)->text(), u"3"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0043'"_s), u"0"_s);
+        click(u"cmdCancel"_s);
+    }
+
     // One key press, one save: a refused save shows its (real) box once,
     // with F2 as with a click on the button.
     void oneSavePerCommand_data()
