@@ -11,9 +11,11 @@
 #include "grid/basVS.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmFgDate.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "platform/gui/WidgetInteraction.h"
+#include "supplier/fdSUPP.h"
 #include "util/DateFormats.h"
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
@@ -236,6 +238,7 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         ClearFields(this);
         UnlockFields(this);
         m_suppNo = pvSuppNo;
+        m_suppOnFile = FindSupp(pvSuppNo.trimmed(), nullptr, gCnn());
         m_lblSuppNo->setText(u"廠商編號:"_s + pvSuppNo);
         m_fgList->setCols(ColCount);
         m_fgList->setFixedCols(0);
@@ -396,6 +399,14 @@ void fmSBANK::cmdSave_Click()
         return;
     setEnabled(false);
     Reported(u"fmSBANK_cmdSave_Click"_s, [&] {
+        // Renumbered or deleted elsewhere since the window opened: accounts
+        // saved under the old number would belong to no supplier. A number
+        // still being added is not on file yet and may be saved.
+        if (m_suppOnFile && !FindSupp(m_suppNo.trimmed(), nullptr, gCnn())) {
+            platform::msgBox(u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s, platform::MsgButtons::Ok,
+                platform::MsgIcon::Warning);
+            return;
+        }
         for (int row = 1; row < m_fgList->Rows(); ++row) {
             auto cell = [&](int col) { return m_fgList->TextMatrix(row, col); };
             SBankRecord rec;

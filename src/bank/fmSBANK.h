@@ -54,6 +54,7 @@ private:
     void pickDate();
 
     QString m_suppNo;
+    bool m_suppOnFile = false; // when the window opened
     int m_shownRow = -1;
     bool m_displaying = false;
     QLabel* m_lblSuppNo = nullptr;

@@ -4,7 +4,10 @@
 #include "data/Connection.h"
 #include "data/Params.h"
 #include "data/TableStore.h"
+#include "platform/Interaction.h"
 #include "util/SqlText.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +102,92 @@ bool found(platform::Connection& cnn, const QString& sql)
     return !cnn.openRecordset(sql).eof();
 }
 
+bool hasSuppNoKey(platform::Connection& cnn)
+{
+    const QString sql = cnn.backend() == platform::Backend::PostgreSQL
+        ? u"SELECT (to_regclass('ux_supp_suppno') IS NOT NULL)::int"_s
+        : u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = 'ux_supp_suppno'"_s;
+    return Val(cnn.openRecordset(sql).text(0)) > 0;
+}
+
+// Older databases let two workstations save one supplier number twice.
+// Which of two rows is the right one is for a person to decide: duplicates
+// are reported and the key waits, nothing is merged.
+void addSuppNoKey(platform::Connection& cnn)
+{
+    if (cnn.backend() != platform::Backend::SQLite && cnn.backend() != platform::Backend::PostgreSQL)
+        return;
+    try {
+        if (hasSuppNoKey(cnn))
+            return;
+        platform::TransactionGuard guard(cnn);
+        QStringList numbers;
+        platform::Recordset rs
+            = cnn.openRecordset(u"SELECT SuppNo, count(*) AS N FROM SUPP WHERE SuppNo IS NOT NULL"
+                                " GROUP BY SuppNo HAVING count(*) > 1 ORDER BY SuppNo"_s);
+        for (; !rs.eof(); rs.moveNext())
+            numbers.append(rs.text(0) + u'(' + rs.text(1) + u"筆)"_s);
+        rs.close();
+        if (!numbers.isEmpty()) {
+            const QString list = numbers.join(u", "_s);
+            LogError(u"UpdateDB"_s, {platform::ErrDbCommand, u"SUPP 廠商編號重複, 未新增唯一鍵: "_s + list});
+            WriteLog(u"更新Supp-新增唯一鍵失敗:(SuppNo) 重複: "_s + list);
+            return;
+        }
+        cnn.execute(u"CREATE UNIQUE INDEX IF NOT EXISTS ux_SUPP_SuppNo ON SUPP (SuppNo)"_s);
+        cnn.execute(u"DROP INDEX IF EXISTS idx_SUPP_SuppNo"_s);
+        guard.commit();
+        WriteLog(u"更新Supp-新增唯一鍵:(SuppNo)"_s);
+    } catch (...) {
+        LogError(u"UpdateDB"_s);
+        WriteLog(u"更新Supp-新增唯一鍵失敗:(SuppNo)"_s);
+    }
+}
+
+void warn(const QString& text)
+{
+    platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+// The writes in a transaction of their own. A failure is rolled back before
+// anything is shown: on SQLite every other workstation waits while it is
+// open. writes() returns a refusal text to stop without an error; after an
+// error, refusal() tells whether another workstation was first (its text)
+// or the error is reported under name.
+bool saveInTransaction(const QString& name, platform::Connection& cnn, const std::function<QString()>& writes,
+    const std::function<QString()>& refusal)
+{
+    std::optional<platform::TransactionGuard> transaction(std::in_place, cnn);
+    QString refused;
+    try {
+        refused = writes();
+        if (refused.isEmpty()) {
+            transaction->commit();
+            return true;
+        }
+        transaction.reset();
+    } catch (...) {
+        const platform::AppError error = platform::currentError();
+        transaction.reset();
+        refused = Logged(name, QString(), refusal);
+        if (refused.isEmpty()) {
+            ReportError(name, error);
+            return false;
+        }
+    }
+    warn(refused);
+    return false;
+}
+
+// Another row holds the number: the key refused the statement.
+QString numberTakenElsewhere(const QString& number, const QVariant& rno, platform::Connection& cnn)
+{
+    const bool taken = found(cnn,
+        u"SELECT RNo FROM SUPP WHERE SuppNo = "_s + SqlStr(number.trimmed()) + u" AND RNo <> "_s
+            + SqlNum(rno.toString()));
+    return taken ? u"廠商編號重覆,請檢查錯誤"_s : QString();
+}
+
 } // namespace
 
 bool ApplySchemaChange(
@@ -118,6 +207,7 @@ void UpdateDB()
     platform::Connection& cnn = gCnn();
     addPayCount(cnn);
     setBNoWidth(cnn);
+    addSuppNoKey(cnn);
     UpdateDB_xxNO();
 }
 
@@ -174,38 +264,73 @@ RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform
         return RenumberResult::NoOldNumber;
     if (to.isEmpty())
         return RenumberResult::NoNewNumber;
-    // Also refuses a new number equal to the old one.
-    if (FindSupp(to, nullptr, connection))
-        return RenumberResult::NewNumberOnFile;
 
     const QString where = u" WHERE SuppNo = "_s + SqlStr(from);
-    platform::TransactionGuard transaction(connection);
-    for (const QString& piece :
-        {u"UPDATE Supp Set SuppNo = "_s, u"UPDATE SIN Set SuppNo = "_s, u"UPDATE SOUT Set SuppNo = "_s,
-            u"UPDATE Supp_S Set SuppNo = "_s, u"UPDATE SIN_T Set SuppNo = "_s,
-            u"UPDATE BANK_I Set SuppNo = "_s, u"UPDATE SBANK  Set SuppNo = "_s})
-        connection.execute(piece + SqlStr(to) + where);
-    // Voucher lines carry the supplier as "S" + number.
-    connection.execute(u"UPDATE SLIP_I Set SubNo = "_s + SqlStr(QString(u"S"_s + to)) + u" WHERE SubNO = "_s
-        + SqlStr(QString(u"S"_s + from)) + u"   And SubID = 'S' "_s);
-    transaction.commit();
-    return RenumberResult::Done;
+    std::optional<platform::TransactionGuard> transaction(std::in_place, connection);
+    try {
+        // Also refuses a new number equal to the old one.
+        if (FindSupp(to, nullptr, connection))
+            return RenumberResult::NewNumberOnFile;
+        for (const QString& piece :
+            {u"UPDATE Supp Set SuppNo = "_s, u"UPDATE SIN Set SuppNo = "_s, u"UPDATE SOUT Set SuppNo = "_s,
+                u"UPDATE Supp_S Set SuppNo = "_s, u"UPDATE SIN_T Set SuppNo = "_s,
+                u"UPDATE BANK_I Set SuppNo = "_s, u"UPDATE SBANK  Set SuppNo = "_s})
+            connection.execute(piece + SqlStr(to) + where);
+        // Voucher lines carry the supplier as "S" + number.
+        connection.execute(u"UPDATE SLIP_I Set SubNo = "_s + SqlStr(QString(u"S"_s + to))
+            + u" WHERE SubNO = "_s + SqlStr(QString(u"S"_s + from)) + u"   And SubID = 'S' "_s);
+        transaction->commit();
+        return RenumberResult::Done;
+    } catch (...) {
+        // Rolled back before the caller shows anything. The key refuses a
+        // number that another workstation gave at the same time.
+        const platform::AppError error = platform::currentError();
+        transaction.reset();
+        if (Logged(u"RenumberSupp"_s, false, [&] { return FindSupp(to, nullptr, connection); }))
+            return RenumberResult::NewNumberOnFile;
+        throw error;
+    }
 }
 
 bool AddSuppTrans(SuppRecord& record, platform::Connection& connection)
 {
-    platform::TransactionGuard transaction(connection);
-    if (!ADD_SUPP(record, connection))
-        return false;
-    transaction.commit();
-    return true;
+    QVariant rno;
+    const bool saved = saveInTransaction(
+        u"ADD_SUPP"_s, connection,
+        [&] {
+            connection.execute(AddSuppSql(record));
+            platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
+            const QString number = rs.eof() ? QString() : rs.text(0);
+            rno = number.isEmpty() ? 0LL : number.toLongLong();
+            return QString();
+        },
+        [&] { return numberTakenElsewhere(record[SuppSuppNo].toString(), 0, connection); });
+    if (saved)
+        record[SuppRNo] = rno;
+    return saved;
 }
 
 bool UpdSuppTrans(const SuppRecord& record, platform::Connection& connection)
 {
-    platform::TransactionGuard transaction(connection);
-    if (!UPD_SUPP(record, connection))
-        return false;
-    transaction.commit();
-    return true;
+    return UpdSuppTrans(record, record[SuppSuppNo].toString(), connection);
+}
+
+bool UpdSuppTrans(const SuppRecord& record, const QString& listedNo, platform::Connection& connection)
+{
+    return saveInTransaction(
+        u"UPD_SUPP"_s, connection,
+        [&] {
+            // A renumbering or deletion elsewhere since the row was listed:
+            // writing it back would part the supplier from its bank rows.
+            QString sql = u"SELECT SuppNo FROM SUPP WHERE RNo = "_s + SqlNum(record[SuppRNo].toString());
+            if (connection.backend() == platform::Backend::PostgreSQL)
+                sql += u" FOR UPDATE"_s;
+            platform::Recordset rs = connection.openRecordset(sql);
+            if (rs.eof() || rs.text(0).trimmed() != listedNo.trimmed())
+                return u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s;
+            rs.close();
+            connection.execute(UpdSuppSql(record));
+            return QString();
+        },
+        [&] { return numberTakenElsewhere(record[SuppSuppNo].toString(), record[SuppRNo], connection); });
 }

@@ -70,6 +70,11 @@ enum class RenumberResult { Done, NoOldNumber, NoNewNumber, NewNumberOnFile };
 RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform::Connection& connection);
 
 // Adds or changes a supplier in a transaction of its own: false, rolled
-// back, when the store refused the record (it has reported why).
+// back, when the store refused the record (it has reported why, after the
+// rollback). A number another supplier holds is refused.
 bool AddSuppTrans(SuppRecord& record, platform::Connection& connection);
+// The change is refused when the row no longer carries listedNo, the number
+// it was listed with: renumbered or deleted elsewhere meanwhile.
+bool UpdSuppTrans(const SuppRecord& record, const QString& listedNo, platform::Connection& connection);
+// The same, listed with the number the record carries.
 bool UpdSuppTrans(const SuppRecord& record, platform::Connection& connection);

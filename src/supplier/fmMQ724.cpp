@@ -595,10 +595,17 @@ bool fmMQ724::eventFilter(QObject* watched, QEvent* event)
     // which must not run the command again.
     if (event->type() == QEvent::KeyPress) {
         QWidget* focus = QApplication::focusWidget();
-        if (widget == (focus ? focus : this)) {
+        // A command's box takes the focus away; once it is gone, the press
+        // travelling up to the window must not pass for a new one.
+        const bool travelling = event == m_keyDone && m_keyDoneAt && widget->isAncestorOf(m_keyDoneAt);
+        if (!travelling && widget == (focus ? focus : this)) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            m_keyDone = event;
+            m_keyDoneAt = widget;
             Form_KeyDown(key->key(), key->modifiers());
         }
+    } else if (event->type() == QEvent::KeyRelease) {
+        m_keyDone = nullptr;
     }
     if (auto* b = qobject_cast<QLineEdit*>(widget); b && m_boxes.value(b->objectName()) == b)
         return boxEvent(b, event);

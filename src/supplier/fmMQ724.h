@@ -3,6 +3,7 @@
 #include "supplier/fdSUPP.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -145,6 +146,9 @@ private:
     void showPanelRecordPosition();
 
     int m_shownRow = 0;
+    // The key press the commands last ran for and where it arrived first.
+    const QEvent* m_keyDone = nullptr;
+    QPointer<QWidget> m_keyDoneAt;
     LeaveChecks* m_leaveChecks = nullptr;
     bool m_loaded = false;
     FormMode m_mode = FormMode::Init;

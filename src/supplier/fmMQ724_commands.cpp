@@ -345,7 +345,7 @@ bool fmMQ724::ExecUpdate()
         SuppRecord record = RecordFromBoxes();
         record[SuppUserID] = m_fgList->TextMatrix(m_fgList->Row(), SuppUserID); // the creator stays
         record[SuppUpdUserID] = gUser.UserID;
-        return UpdSuppTrans(record, gCnn());
+        return UpdSuppTrans(record, m_fgList->TextMatrix(m_fgList->Row(), SuppSuppNo), gCnn());
     });
 }
 

@@ -120,6 +120,28 @@ private Q_SLOTS:
                 .startsWith(u"2016/07/13"_s));
     }
 
+    // The supplier was renumbered elsewhere while its accounts were open:
+    // nothing is saved under the old number.
+    void saveAfterRenumberingElsewhere()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
+        gCnn().execute(u"DELETE FROM SBank WHERE SuppNo IN ('S0102', 'S0102X')"_s);
+        withWindow(u"S0102"_s, [suite = m_fx.suite](fmSBANK& w) {
+            typeInto(w.box(u"txtBankKey"_s), u"004"_s);
+            leave(w.box(u"txtBankKey"_s));
+            platform::Connection other;
+            other.open(suite);
+            other.execute(u"UPDATE SUPP SET SuppNo = 'S0102X' WHERE SuppNo = 'S0102'"_s);
+            save(w);
+            QCOMPARE(w.elaMsg()->caption(), QString());
+        });
+        gCnn().execute(u"UPDATE SUPP SET SuppNo = 'S0102' WHERE SuppNo = 'S0102X'"_s);
+        QCOMPARE(count(u"S0102"_s), u"0"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s);
+    }
+
     void impossibleDateKeepsTheFocus()
     {
         withWindow(u"S0102"_s, [](fmSBANK& w) {

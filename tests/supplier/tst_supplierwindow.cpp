@@ -11,8 +11,10 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -344,6 +346,66 @@ private Q_SLOTS:
         QCOMPARE(box(u"txtFax"_s)->text(), u"1"_s);
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: (UPD_SUPP)"_s));
+    }
+
+    // Another workstation renumbered the listed supplier meanwhile: the
+    // change is refused, the edits stay for a new query.
+    void changeAfterRenumberingElsewhere()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
+        query(QString(), u"S0043"_s, u"S0043"_s);
+        click(u"cmdUpdate"_s);
+        typeInto(box(u"txtFax"_s), u"3"_s);
+        platform::Connection other;
+        other.open(m_fx.suite);
+        QCOMPARE(RenumberSupp(u"S0043"_s, u"S0043X"_s, other), RenumberResult::Done);
+        click(u"cmdExec"_s);
+        QCOMPARE(w->formMode(), u"UPDATEMODE"_s);
+        QCOMPARE(box(u"txtFax"_s)->text(), u"3"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0043'"_s), u"0"_s);
+        click(u"cmdCancel"_s);
+    }
+
+    // One key press, one save: a refused save shows its (real) box once,
+    // with F2 as with a click on the button.
+    void oneSavePerCommand_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::newRow("F2") << true;
+        QTest::newRow("click") << false;
+    }
+
+    void oneSavePerCommand()
+    {
+        QFETCH(bool, key);
+        platform::WidgetInteraction dialogs;
+        const platform::InteractionScope realBoxes(dialogs);
+        int shown = 0;
+        QTimer closeBox;
+        closeBox.setInterval(10);
+        connect(&closeBox, &QTimer::timeout, this, [&] {
+            if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++shown;
+                b->accept();
+            }
+        });
+        query(QString(), u"S0041"_s, u"S0041"_s);
+        click(u"cmdUpdate"_s);
+        typeInto(box(u"txtFax"_s), u"2"_s);
+        closeBox.start();
+        gCnn().execute(u"ALTER TABLE SUPP RENAME TO SUPP_AWAY"_s);
+        if (key)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        else
+            click(u"cmdExec"_s);
+        gCnn().execute(u"ALTER TABLE SUPP_AWAY RENAME TO SUPP"_s);
+        closeBox.stop();
+        QCOMPARE(w->formMode(), u"UPDATEMODE"_s);
+        QCOMPARE(shown, 1);
+        click(u"cmdCancel"_s);
     }
 
     void deleting_data()

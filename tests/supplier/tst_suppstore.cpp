@@ -6,9 +6,46 @@
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
+#include <QFile>
 #include <QThread>
+#include <chrono>
+#include <future>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Answers every box with Ok and notes whether a transaction was still open
+// on the main connection while the box was up.
+class BoxWatch final : public platform::InteractionHandler
+{
+public:
+    BoxWatch() = default;
+    Q_DISABLE_COPY_MOVE(BoxWatch)
+
+    QStringList boxes;
+    bool openWhileShown = false;
+
+    platform::MsgAnswer messageBox(const platform::MessageBoxRequest& request) override
+    {
+        boxes << request.text;
+        openWhileShown = openWhileShown || gCnn().inTransaction();
+        return platform::MsgAnswer::Ok;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString fileDialog(const platform::FileDialogRequest&) override { return {}; }
+    QStringList printerNames() override { return {}; }
+    bool printerDialog(platform::PrinterDialogRequest&) override { return false; }
+    bool print(const platform::PrintRequest&, QString*) override { return false; }
+    void beep() override { }
+    void restoreCursor() override { }
+
+private:
+    platform::InteractionScope m_installed {*this};
+};
+
+} // namespace
 
 // Insert and update of supplier rows, checked against the stored rows on
 // SQLite and PostgreSQL.
@@ -382,6 +419,201 @@ private Q_SLOTS:
         QCOMPARE(ui.boxes.size(), report.isEmpty() ? 0 : 1);
         if (!report.isEmpty())
             QVERIFY(ui.boxes[0].text.startsWith(u"處理程序: ("_s + report + u')'));
+    }
+
+    // Two workstations give one number at once: A has written it and not yet
+    // committed when B tries on its own connection. B waits, then is refused.
+    void oneNumberAtOnce_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<bool>("renumber");
+        perBackend([](auto row) {
+            row("add") << false;
+            row("renumber") << true;
+        });
+    }
+
+    void oneNumberAtOnce()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(bool, renumber);
+        platform::Connection& cnn = gCnn();
+        for (const QString& table : {u"SUPP"_s, u"SBANK"_s})
+            cnn.execute(u"DELETE FROM "_s + table);
+        for (const QString& number : {u"R1"_s, u"R2"_s}) {
+            cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('"_s + number + u"')"_s);
+            cnn.execute(u"INSERT INTO SBANK (SuppNo) VALUES ('"_s + number + u"')"_s);
+        }
+        BoxWatch ui;
+        const QString text = m_db.text(backend);
+
+        std::future<QString> b;
+        platform::TransactionGuard a(cnn);
+        cnn.execute(renumber ? u"UPDATE SUPP SET SuppNo = 'N1' WHERE SuppNo = 'R1'"_s
+                             : u"INSERT INTO SUPP (SuppNo) VALUES ('N1')"_s);
+        b = std::async(std::launch::async, [text, renumber] {
+            platform::Connection other;
+            other.open(text);
+            if (renumber)
+                return RenumberSupp(u"R2"_s, u"N1"_s, other) == RenumberResult::NewNumberOnFile ? u"refused"_s
+                                                                                                : u"done"_s;
+            SuppRecord r = sample(u"N1"_s);
+            return AddSuppTrans(r, other) ? u"done"_s : u"refused"_s;
+        });
+        const bool bWaited = b.wait_for(400ms) == std::future_status::timeout;
+        a.commit();
+        const QString outcome = b.get();
+
+        QVERIFY(bWaited);
+        QCOMPARE(outcome, u"refused"_s);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'N1'"_s), u"1"_s);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), renumber ? u"2"_s : u"3"_s);
+        QCOMPARE(one(u"SELECT count(*) FROM SBANK WHERE SuppNo = 'R2'"_s), u"1"_s); // B's bank row stays B's
+        QCOMPARE(ui.boxes, renumber ? QStringList() : QStringList {u"廠商編號重覆,請檢查錯誤"_s});
+    }
+
+    // The row was listed as C1; meanwhile another workstation renumbered,
+    // deleted or changed it. Only a change of other fields is overwritten.
+    void changeOfAListedRow_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("saved");
+        perBackend([](auto row) {
+            row("renumbered") << u"UPDATE SUPP SET SuppNo = 'C1X' WHERE SuppNo = 'C1'"_s << false;
+            row("deleted") << u"DELETE FROM SUPP WHERE SuppNo = 'C1'"_s << false;
+            row("another field changed") << u"UPDATE SUPP SET Tel = '9' WHERE SuppNo = 'C1'"_s << true;
+        });
+    }
+
+    void changeOfAListedRow()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, saved);
+        platform::Connection& cnn = gCnn();
+        cnn.execute(u"DELETE FROM SUPP"_s);
+        SuppRecord r = sample(u"C1"_s);
+        QVERIFY(AddSuppTrans(r, cnn));
+        platform::Connection other;
+        other.open(m_db.text(backend));
+        other.execute(elsewhere);
+        BoxWatch ui;
+
+        r[SuppSuppName] = u"改名"_s;
+        QCOMPARE(UpdSuppTrans(r, u"C1"_s, cnn), saved);
+        QVERIFY(!cnn.inTransaction());
+        QVERIFY(!ui.openWhileShown);
+        if (saved) {
+            QVERIFY(ui.boxes.isEmpty());
+            QCOMPARE(one(u"SELECT SuppName FROM SUPP WHERE SuppNo = 'C1'"_s), u"改名"_s);
+            return;
+        }
+        QCOMPARE(ui.boxes, QStringList {u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s});
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'C1'"_s), u"0"_s);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP WHERE SuppName = '改名'"_s), u"0"_s);
+    }
+
+    // A failed save is rolled back before its box comes up.
+    void rolledBackBeforeTheBox_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<bool>("change");
+        perBackend([](auto row) {
+            row("add") << false;
+            row("change") << true;
+        });
+    }
+
+    void rolledBackBeforeTheBox()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(bool, change);
+        platform::Connection& cnn = gCnn();
+        cnn.execute(u"DELETE FROM SUPP"_s);
+        SuppRecord r = sample(u"F1"_s);
+        if (change)
+            QVERIFY(AddSuppTrans(r, cnn));
+        r[SuppBNo] = QString(40, u'9');
+        gDialect.IdentitySql = u" SELECT nothing FROM nowhere "_s; // the add fails after its insert
+        // The change fails after its update.
+        const QString trigger = backend == u"postgresql"
+            ? u"CREATE FUNCTION supp_fail() RETURNS trigger AS $$ BEGIN INSERT INTO SUPP_GONE VALUES (1); "
+              "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER supp_fail AFTER UPDATE ON SUPP "
+              "FOR EACH ROW EXECUTE FUNCTION supp_fail()"_s
+            : u"CREATE TRIGGER supp_fail AFTER UPDATE ON SUPP BEGIN INSERT INTO SUPP_GONE VALUES (1); END"_s;
+        cnn.execute(trigger);
+        bool done = true;
+        {
+            BoxWatch ui;
+            done = change ? UpdSuppTrans(r, cnn) : AddSuppTrans(r, cnn);
+            QCOMPARE(ui.boxes.size(), 1);
+            QVERIFY(ui.boxes[0].startsWith(change ? u"處理程序: (UPD_SUPP)"_s : u"處理程序: (ADD_SUPP)"_s));
+            QVERIFY(!ui.openWhileShown);
+        }
+        cnn.execute(u"DROP TRIGGER supp_fail"_s + (backend == u"postgresql" ? u" ON SUPP"_s : QString()));
+        if (backend == u"postgresql")
+            cnn.execute(u"DROP FUNCTION supp_fail()"_s);
+        SetDBType(&cnn);
+        QVERIFY(!done);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), change ? u"1"_s : u"0"_s);
+    }
+
+    // The key on SuppNo for older databases; duplicates are reported, never merged.
+    void numberKeyUpgrade_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<bool>("duplicate");
+        perBackend([](auto row) {
+            row("distinct numbers") << false;
+            row("a number twice") << true;
+        });
+    }
+
+    void numberKeyUpgrade()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(bool, duplicate);
+        platform::Connection& cnn = gCnn();
+        cnn.execute(u"DELETE FROM SUPP"_s);
+        cnn.execute(u"DROP INDEX IF EXISTS ux_SUPP_SuppNo"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('K1')"_s);
+        cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('K2')"_s);
+        if (duplicate)
+            cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('K1')"_s);
+        QFile::remove(gGlobal.LogFile);
+        QFile::remove(gGlobal.ErrFile);
+        platform::ScriptedInteraction ui;
+
+        UpdateDB();
+
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(!cnn.inTransaction());
+        const auto read = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? platform::fromCodePage(file.readAll()) : QString();
+        };
+        const QString log = read(gGlobal.LogFile);
+        const QString err = read(gGlobal.ErrFile);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), duplicate ? u"3"_s : u"2"_s);
+        bool refused = false;
+        try {
+            cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('K2')"_s);
+        } catch (const platform::AppError&) {
+            refused = true;
+        }
+        QCOMPARE(refused, !duplicate);
+        if (duplicate) {
+            QVERIFY2(err.contains(u"SUPP 廠商編號重複, 未新增唯一鍵: K1(2筆)"_s), qPrintable(err));
+            QVERIFY2(log.contains(u"更新Supp-新增唯一鍵失敗:(SuppNo) 重複: K1(2筆)"_s), qPrintable(log));
+            cnn.execute(u"DELETE FROM SUPP"_s);
+            cnn.execute(u"CREATE UNIQUE INDEX ux_SUPP_SuppNo ON SUPP (SuppNo)"_s);
+            return;
+        }
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(log.count(u"更新Supp-新增唯一鍵:(SuppNo)"_s), 1);
+        UpdateDB();
+        QCOMPARE(read(gGlobal.LogFile).count(u"更新Supp-新增唯一鍵"_s), 1); // found at the next start
     }
 
     // A supplier table without PayCount. PostgreSQL refuses the ALTER's
