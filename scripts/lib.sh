@@ -15,6 +15,12 @@ MQ724_PACKAGES=(
     xvfb xdotool poppler-utils zbar-tools
 )
 
+# Only for scripts/test --sanitize and scripts/fuzz: clang with its sanitizer
+# and libFuzzer run-time libraries.
+MQ724_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+MQ724_ASAN_BUILD_DIR="${MQ724_ASAN_BUILD_DIR:-$MQ724_ROOT/build-asan}"
+case "$MQ724_ASAN_BUILD_DIR" in /*) ;; *) MQ724_ASAN_BUILD_DIR="$PWD/$MQ724_ASAN_BUILD_DIR" ;; esac
+
 step() {
     printf '\n==> %s\n' "$*"
 }
@@ -83,4 +89,19 @@ free_display() {
         fi
     done
     return 1
+}
+
+# Configures and builds, with clang, the AddressSanitizer + UndefinedBehaviorSanitizer
+# build in MQ724_ASAN_BUILD_DIR, fuzz targets included (the library code
+# carries libFuzzer's coverage hooks, which do nothing outside a fuzz target).
+# -O1 keeps the stacks readable at a bearable speed. Warnings are the
+# normal build's business (gcc, -Werror).
+build_sanitized() {
+    local flags="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=all"
+    cmake -S "$MQ724_ROOT" -B "$MQ724_ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DMQ724_FUZZ=ON \
+        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
+        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+        "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" "$@"
+    cmake --build "$MQ724_ASAN_BUILD_DIR" -j2
 }

@@ -179,11 +179,15 @@ private Q_SLOTS:
         QVERIFY(testenv::openMain(testenv::sqliteText(m_suiteDb)));
         QCOMPARE(gCnn().provider(), u"SQLite"_s);
         QCOMPARE(gDialect.Kind, u"SQLITE"_s);
-        // The embedded engine's date form sorts and compares as text.
-        platform::Recordset rs = gCnn().openRecordset(u"SELECT "_s + gDialect.NowFunc + u" AS T"_s);
-        QVERIFY(QRegularExpression(u"^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s)
-                    .match(rs.text(0))
-                    .hasMatch());
+        {
+            // The embedded engine's date form sorts and compares as text.
+            // The record set ends here: an open statement keeps SQLite from
+            // closing the connection when the next one replaces it.
+            platform::Recordset rs = gCnn().openRecordset(u"SELECT "_s + gDialect.NowFunc + u" AS T"_s);
+            QVERIFY(QRegularExpression(u"^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s)
+                        .match(rs.text(0))
+                        .hasMatch());
+        }
 
         QVERIFY(testenv::openMain(testenv::sqliteText(m_suiteDb) + u";Extended=PostgreSQL"_s));
         QCOMPARE(gDialect.Kind, u"PG_SQL"_s); // "PostgreSQL" after the first character wins

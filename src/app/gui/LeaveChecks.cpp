@@ -18,6 +18,8 @@ void LeaveChecks::watch(QLineEdit* box)
 {
     m_boxes.append(box);
     box->installEventFilter(this);
+    // A later box may be built at the same address.
+    connect(box, &QObject::destroyed, this, [this, box] { m_boxes.removeOne(box); });
 }
 
 void LeaveChecks::refuse(QLineEdit* box)
@@ -43,7 +45,12 @@ bool LeaveChecks::passes()
 
 bool LeaveChecks::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* box = static_cast<QLineEdit*>(watched);
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    // Null while the box is being destroyed: its check must not run then.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return false;
     if (event->type() == QEvent::FocusIn) {
         if (box == m_refused)
             m_refused = nullptr;

@@ -229,7 +229,11 @@ bool readGrid(LineReader& lines, GridModel& model)
     std::optional<std::array<int, 4>> shape;
     if (!lines.read([&](const QList<QStringView>& f) { return (shape = readShape(f)).has_value(); }))
         return false;
-    const auto [rows, cols, fixedRows, fixedCols] = *shape;
+    // Named one by one: clang before 16 cannot capture structured bindings.
+    const int rows = (*shape)[0];
+    const int cols = (*shape)[1];
+    const int fixedRows = (*shape)[2];
+    const int fixedCols = (*shape)[3];
     // The rows are made only for a count the file can hold.
     if (rows > lines.lineCount())
         return lines.fail(u"Grid file cut short: "_s + QString::number(rows) + u" rows announced"_s);

@@ -69,7 +69,9 @@ public:
         for (int i = 0; i < n; ++i) {
             if (i > 0)
                 out[at++] = u'\t';
-            std::memcpy(out + at, texts[i].utf16(), size_t(texts[i].size()) * sizeof(char16_t));
+            // An empty view may carry a null pointer, which memcpy must not get.
+            if (!texts[i].isEmpty())
+                std::memcpy(out + at, texts[i].utf16(), size_t(texts[i].size()) * sizeof(char16_t));
             at += texts[i].size();
             cells.setEnd(i, at);
         }
