@@ -11,6 +11,7 @@
 // smallest to the largest list); its peak added memory for the largest list
 // under 2x the resident growth of a grid holding the rows.
 
+#include "BenchSupport.h"
 #include "platform/gui/Grid.h"
 #include "platform/print/PrintDocument.h"
 #include "supplier/bmMain.h"
@@ -29,69 +30,11 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
 
 constexpr int Columns = 33;
-
-long statusKb(const char* key)
-{
-    QFile file(u"/proc/self/status"_s);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile file(u"/proc/self/clear_refs"_s);
-    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
-}
-
-class Texts
-{
-public:
-    explicit Texts(quint32 seed)
-        : m_random(seed)
-    { }
-
-    int number(int low, int high) { return int(m_random.bounded(low, high + 1)); }
-    QString pick(const QStringList& list) { return list[number(0, int(list.size()) - 1)]; }
-    QString digits(int n)
-    {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += QChar(u'0' + number(0, 9));
-        return s;
-    }
-    QString hanzi(int n)
-    {
-        static const QString pool
-            = u"順發五金益新樹脂企業有限公司建材興業電子科技工業股份國際貿易實業精密機械塑膠"
-              "化工印刷包裝紙器鋼鐵鋁門窗油漆玻璃木材五金行照明電線電纜布料紡織"_s;
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += pool[number(0, int(pool.size()) - 1)];
-        return s;
-    }
-    QString phone() { return u"0"_s + QString::number(number(2, 8)) + u'-' + digits(4) + u'-' + digits(4); }
-    QString stamp()
-    {
-        return u"%1/%2/%3 %4:%5"_s.arg(number(2015, 2024))
-            .arg(number(1, 12), 2, 10, QChar(u'0'))
-            .arg(number(1, 28), 2, 10, QChar(u'0'))
-            .arg(number(7, 19), 2, 10, QChar(u'0'))
-            .arg(number(0, 59), 2, 10, QChar(u'0'));
-    }
-
-private:
-    QRandomGenerator m_random;
-};
 
 // The supplier list as the grid shows it: titles, widths, alignments and
 // the cells of every row.
@@ -166,7 +109,8 @@ SupplierList supplierList(int count)
             t.number(0, 3) ? QString() : u"Y"_s, t.pick(people), t.pick(people),
             t.number(0, 1) ? t.digits(3) : QString(), t.number(0, 1) ? u"男"_s : u"女"_s,
             u"order%1@supplier-%2.com.tw"_s.arg(t.number(1, 99)).arg(i), t.pick(remarks), t.pick(remarks),
-            u"ZMSA"_s, changed ? u"ZMSB"_s : QString(), t.stamp(), changed ? t.stamp() : QString(), u"Y"_s});
+            u"ZMSA"_s, changed ? u"ZMSB"_s : QString(), t.stamp(false), changed ? t.stamp(false) : QString(),
+            u"Y"_s});
     }
     return list;
 }
@@ -326,20 +270,6 @@ Sample measure(const QString& mode, int rows, const QString& dir)
     sample.ms = parts.value(0).toLongLong();
     sample.kb = parts.value(1).toLong();
     return sample;
-}
-
-struct Stats
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Stats stats(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(), values.back()};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "hct/bmHCTCheck.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/BusyWindow.h"
 #include "hct/bmHCTLabel.h"
 #include "platform/Error.h"
 #include "platform/NumberText.h"
@@ -10,7 +11,6 @@
 #include "util/NumberFormat.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QWidget>
 #include <cmath>
 
@@ -58,23 +58,10 @@ bool PrintHCTCheckList(const platform::Grid& grid, const QString& custNo, const 
 {
     if (grid.Rows() <= grid.FixedRows())
         return false;
-    const QPointer<QWidget> guarded(window);
-    bool cursorSet = false;
-    auto restore = [&] {
-        if (cursorSet) {
-            QGuiApplication::restoreOverrideCursor();
-            cursorSet = false;
-        }
-        if (guarded)
-            guarded->setEnabled(true);
-    };
+    BusyWindow busy(window);
     const bool shown = Reported(
         u"fmHTCList_cmdPrintRpt_Click"_s, false,
         [&] {
-            if (guarded)
-                guarded->setEnabled(false);
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursorSet = true;
             frmVSPBlank& preview = frmVSPBlank::instance();
             preview.ResetPage(CheckListCols);
             const QString title = QString::fromUtf16(CheckListTitle);
@@ -123,13 +110,11 @@ bool PrintHCTCheckList(const platform::Grid& grid, const QString& custNo, const 
                 preview.AddFGCells(line);
             }
             doc.endDoc();
-            QGuiApplication::restoreOverrideCursor();
-            cursorSet = false;
+            busy.releaseCursor();
             preview.Show();
             return true;
         },
-        restore);
-    restore();
+        [&] { busy.end(); });
     return shown;
 }
 

@@ -1,6 +1,7 @@
 #include "hct/bmHCTLabel.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/BusyWindow.h"
 #include "hct/fmInputPosition.h"
 #include "platform/NumberText.h"
 #include "platform/print/Code39.h"
@@ -10,7 +11,6 @@
 #include "util/NumberFormat.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -241,23 +241,10 @@ bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QSt
         return false;
     if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
         return false;
-    const QPointer<QWidget> guarded(window);
-    bool cursorSet = false;
-    auto restore = [&] {
-        if (cursorSet) {
-            QGuiApplication::restoreOverrideCursor();
-            cursorSet = false;
-        }
-        if (guarded)
-            guarded->setEnabled(true);
-    };
+    BusyWindow busy(window);
     const bool shown = Reported(
         procName, false,
         [&] {
-            if (guarded)
-                guarded->setEnabled(false);
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursorSet = true;
             frmVSPBlank& preview = frmVSPBlank::instance();
             platform::PrintDocument& doc = preview.document();
             doc.setMargins(0, 0, 0, 0);
@@ -265,13 +252,11 @@ bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QSt
             doc.startDoc();
             DrawLabels(doc, rows, selectedOnly, startRow, startCol, sendBy1, sendBy2);
             doc.endDoc();
-            QGuiApplication::restoreOverrideCursor();
-            cursorSet = false;
+            busy.releaseCursor();
             preview.Show();
             return true;
         },
-        restore);
-    restore();
+        [&] { busy.end(); });
     return shown;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
+#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "bank/fmSBANK.h"
 #include "data/Connection.h"
@@ -28,19 +29,6 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Sets the wait cursor for the length of a command.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
-
-} // namespace
 
 void fmMQ724::connectCommands()
 {
