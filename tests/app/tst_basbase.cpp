@@ -157,6 +157,17 @@ private Q_SLOTS:
         verifyReported(ui, u"basBase_WriteStrCode"_s, u"no-such-folder"_s);
     }
 
+    // A write the disk refuses is a failure, not a success.
+    void writeStrCodeOnAFullDisk()
+    {
+        if (!QFileInfo(u"/dev/full"_s).isWritable())
+            QSKIP("no /dev/full on this system");
+        platform::ScriptedInteraction ui;
+        ui.answers = {MsgAnswer::Ok};
+        QVERIFY(!WriteStrCode("abc", u"/dev/full"_s));
+        verifyReported(ui, u"basBase_WriteStrCode"_s, u"Device I/O error"_s);
+    }
+
     void txtLoadFile_data()
     {
         QTest::addColumn<QByteArray>("content");
