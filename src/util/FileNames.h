@@ -10,15 +10,15 @@
 // "" for an empty path; otherwise the path ending with trail.
 QString AddTrailChar(const QString& path, QChar trail);
 
-// The part before the last separator; "" when there is none.
+// The text before the last separator; "" when there is none.
 QString GetPath(const QString& path);
 
-// The part after the last separator; the whole path when there is none or
+// The text after the last separator; the whole path when there is none or
 // when the only one is its first character.
 QString GetFileName(const QString& path);
 
-// The part before the last "."; the name unchanged when it has none.
+// The text before the last "."; the name unchanged when it has none.
 QString GetFileNameNoExt(const QString& name);
 
-// The part after the last "."; "" when there is none or it ends the name.
+// The text after the last "."; "" when there is none or it ends the name.
 QString GetFileExt(const QString& name);

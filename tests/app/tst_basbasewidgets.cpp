@@ -91,7 +91,7 @@ private Q_SLOTS:
             << QString() << 0 << 0 << u"a"_s << true << u"apricot"_s << 1 << u"pricot"_s << 1;
         QTest::newRow("first letter, any case")
             << QString() << 0 << 0 << u"a"_s << false << u"Apple"_s << 0 << u"pple"_s << 1;
-        QTest::newRow("replaces the completed part")
+        QTest::newRow("replaces the completed rest")
             << u"Apple"_s << 1 << 4 << u"p"_s << true << u"Apple"_s << 0 << u"ple"_s << 2;
         QTest::newRow("moves to the next item")
             << u"Apple"_s << 2 << 3 << u"r"_s << false << u"apricot"_s << 1 << u"icot"_s << 3;

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 // the key (a code-page character code, as platform::charCode gives it) is
 // taken into the text in place of the selection, the code is set to 0 so the
 // key is swallowed, and the first item beginning with the text is chosen,
-// the completed part selected behind the cursor. Codes of 32 and less are
+// the completed rest selected behind the cursor. Codes of 32 and less are
 // left alone.
 void CBOMatch(QComboBox& box, int& keyAscii, Qt::CaseSensitivity mode);
 // Runs CBOMatch on every key pressed in the box's line edit.
