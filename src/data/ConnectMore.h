@@ -17,7 +17,7 @@ bool ConnectMDB(const QString& path, std::unique_ptr<platform::Connection>& conn
 // whether to go on and gives false either way.
 bool ConnectSQL(const QString& server, const QString& database, const QString& userId,
     const QString& password, std::unique_ptr<platform::Connection>& connection);
-// The connection text ConnectSQL opens; each part quoted where it must be.
+// The connection text ConnectSQL opens; each value quoted where it must be.
 QString ConnectSQLText(
     const QString& server, const QString& database, const QString& userId, const QString& password);
 
