@@ -993,6 +993,21 @@ int Connection::execute(const QString& sql)
     return affected < 0 ? 0 : affected;
 }
 
+int Connection::execute(const QString& sql, const QVariantList& values)
+{
+    reopenIfLost();
+    QSqlQuery query = newQuery();
+    trace(sql);
+    if (!query.prepare(sql))
+        failStatement(query.lastError());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    if (!query.exec())
+        failStatement(query.lastError());
+    const int affected = query.numRowsAffected();
+    return affected < 0 ? 0 : affected;
+}
+
 Recordset Connection::openRecordset(const QString& sql)
 {
     reopenIfLost();

@@ -205,6 +205,8 @@ public:
 
     // Runs a statement; the result is the number of affected rows.
     int execute(const QString& sql);
+    // The same with values bound, in order, to the statement's '?' marks.
+    int execute(const QString& sql, const QVariantList& values);
     Recordset openRecordset(const QString& sql);
 
     void beginTrans();

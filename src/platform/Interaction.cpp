@@ -113,6 +113,11 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     return interaction().inputBox(prompt, title.isEmpty() ? appTitle() : title, defaultText);
 }
 
+QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return interaction().passwordBox(prompt, title.isEmpty() ? appTitle() : title, defaultText);
+}
+
 QString fileDialog(const FileDialogRequest& request)
 {
     return interaction().fileDialog(request);
@@ -142,6 +147,11 @@ void beep()
 void restoreCursor()
 {
     interaction().restoreCursor();
+}
+
+void waitCursor()
+{
+    interaction().waitCursor();
 }
 
 void setProgramEndHook(ProgramEndHook hook)
@@ -199,12 +209,24 @@ MsgAnswer ScriptedInteraction::messageBox(const MessageBoxRequest& request)
     return request.defaultAnswer;
 }
 
-QString ScriptedInteraction::inputBox(const QString& prompt, const QString&, const QString&)
+QString ScriptedInteraction::answerInput(const InputBoxRequest& request)
 {
+    inputRequests.append(request);
     if (!inputs.isEmpty())
         return inputs.takeFirst();
-    noAnswer(u"input box: "_s + prompt);
+    noAnswer(u"input box: "_s + request.prompt);
     return {};
+}
+
+QString ScriptedInteraction::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return answerInput({prompt, title, defaultText, InputMode::Normal});
+}
+
+QString ScriptedInteraction::passwordBox(
+    const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return answerInput({prompt, title, defaultText, InputMode::Password});
 }
 
 QString ScriptedInteraction::fileDialog(const FileDialogRequest& request)

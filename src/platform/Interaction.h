@@ -29,6 +29,16 @@ struct MessageBoxRequest
 // The answers of a box's buttons, in their order.
 QList<MsgAnswer> buttonAnswers(MsgButtons buttons);
 
+// An input box as it was asked; Password: the answer is typed unseen.
+enum class InputMode { Normal, Password };
+struct InputBoxRequest
+{
+    QString prompt;
+    QString title;
+    QString defaultText;
+    InputMode mode = InputMode::Normal;
+};
+
 struct FileDialogRequest
 {
     QString title;
@@ -81,6 +91,15 @@ public:
     virtual bool print(const PrintRequest& request, QString* error) = 0;
     virtual void beep() = 0;
     virtual void restoreCursor() = 0;
+    // The same box with the answer masked. A handler that cannot ask unseen
+    // answers as cancelled rather than echo a password.
+    virtual QString passwordBox(
+        const QString& /*prompt*/, const QString& /*title*/, const QString& /*defaultText*/)
+    {
+        return {};
+    }
+    // The hourglass until restoreCursor().
+    virtual void waitCursor() { }
 };
 
 // Installs a handler (not owned); nullptr restores the console fallback.
@@ -108,12 +127,14 @@ QString appTitle();
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
     const QString& title = {}, std::optional<MsgAnswer> defaultAnswer = std::nullopt);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+QString passwordBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString fileDialog(const FileDialogRequest& request);
 QStringList printerNames();
 bool printerDialog(PrinterDialogRequest& request);
 bool print(const PrintRequest& request, QString* error = nullptr);
 void beep();
 void restoreCursor();
+void waitCursor();
 
 // Ends the program at once (the start-up refusals, the exit question). The
 // default ends the event loop, or the process when no loop runs yet; tests
@@ -142,7 +163,8 @@ public:
     bool strict;
     QList<MessageBoxRequest> boxes;
     QList<MsgAnswer> answers; // taken from the front
-    QStringList inputs; // answers to input boxes
+    QStringList inputs; // answers to input boxes, password boxes included
+    QList<InputBoxRequest> inputRequests; // as shown
     QStringList files; // answers to file dialogs
     QList<FileDialogRequest> fileRequests;
     QStringList printers; // what printerNames() answers (none by default)
@@ -156,6 +178,8 @@ public:
     std::function<bool(const PrintRequest&)> onPrint;
     QStringList unscripted; // the requests that found no answer
     int beeps = 0;
+    int waitCursors = 0;
+    int cursorRestores = 0;
 
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
@@ -164,10 +188,13 @@ public:
     bool printerDialog(PrinterDialogRequest& request) override;
     bool print(const PrintRequest& request, QString* error) override;
     void beep() override { ++beeps; }
-    void restoreCursor() override { }
+    void restoreCursor() override { ++cursorRestores; }
+    QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void waitCursor() override { ++waitCursors; }
 
 private:
     void noAnswer(const QString& request);
+    QString answerInput(const InputBoxRequest& request);
 
     InteractionScope m_installed {*this};
 };

@@ -233,6 +233,20 @@ void WidgetInteraction::restoreCursor()
         QApplication::restoreOverrideCursor();
 }
 
+QString WidgetInteraction::passwordBox(
+    const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), title, prompt, QLineEdit::Password, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+void WidgetInteraction::waitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 void setModalHook(ModalHook hook)
 {
     g_modalHook = std::move(hook);

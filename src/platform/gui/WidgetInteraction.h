@@ -20,6 +20,8 @@ public:
     bool print(const PrintRequest& request, QString* error) override;
     void beep() override;
     void restoreCursor() override;
+    QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void waitCursor() override;
 };
 
 // Shows a window modally. Tests install a hook that runs while the window is
