@@ -16,6 +16,7 @@ struct ProfileText
 {
     QStringList lines;
     bool utf8 = true;
+    bool byteOrderMark = false;
 };
 
 ProfileText readProfile(const QString& path)
@@ -25,9 +26,14 @@ ProfileText readProfile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return text;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text.byteOrderMark = true;
+    }
+    // A second mark stays in the text as U+FEFF, as it does when the bytes
+    // are read as the code page: the two readings must find the same lines.
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString decoded = utf8.decode(bytes);
     if (utf8.hasError()) {
         decoded = fromCodePage(bytes);
@@ -150,6 +156,10 @@ bool writeString(const QString& file, const QString& section, const QString& key
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const bool utf8 = !exists || text.utf8;
+    // The mark goes back too: without it the next read would take the first
+    // bytes of a code-page file that happens to start like one for a mark.
+    if (text.byteOrderMark)
+        out.write("\xEF\xBB\xBF");
     out.write(utf8 ? joined.toUtf8() : toCodePage(joined));
     return out.commit();
 }
