@@ -19,6 +19,26 @@ struct ProfileText
     bool byteOrderMark = false;
 };
 
+QStringDecoder utf8Decoder()
+{
+    return QStringDecoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
+// A code-page file is written back in the code page, unless those bytes,
+// once a stray byte became "?", would read as UTF-8 text of other lines
+// (the code page takes "[" or "]" after a lead byte into its character):
+// then it is written as UTF-8, which reads back as written.
+QByteArray codePageBytes(const QString& text)
+{
+    const QByteArray bytes = toCodePage(text);
+    QStringDecoder utf8 = utf8Decoder();
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError() && asUtf8 != fromCodePage(bytes))
+        return text.toUtf8();
+    return bytes;
+}
+
 ProfileText readProfile(const QString& path)
 {
     ProfileText text;
@@ -32,8 +52,7 @@ ProfileText readProfile(const QString& path)
     }
     // A second mark stays in the text as U+FEFF, as it does when the bytes
     // are read as the code page: the two readings must find the same lines.
-    QStringDecoder utf8(
-        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8 = utf8Decoder();
     QString decoded = utf8.decode(bytes);
     if (utf8.hasError()) {
         decoded = fromCodePage(bytes);
@@ -160,7 +179,7 @@ bool writeString(const QString& file, const QString& section, const QString& key
     // bytes of a code-page file that happens to start like one for a mark.
     if (text.byteOrderMark)
         out.write("\xEF\xBB\xBF");
-    out.write(utf8 ? joined.toUtf8() : toCodePage(joined));
+    out.write(utf8 ? joined.toUtf8() : codePageBytes(joined));
     return out.commit();
 }
 

@@ -116,6 +116,11 @@ private Q_SLOTS:
         QTest::newRow("two boms, then invalid bytes") << QByteArray::fromHex(
             "efbbbfefbbbf5b504152414d5d656e6461720d0dffffffffffffffff616c656e6461720d0d0100"
             "6461720d0d01640d720d0d340a");
+        // As the code page "\xBF]" is one character; once the stray last
+        // byte is written back as "?" the file reads as UTF-8, where the
+        // line is a section of its own.
+        QTest::newRow("code page bytes that read as utf-8 once rewritten")
+            << QByteArray("[PARAM]\r\n[X\xEF\xBB\xBF]\x93\r\n");
     }
 
     void writtenValueReadsBack()
