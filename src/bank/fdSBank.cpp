@@ -1,7 +1,12 @@
 #include "bank/fdSBank.h"
 
+#include "app/ErrorReport.h"
+#include "data/Connection.h"
 #include "data/TableStore.h"
+#include "platform/Interaction.h"
 #include "util/SqlText.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +28,58 @@ bool ADD_SBank(SBankRecord& rec, platform::Connection& connection)
 bool UPD_SBank(SBankRecord& rec, platform::Connection& connection)
 {
     return StoreExecute(u"UPD_SBank"_s, UpdSBankSql(rec), connection);
+}
+
+bool SaveSBankTrans(
+    const QString& suppNo, bool suppOnFile, QList<SBankChange>& rows, platform::Connection& connection)
+{
+    QString operation = u"fmSBANK_cmdSave_Click"_s;
+    platform::AppError error;
+    {
+        std::optional<platform::TransactionGuard> transaction(std::in_place, connection);
+        try {
+            if (suppOnFile) {
+                // Held until the commit, so a renumbering elsewhere waits
+                // and then takes the new accounts along.
+                QString sql = u"SELECT SuppNo FROM SUPP WHERE SuppNo = "_s + SqlStr(suppNo.trimmed());
+                if (connection.backend() == platform::Backend::PostgreSQL)
+                    sql += u" FOR SHARE"_s;
+                if (connection.openRecordset(sql).eof()) {
+                    transaction.reset();
+                    platform::msgBox(u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s,
+                        platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+                    return false;
+                }
+            }
+            for (SBankChange& row : rows) {
+                switch (row.kind) {
+                case SBankChange::Add: {
+                    operation = u"ADD_SBank"_s;
+                    connection.execute(AddSBankSql(row.rec));
+                    platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
+                    const QString number = rs.eof() ? QString() : rs.text(0);
+                    row.rec.RNo = number.isEmpty() ? 0LL : number.toLongLong();
+                    break;
+                }
+                case SBankChange::Update:
+                    operation = u"UPD_SBank"_s;
+                    connection.execute(UpdSBankSql(row.rec));
+                    break;
+                case SBankChange::Delete:
+                    // Already gone elsewhere counts as deleted.
+                    operation = u"DelByRNo"_s;
+                    connection.execute(u"DELETE FROM SBank WHERE RNo = "_s + SqlNum(row.rec.RNo));
+                    break;
+                }
+            }
+            transaction->commit();
+            return true;
+        } catch (...) {
+            error = platform::currentError();
+        }
+    }
+    ReportError(operation, error);
+    return false;
 }
 
 QString SBankListSql(const QString& suppNo)

@@ -13,6 +13,23 @@ QString UpdSBankSql(const SBankRecord& rec);
 bool ADD_SBank(SBankRecord& rec, platform::Connection& connection);
 bool UPD_SBank(SBankRecord& rec, platform::Connection& connection);
 
+// One row of a save from the bank-account window.
+struct SBankChange
+{
+    enum Kind { Add, Update, Delete };
+    Kind kind;
+    SBankRecord rec;
+};
+
+// Writes the rows of one supplier's save in one transaction: all of them or,
+// after a refused statement, none (rolled back before its box is shown under
+// the operation's name). With suppOnFile the supplier must still be on file
+// under suppNo, checked in the same transaction: accounts saved under a
+// number renumbered or deleted elsewhere would belong to no supplier. Added
+// rows get their RNo.
+bool SaveSBankTrans(
+    const QString& suppNo, bool suppOnFile, QList<SBankChange>& rows, platform::Connection& connection);
+
 // The accounts of one supplier in the columns of SBankColumns, oldest first.
 QString SBankListSql(const QString& suppNo);
 

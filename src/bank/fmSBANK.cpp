@@ -399,38 +399,45 @@ void fmSBANK::cmdSave_Click()
         return;
     setEnabled(false);
     Reported(u"fmSBANK_cmdSave_Click"_s, [&] {
-        // Renumbered or deleted elsewhere since the window opened: accounts
-        // saved under the old number would belong to no supplier. A number
-        // still being added is not on file yet and may be saved.
-        if (m_suppOnFile && !FindSupp(m_suppNo.trimmed(), nullptr, gCnn())) {
-            platform::msgBox(u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s, platform::MsgButtons::Ok,
-                platform::MsgIcon::Warning);
-            return;
-        }
+        QList<SBankChange> changes;
+        QList<int> rowOf;
         for (int row = 1; row < m_fgList->Rows(); ++row) {
             auto cell = [&](int col) { return m_fgList->TextMatrix(row, col); };
-            SBankRecord rec;
+            SBankChange change {SBankChange::Update, {}};
+            SBankRecord& rec = change.rec;
             for (int col = 0; col < ColCount; ++col)
                 rec.*SBankColumns[col].field = cell(col);
             rec.OpenDate = DBDateSave(cell(ColOpenDate));
             const QString fee = feeNumber(cell(ColHChange));
             rec.HChange = fee.isEmpty() ? u"0"_s : fee;
-            if (cell(ColRNo).isEmpty()) {
+            if (cell(ColRNo).isEmpty())
+                change.kind = SBankChange::Add;
+            else if (m_fgList->RowData(row) == platform::RowDeleted)
+                change.kind = SBankChange::Delete;
+            else
+                rec.UpdUserID = gUser.UserID;
+            changes += change;
+            rowOf += row;
+        }
+        // A supplier still being added is not on file yet and may be saved.
+        if (!SaveSBankTrans(m_suppNo, m_suppOnFile, changes, gCnn()))
+            return;
+        // Bottom up, so that removing a deleted row moves none still to come.
+        for (qsizetype i = changes.size() - 1; i >= 0; --i) {
+            const int row = rowOf[i];
+            switch (changes[i].kind) {
+            case SBankChange::Add:
                 // The new row keeps the number it was given: a second save
                 // rewrites it instead of inserting it again.
-                if (ADD_SBank(rec, gCnn())) {
-                    m_fgList->setTextMatrix(row, ColRNo, rec.RNo.toString());
-                    m_fgList->setRowData(row, platform::RowLoaded);
-                }
-            } else if (m_fgList->RowData(row) == platform::RowDeleted) {
-                if (DelByRNo(u"SBank"_s, cell(ColRNo))) {
-                    m_fgList->RemoveItem(row);
-                    --row;
-                }
-            } else {
-                rec.UpdUserID = gUser.UserID;
-                if (UPD_SBank(rec, gCnn()))
-                    m_fgList->setTextMatrix(row, ColUpdUserID, gUser.UserID);
+                m_fgList->setTextMatrix(row, ColRNo, changes[i].rec.RNo.toString());
+                m_fgList->setRowData(row, platform::RowLoaded);
+                break;
+            case SBankChange::Delete:
+                m_fgList->RemoveItem(row);
+                break;
+            case SBankChange::Update:
+                m_fgList->setTextMatrix(row, ColUpdUserID, gUser.UserID);
+                break;
             }
         }
         DispElaMsg(m_elaMsg, u"存檔完成"_s);

@@ -203,6 +203,8 @@ void ScriptedInteraction::noAnswer(const QString& request)
 MsgAnswer ScriptedInteraction::messageBox(const MessageBoxRequest& request)
 {
     boxes.append(request);
+    if (onBox)
+        onBox(request);
     if (!answers.isEmpty())
         return answers.takeFirst();
     noAnswer(u"message box: "_s + request.text);

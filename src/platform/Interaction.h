@@ -176,6 +176,8 @@ public:
     // Runs for each job (tests draw it into a PDF they read back); without
     // it a job only counts. Its result is the job's.
     std::function<bool(const PrintRequest&)> onPrint;
+    // Runs as each message box is shown, before it is answered.
+    std::function<void(const MessageBoxRequest&)> onBox;
     QStringList unscripted; // the requests that found no answer
     int beeps = 0;
     int waitCursors = 0;

@@ -16,7 +16,28 @@ struct ProfileText
 {
     QStringList lines;
     bool utf8 = true;
+    bool byteOrderMark = false;
 };
+
+QStringDecoder utf8Decoder()
+{
+    return QStringDecoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
+// A code-page file is written back in the code page, unless those bytes,
+// once a stray byte became "?", would read as UTF-8 text of other lines
+// (the code page takes "[" or "]" after a lead byte into its character):
+// then it is written as UTF-8, which reads back as written.
+QByteArray codePageBytes(const QString& text)
+{
+    const QByteArray bytes = toCodePage(text);
+    QStringDecoder utf8 = utf8Decoder();
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError() && asUtf8 != fromCodePage(bytes))
+        return text.toUtf8();
+    return bytes;
+}
 
 ProfileText readProfile(const QString& path)
 {
@@ -25,9 +46,13 @@ ProfileText readProfile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return text;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text.byteOrderMark = true;
+    }
+    // A second mark stays in the text as U+FEFF, as it does when the bytes
+    // are read as the code page: the two readings must find the same lines.
+    QStringDecoder utf8 = utf8Decoder();
     QString decoded = utf8.decode(bytes);
     if (utf8.hasError()) {
         decoded = fromCodePage(bytes);
@@ -150,7 +175,11 @@ bool writeString(const QString& file, const QString& section, const QString& key
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const bool utf8 = !exists || text.utf8;
-    out.write(utf8 ? joined.toUtf8() : toCodePage(joined));
+    // The mark goes back too: without it the next read would take the first
+    // bytes of a code-page file that happens to start like one for a mark.
+    if (text.byteOrderMark)
+        out.write("\xEF\xBB\xBF");
+    out.write(utf8 ? joined.toUtf8() : codePageBytes(joined));
     return out.commit();
 }
 

@@ -37,7 +37,12 @@ QString quoted(const QVariant& value, bool trimFront)
 {
     QString text = textOf(value);
     text.replace(u'\'', u"''"_s);
-    return u'\'' + trimmedBlanks(text, trimFront) + u'\'';
+    // A NUL would end the statement text where the engine reads it; SQLite
+    // keeps one in a text when it is written as char(0). (PostgreSQL refuses
+    // NUL in any text, however it is written.)
+    text = trimmedBlanks(text, trimFront);
+    text.replace(QChar(0), u"' || char(0) || '"_s);
+    return u'\'' + text + u'\'';
 }
 
 // Plain decimal text of a double: shortest form that reads back the same,

@@ -106,6 +106,34 @@ private Q_SLOTS:
         QCOMPARE(ReadIni(m_tree->root + u"/none.ini"_s, u"PARAM"_s, u"CustName"_s), QString());
     }
 
+    // Whatever the file held before, a value written is the value read back,
+    // and a second write finds the same line.
+    void writtenValueReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("bom, then code page bytes")
+            << (QByteArray("\xEF\xBB\xBF") + platform::toCodePage(u"[PARAM]\r\nCustName=廠商\r\n"_s));
+        QTest::newRow("two boms, then invalid bytes") << QByteArray::fromHex(
+            "efbbbfefbbbf5b504152414d5d656e6461720d0dffffffffffffffff616c656e6461720d0d0100"
+            "6461720d0d01640d720d0d340a");
+        // As the code page "\xBF]" is one character; once the stray last
+        // byte is written back as "?" the file reads as UTF-8, where the
+        // line is a section of its own.
+        QTest::newRow("code page bytes that read as utf-8 once rewritten")
+            << QByteArray("[PARAM]\r\n[X\xEF\xBB\xBF]\x93\r\n");
+    }
+
+    void writtenValueReadsBack()
+    {
+        QFETCH(QByteArray, content);
+        writeParam(content);
+        const QString file = m_tree->paramFile();
+        for (const QString& value : {u"CC/MM/DD"_s, u"YY/MM/DD"_s}) {
+            QVERIFY(platform::profile::writeString(file, u"PARAM"_s, u"Calendar"_s, value));
+            QCOMPARE(platform::profile::getString(file, u"PARAM"_s, u"Calendar"_s), value);
+        }
+    }
+
     void writeIniKeepsOtherLines()
     {
         writeParam("[PARAM]\r\nCustName=A\r\n; note\r\n[OTHER]\r\nX=1\r\n");

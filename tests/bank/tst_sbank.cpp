@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -193,6 +194,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::newRow("account name") << u"AccName"_s << u"洛馬\t實業"_s;
         QTest::newRow("remark") << u"Remark"_s << u"前\t後\r\n第二行\r第三\n行"_s;
+        QTest::newRow("NUL in a remark") << u"Remark"_s << (u"前"_s + QChar(0) + u"後"_s);
     }
 
     // 存檔 without edits writes back every value as listed, tabs and line
@@ -201,6 +203,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
+        if (value.contains(QChar(0)) && SupplierFixture::pgRun())
+            QSKIP("PostgreSQL keeps no NUL in a text");
         const QString only = u" WHERE SuppNo = 'S0106'"_s;
         const QString where = u" FROM SBank"_s + only;
         gCnn().execute(u"DELETE"_s + where);
@@ -226,6 +230,50 @@ private Q_SLOTS:
         });
         QCOMPARE(SupplierFixture::one(u"SELECT UpdUserID"_s + where), u"CLERK01"_s); // it was written
         QCOMPARE(stored(), before);
+    }
+
+    // One refused row: nothing of the save is written, the box comes after
+    // the rollback, and 存檔完成 is not shown; a second try saves it all.
+    void refusedRowSavesNothing()
+    {
+        const bool pg = SupplierFixture::pgRun();
+        gCnn().execute(u"DELETE FROM SBank WHERE SuppNo = 'S0107'"_s);
+        gCnn().execute(u"INSERT INTO SBank (SuppNo, BankKey, AccName, UserID, UpdUserID, FileDate) "
+                       "VALUES ('S0107', '004', '舊戶名', 'ZMSA', '', '2020/01/02 03:04:05')"_s);
+        gCnn().execute(pg ? u"ALTER TABLE SBank ADD CONSTRAINT no_refused CHECK (BankNo <> 'REFUSED')"_s
+                          : u"CREATE TRIGGER no_refused BEFORE INSERT ON SBank WHEN NEW.BankNo = 'REFUSED' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        const auto dropCheck = qScopeGuard([pg] {
+            gCnn().execute(
+                pg ? u"ALTER TABLE SBank DROP CONSTRAINT no_refused"_s : u"DROP TRIGGER no_refused"_s);
+        });
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
+        bool openWhileShown = false;
+        ui.onBox = [&](const platform::MessageBoxRequest&) { openWhileShown |= gCnn().inTransaction(); };
+        withWindow(u"S0107"_s, [&](fmSBANK& w) {
+            typeInto(w.box(u"txtAccName"_s), u"新戶名"_s);
+            leave(w.box(u"txtAccName"_s));
+            QTest::mouseClick(w.button(u"cmdAddNew"_s), Qt::LeftButton);
+            typeInto(w.box(u"txtBankKey"_s), u"005"_s);
+            leave(w.box(u"txtBankKey"_s));
+            typeInto(w.box(u"txtBankNO"_s), u"REFUSED"_s);
+            leave(w.box(u"txtBankNO"_s));
+            save(w);
+            QCOMPARE(w.elaMsg()->caption(), QString());
+            QCOMPARE(ui.boxes.size(), 1);
+            QVERIFY(ui.boxes[0].text.contains(u"(ADD_SBank)"_s));
+            QCOMPARE(w.fgList()->TextMatrix(2, 0), QString()); // still to be added
+            typeInto(w.box(u"txtBankNO"_s), u"012-3"_s);
+            leave(w.box(u"txtBankNO"_s));
+            save(w);
+            QCOMPARE(w.elaMsg()->caption(), u"存檔完成"_s);
+        });
+        QVERIFY(!openWhileShown);
+        QCOMPARE(count(u"S0107"_s), u"2"_s);
+        QCOMPARE(
+            SupplierFixture::one(u"SELECT AccName FROM SBank WHERE SuppNo = 'S0107' AND BankKey = '004'"_s),
+            u"新戶名"_s);
     }
 
     void bankPickerFillsKeyAndName()

@@ -280,6 +280,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("boxName");
         QTest::newRow("remark") << u"Remark"_s << u"前\t後\r\n第二行\r第三\n行"_s << u"txtRemark"_s;
         QTest::newRow("name") << u"SuppName"_s << u"甲\t乙"_s << u"txtSuppName"_s;
+        QTest::newRow("NUL in a remark") << u"Remark"_s << (u"前"_s + QChar(0) + u"後"_s) << u"txtRemark"_s;
     }
 
     // A listed value holding a tab or line break shows whole on the record
@@ -289,6 +290,8 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, boxName);
+        if (value.contains(QChar(0)) && SupplierFixture::pgRun())
+            QSKIP("PostgreSQL keeps no NUL in a text");
         const QString only = u" WHERE SuppNo = 'S0070'"_s;
         const QString where = u" FROM SUPP"_s + only;
         gCnn().execute(

@@ -53,6 +53,8 @@ void TestSqlText::quotedForms_data()
     QTest::newRow("empty text") << QVariant(QString()) << u"''"_s << u"''"_s;
     QTest::newRow("invalid") << QVariant() << u"''"_s << u"''"_s;
     QTest::newRow("typed null") << QVariant(QMetaType(QMetaType::QString)) << u"''"_s << u"''"_s;
+    QTest::newRow("NUL inside") << QVariant(u"a"_s + QChar(0) + u"b "_s) << u"'a' || char(0) || 'b'"_s
+                                << u"'a' || char(0) || 'b'"_s;
     QTest::newRow("integer") << QVariant(42) << u"'42'"_s << u"'42'"_s;
     QTest::newRow("double") << QVariant(-1.25) << u"'-1.25'"_s << u"'-1.25'"_s;
     QTest::newRow("CJK") << QVariant(u" 廠商'名稱 "_s) << u"'廠商''名稱'"_s << u"' 廠商''名稱'"_s;
