@@ -89,6 +89,14 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     closeStore(store);
 }
 
+void SaveSettings(const QList<SettingValue>& values)
+{
+    QSettings store = openStore(userSettingsFile());
+    for (const SettingValue& entry : values)
+        store.setValue(path(entry.app, entry.section, entry.key), entry.value);
+    closeStore(store);
+}
+
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
     QSettings store = openStore(userSettingsFile());

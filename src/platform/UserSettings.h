@@ -13,6 +13,16 @@ QString userSettingsFile();
 QString GetSetting(
     const QString& app, const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+// One value of the store, for SaveSettings.
+struct SettingValue
+{
+    QString app;
+    QString section;
+    QString key;
+    QString value;
+};
+// Several values in one write of the store.
+void SaveSettings(const QList<SettingValue>& values);
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 // The keys stored under (application, section).
 QStringList SettingKeys(const QString& app, const QString& section);
