@@ -158,7 +158,9 @@ void SaveHandOver(const QString& menuCntStr, const QString& grpId, const QString
 
 void ClearHandOver()
 {
-    SaveHandOver({}, {}, {});
+    // Read already; nothing at start-up needs it written, only that it is.
+    platform::SaveSettingsInBackground({storeValue(settings::ZMMENUCNTSTR, {}),
+        storeValue(settings::GrpID, {}), storeValue(settings::UserID, {})});
 }
 
 bool SetIDRun(const QString& commandLine)

@@ -23,6 +23,11 @@ struct SettingValue
 };
 // Several values in one write of the store.
 void SaveSettings(const QList<SettingValue>& values);
+// The same write on a thread of its own, so that start-up need not wait for
+// the disk. Every later use of the store in this process waits for it first,
+// and so does FinishSettingsWrites.
+void SaveSettingsInBackground(const QList<SettingValue>& values);
+void FinishSettingsWrites();
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 // The keys stored under (application, section).
 QStringList SettingKeys(const QString& app, const QString& section);

@@ -8,6 +8,7 @@
 #include "data/Messages.h"
 #include "data/Rights.h"
 #include "platform/Interaction.h"
+#include "platform/UserSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,4 +104,5 @@ void ReleaseAtExit()
     ReleaseKeptWindows();
     CloseMsgDB();
     gCnnHolder().reset();
+    platform::FinishSettingsWrites();
 }

@@ -246,6 +246,7 @@ private Q_SLOTS:
             QVERIFY(started.window);
             QVERIFY(ui.boxes.isEmpty());
         }
+        platform::FinishSettingsWrites(); // it goes on beside start-up
         int writes = 0; // the store closed after writing, a new version each time
         alignas(inotify_event) char buffer[4096];
         for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
