@@ -2,7 +2,8 @@
 // menu tool, until its supplier window (initial mode) has painted once,
 // against a bare Qt window that quits after its first paint.
 //
-//   bench_startup [runs]        15 runs of each by default
+//   bench_startup [runs [program]]   15 runs of each by default; program:
+//                                    another MQ724 build to time instead
 //   bench_startup --bare        the bare window (run by the benchmark itself)
 //
 // Every run is a fresh process; the two take turns, after one unmeasured
@@ -101,7 +102,7 @@ struct Suite
     QString param;
     QProcessEnvironment env;
 
-    bool setUp(const QString& scratch)
+    bool setUp(const QString& scratch, const QString& executable)
     {
         root = scratch + u"/suite"_s;
         menu = u"Provider=SQLite;Data Source="_s + root + u"/DAT/ZMMENU.DB"_s;
@@ -119,7 +120,7 @@ struct Suite
         const QString sql = QStringLiteral(MQ724_SOURCE_DIR) + u"/db"_s;
         const QString tool = QStringLiteral(MQ724_ZMMENU);
         const QList<QStringList> steps = {
-            {u"demo-tree"_s, root, u"--sql-dir"_s, sql, u"--exe"_s, QStringLiteral(MQ724_PROGRAM)},
+            {u"demo-tree"_s, root, u"--sql-dir"_s, sql, u"--exe"_s, executable},
             {u"init-db"_s, u"--connection"_s, suiteDb, u"--schema"_s, u"suite"_s, u"--seed"_s, u"--sql-dir"_s,
                 sql},
             {u"init-db"_s, u"--connection"_s, menu, u"--schema"_s, u"menu"_s, u"--sql-dir"_s, sql},
@@ -270,17 +271,19 @@ int main(int argc, char* argv[])
         return bareWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString executable = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(MQ724_PROGRAM);
 
     QTemporaryDir scratch;
     Suite suite;
-    if (!scratch.isValid() || !suite.setUp(scratch.path()))
+    if (!scratch.isValid() || !suite.setUp(scratch.path(), executable))
         return 1;
     const QString self = QCoreApplication::applicationFilePath();
 
     std::printf("Start-up to the first paint: MQ724 (log-in hand-over, settings, catalogue, connection,\n"
                 "rights, supplier window in initial mode) vs a bare Qt window; fresh processes,\n"
-                "A/B interleaved, %d runs each after one warm-up pair; milliseconds, median (min-max)\n\n",
-        runs);
+                "A/B interleaved, %d runs each after one warm-up pair; milliseconds, median (min-max)\n"
+                "program: %s\n\n",
+        runs, qPrintable(executable));
     std::printf("%-10s %-24s %-24s %-7s %-21s %s\n", "platform", "MQ724", "bare window", "ratio",
         "pair ratios", "target <= 1.5x");
 
