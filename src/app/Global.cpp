@@ -141,12 +141,32 @@ bool ChkDevHost()
         [] { return ChkDevHost(programIdentity().modulePath, programIdentity().devHostName); });
 }
 
+namespace {
+
+platform::SettingValue storeValue(const settings::StoreEntry& entry, const QString& value)
+{
+    return {entry.application.toString(), entry.section.toString(), entry.key.toString(), value};
+}
+
+} // namespace
+
+void SaveHandOver(const QString& menuCntStr, const QString& grpId, const QString& userId)
+{
+    platform::SaveSettings({storeValue(settings::ZMMENUCNTSTR, menuCntStr),
+        storeValue(settings::GrpID, grpId), storeValue(settings::UserID, userId)});
+}
+
+void ClearHandOver()
+{
+    // Read already; nothing at start-up needs it written, only that it is.
+    platform::SaveSettingsInBackground({storeValue(settings::ZMMENUCNTSTR, {}),
+        storeValue(settings::GrpID, {}), storeValue(settings::UserID, {})});
+}
+
 bool SetIDRun(const QString& commandLine)
 {
     return Reported(u"SetIDRun"_s, false, [&] {
-        settings::save(settings::ZMMENUCNTSTR, gUser.MenuCntStr);
-        settings::save(settings::GrpID, gUser.GrpID);
-        settings::save(settings::UserID, gUser.UserID);
+        SaveHandOver(gUser.MenuCntStr, gUser.GrpID, gUser.UserID);
         QStringList args = QProcess::splitCommand(commandLine);
         if (args.isEmpty())
             platform::raise(platform::ErrFileNotFound, u"File not found"_s);

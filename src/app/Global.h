@@ -37,6 +37,10 @@ QString GetWinUserName();
 QString GetWinComputerName();
 bool ChkDevHost();
 bool ChkDevHost(const QString& modulePath, const QString& hostName);
+// The log-in hand-over, written and emptied in one write of the store each;
+// the emptying goes on beside start-up (platform::SaveSettingsInBackground).
+void SaveHandOver(const QString& menuCntStr, const QString& grpId, const QString& userId);
+void ClearHandOver();
 // Hands the current user over through the settings store and starts the
 // command line (program and arguments, blank separated; quotes group).
 bool SetIDRun(const QString& commandLine);

@@ -63,9 +63,7 @@ bool SetRight(const QString& programId, QString* message, ProgramRights* rights)
         gUser.GrpID = settings::get(settings::GrpID);
         gUser.UserID = settings::get(settings::UserID);
         // The hand-over serves one start only.
-        settings::save(settings::ZMMENUCNTSTR, QString());
-        settings::save(settings::GrpID, QString());
-        settings::save(settings::UserID, QString());
+        ClearHandOver();
 
         std::unique_ptr<platform::Connection> menu;
         if (!ConnectADO(gUser.MenuCntStr, menu)) {

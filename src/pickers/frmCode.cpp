@@ -1,6 +1,7 @@
 #include "pickers/frmCode.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
 #include "platform/gui/Grid.h"
@@ -68,14 +69,21 @@ bool frmCode::FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL)
         [&] { pFG.setRedraw(true); });
 }
 
+void frmCode::load(const QString& pvSQL)
+{
+    // A long code list takes a while; the pointer says so until it is shown.
+    const WaitCursor wait;
+    m_fgCode->setRows(1);
+    FGLoad_NoRedraw(*m_fgCode, pvSQL);
+    m_fgCode->AutoSize(0, 1);
+}
+
 bool frmCode::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
     const QString& pvLabel2)
 {
     return Reported(u"ShowPick"_s, false, [&] {
         m_fvCode.clear();
-        m_fgCode->setRows(1);
-        FGLoad_NoRedraw(*m_fgCode, pvSQL);
-        m_fgCode->AutoSize(0, 1);
+        load(pvSQL);
         if (m_fgCode->Rows() <= 1)
             return false;
         m_fgCode->setRow(1);
@@ -95,9 +103,7 @@ bool frmCode::PickItem(const QString& pvSQL, QString* pvItem, const QString& pvS
         m_fvCode.clear();
         m_ptxt1 = nullptr;
         m_ptxt2 = nullptr;
-        m_fgCode->setRows(1);
-        FGLoad_NoRedraw(*m_fgCode, pvSQL);
-        m_fgCode->AutoSize(0, 1);
+        load(pvSQL);
         if (m_fgCode->Rows() > 1) {
             int row = pvStart.isEmpty() ? -1 : m_fgCode->FindRow(pvStart, 1, 0, false);
             if (row < 1)

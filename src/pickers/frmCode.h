@@ -39,6 +39,7 @@ private:
     friend class KeptWindow<frmCode>;
     static constexpr QStringView LoadErrorName = u"載入代碼輸入輔助視窗";
     frmCode();
+    void load(const QString& pvSQL);
     void pick();
     void setLabels(const QString& label1, const QString& label2);
 

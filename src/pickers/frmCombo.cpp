@@ -1,6 +1,7 @@
 #include "pickers/frmCombo.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
 #include "grid/basADOFG.h"
@@ -83,12 +84,19 @@ void frmCombo::writeBoxes()
         m_ptxt2->setText(m_fgCode->TextMatrix(row, 1));
 }
 
+void frmCombo::load(const QString& pvSQL)
+{
+    // A long code list takes a while; the pointer says so until it is shown.
+    const WaitCursor wait;
+    FGLoad(*m_fgCode, pvSQL);
+}
+
 bool frmCombo::ShowPick(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
     const QString& pvLabel2)
 {
     return Reported(u"ShowPick"_s, false, [&] {
         m_fvPicked = false;
-        FGLoad(*m_fgCode, pvSQL);
+        load(pvSQL);
         m_lastSQL = pvSQL;
         place();
         m_ptxt1 = ptxt1;
@@ -110,7 +118,7 @@ bool frmCombo::PickItem(
         m_fvPicked = false;
         m_ptxt1 = nullptr;
         m_ptxt2 = nullptr;
-        FGLoad(*m_fgCode, pvSQL);
+        load(pvSQL);
         m_lastSQL = pvSQL;
         setLabels(pvLabel1, pvLabel2);
         place();
@@ -129,6 +137,7 @@ void frmCombo::DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2
 {
     Reported(u"DropDown"_s, [&] {
         if (pvSQL != m_lastSQL) {
+            const WaitCursor wait;
             platform::Recordset rs = gCnn().openRecordset(pvSQL);
             FGLoadRST(*m_fgCode, rs);
             m_lastSQL = pvSQL;
@@ -153,14 +162,17 @@ bool frmCombo::PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2
             m_fvPicked = false;
             m_ptxt1 = nullptr;
             m_ptxt2 = nullptr;
-            m_fgCode->setCols(2);
-            m_fgCode->setRows(1);
-            m_fgCode->setRedraw(false);
-            for (; !pRST.eof(); pRST.moveNext())
-                m_fgCode->AddRow(
-                    QStringList {pRST.text(0), pRST.fieldCount() > 1 ? pRST.text(1) : QString()});
-            m_fgCode->setRedraw(true);
-            m_fgCode->setColWidth(0, 2500);
+            {
+                const WaitCursor wait;
+                m_fgCode->setCols(2);
+                m_fgCode->setRows(1);
+                m_fgCode->setRedraw(false);
+                for (; !pRST.eof(); pRST.moveNext())
+                    m_fgCode->AddRow(
+                        QStringList {pRST.text(0), pRST.fieldCount() > 1 ? pRST.text(1) : QString()});
+                m_fgCode->setRedraw(true);
+                m_fgCode->setColWidth(0, 2500);
+            }
             m_lastSQL.clear();
             setLabels(pvLabel1, pvLabel2);
             place();

@@ -43,6 +43,7 @@ private:
     friend class KeptWindow<frmCombo>;
     static constexpr QStringView LoadErrorName = u"載入代碼輸入輔助視窗";
     frmCombo();
+    void load(const QString& pvSQL);
     void place();
     void setLabels(const QString& label1, const QString& label2);
     void fgCode_Click();

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <future>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +47,40 @@ void closeStore(QSettings& store)
     QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+void writeValues(const QString& file, const QList<SettingValue>& values)
+{
+    QSettings store = openStore(file);
+    for (const SettingValue& entry : values)
+        store.setValue(path(entry.app, entry.section, entry.key), entry.value);
+    closeStore(store);
+}
+
+// The write still under way on its thread, if any.
+struct PendingWrite
+{
+    std::mutex mutex;
+    std::future<void> write;
+
+    void finish()
+    {
+        std::future<void> running;
+        {
+            const std::lock_guard lock(mutex);
+            running = std::move(write);
+        }
+        if (running.valid())
+            running.wait();
+    }
+    // The process does not end in the middle of a write.
+    ~PendingWrite() { finish(); }
+};
+
+PendingWrite& pending()
+{
+    static PendingWrite write;
+    return write;
+}
+
 QString rootName(RegRoot root)
 {
     switch (root) {
@@ -78,19 +114,40 @@ QString userSettingsFile()
 QString GetSetting(
     const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
+    FinishSettingsWrites();
     QSettings store = openStore(userSettingsFile());
     return store.value(path(app, section, key), defaultValue).toString();
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
+    FinishSettingsWrites();
     QSettings store = openStore(userSettingsFile());
     store.setValue(path(app, section, key), value);
     closeStore(store);
 }
 
+void SaveSettings(const QList<SettingValue>& values)
+{
+    FinishSettingsWrites();
+    writeValues(userSettingsFile(), values);
+}
+
+void SaveSettingsInBackground(const QList<SettingValue>& values)
+{
+    FinishSettingsWrites();
+    const std::lock_guard lock(pending().mutex);
+    pending().write = std::async(std::launch::async, writeValues, userSettingsFile(), values);
+}
+
+void FinishSettingsWrites()
+{
+    pending().finish();
+}
+
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
+    FinishSettingsWrites();
     QSettings store = openStore(userSettingsFile());
     store.remove(path(app, section, key));
     closeStore(store);
@@ -98,6 +155,7 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 
 QStringList SettingKeys(const QString& app, const QString& section)
 {
+    FinishSettingsWrites();
     QSettings store = openStore(userSettingsFile());
     store.beginGroup(group(app, section));
     return store.childKeys();

@@ -13,6 +13,21 @@ QString userSettingsFile();
 QString GetSetting(
     const QString& app, const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+// One value of the store, for SaveSettings.
+struct SettingValue
+{
+    QString app;
+    QString section;
+    QString key;
+    QString value;
+};
+// Several values in one write of the store.
+void SaveSettings(const QList<SettingValue>& values);
+// The same write on a thread of its own, so that start-up need not wait for
+// the disk. Every later use of the store in this process waits for it first,
+// and so does FinishSettingsWrites.
+void SaveSettingsInBackground(const QList<SettingValue>& values);
+void FinishSettingsWrites();
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 // The keys stored under (application, section).
 QStringList SettingKeys(const QString& app, const QString& section);

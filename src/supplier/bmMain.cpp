@@ -8,12 +8,14 @@
 #include "data/Messages.h"
 #include "data/Rights.h"
 #include "platform/Interaction.h"
+#include "platform/UserSettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QPushButton>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -66,13 +68,18 @@ Started Main()
 {
     Started started;
     Reported(u"sub_Main"_s, [&] {
-        started.lock = std::make_unique<platform::RunningCopyLock>(ExeName());
+        // Taking the lock waits for the disk; the window is built meanwhile,
+        // and shown only once the lock is ours.
+        std::future<std::unique_ptr<platform::RunningCopyLock>> locking = std::async(
+            std::launch::async, [id = ExeName()] { return std::make_unique<platform::RunningCopyLock>(id); });
+        started.window = std::make_unique<fmMQ724>();
+        started.lock = locking.get();
         if (!started.lock->acquired()) {
             started.lock.reset();
+            started.window.reset();
             platform::endProgram(0);
             return;
         }
-        started.window = std::make_unique<fmMQ724>();
         QDir::setCurrent(ProgramFolder());
         InitGlobal(settings::ParamFileName.toString());
         InitMsgDB();
@@ -103,4 +110,5 @@ void ReleaseAtExit()
     ReleaseKeptWindows();
     CloseMsgDB();
     gCnnHolder().reset();
+    platform::FinishSettingsWrites();
 }

@@ -522,8 +522,10 @@ void fmMQ724::Form_Load()
         m_elaMsg->setCaption(u"V."_s + versionText());
         m_lblMode->clear();
         QCoreApplication::processEvents();
-        InitForm();
+        // Maximized before the initial mode shows it: laid out and painted
+        // once, at its final size.
         setWindowState(windowState() | Qt::WindowMaximized);
+        InitForm();
     });
 }
 

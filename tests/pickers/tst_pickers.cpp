@@ -8,6 +8,7 @@
 #include "util/ProgramRecords.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -194,6 +195,87 @@ private Q_SLOTS:
         frmCombo::instance().fgCode()->setTopRow(1);
         QVERIFY(!frmCombo::instance().ShowPick(sql(u"T20"_s), &m_code));
         QCOMPARE(tops, (QList<int> {8, 15, 1}));
+    }
+
+    // Each load of a list shows the wait pointer while the rows arrive, and
+    // gives the normal one back before the list is shown or an error told.
+    void loadsShowTheWaitPointer_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<bool>("broken");
+        const char* names[] = {"list ShowPick", "list PickItem", "compact ShowPick", "compact PickItem",
+            "compact DropDown", "compact PickRST"};
+        for (int call = 0; call < 6; ++call) {
+            QTest::newRow(names[call]) << call << false;
+            if (call != 5) // PickRST gets an open record set
+                QTest::addRow("%s, broken query", names[call]) << call << true;
+        }
+    }
+
+    void loadsShowTheWaitPointer()
+    {
+        QFETCH(int, call);
+        QFETCH(bool, broken);
+        platform::Grid* grid = call < 2 ? frmCode::instance().fgCode() : frmCombo::instance().fgCode();
+        QList<int> pointers; // the override pointer each time rows reach the grid; -1: none
+        const auto record = [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            pointers.append(cursor ? int(cursor->shape()) : -1);
+        };
+        const QMetaObject::Connection reset
+            = connect(grid->model(), &QAbstractItemModel::modelReset, this, record);
+        const QMetaObject::Connection inserted
+            = connect(grid->model(), &QAbstractItemModel::rowsInserted, this, record);
+        int shown = 0;
+        bool freeWhenShown = true;
+        const platform::ModalHookScope hook([&](QDialog& d) {
+            ++shown;
+            freeWhenShown = freeWhenShown && !QGuiApplication::overrideCursor();
+            d.hide();
+        });
+        platform::ScriptedInteraction ui;
+        // Every row its own text: the drop-down reloads only for another query.
+        const QString query = (broken ? u"Select broken From nowhere"_s : sql(u"T20"_s)) + u" -- "_s
+            + QString::fromLatin1(QTest::currentDataTag());
+        QString item;
+        switch (call) {
+        case 0:
+            frmCode::instance().ShowPick(query, &m_code, &m_dscp);
+            break;
+        case 1:
+            frmCode::instance().PickItem(query, &item);
+            break;
+        case 2:
+            frmCombo::instance().ShowPick(query, &m_code, &m_dscp);
+            break;
+        case 3:
+            frmCombo::instance().PickItem(query, &item);
+            break;
+        case 4:
+            frmCombo::instance().DropDown(query, &m_code, &m_dscp);
+            freeWhenShown = !QGuiApplication::overrideCursor();
+            frmCombo::instance().hide();
+            break;
+        default: {
+            platform::Recordset rs = gCnn().openRecordset(query);
+            frmCombo::instance().PickRST(rs, &item);
+        }
+        }
+        disconnect(reset);
+        disconnect(inserted);
+
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(freeWhenShown);
+        if (broken) {
+            QCOMPARE(ui.boxes.size(), 1);
+            return;
+        }
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(grid->Rows(), 21);
+        QCOMPARE(shown, call == 4 ? 0 : 1);
+        QVERIFY(!pointers.isEmpty());
+        for (int pointer : std::as_const(pointers))
+            QCOMPARE(pointer, int(Qt::WaitCursor));
     }
 };
 

@@ -16,10 +16,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -225,6 +228,52 @@ private Q_SLOTS:
         QVERIFY(QApplication::topLevelWidgets().isEmpty()
             || std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                 [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    // The hand-over is emptied with one write of the store (a reader never
+    // sees it half cleared), and the next start without a log-in is refused.
+    void handOverServesOneStart()
+    {
+        const QString store = platform::userSettingsFile();
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(
+                    watch, QFile::encodeName(QFileInfo(store).absolutePath()).constData(), IN_CLOSE_WRITE)
+            >= 0);
+        {
+            platform::ScriptedInteraction ui;
+            Started started = Main();
+            QVERIFY(started.window);
+            QVERIFY(ui.boxes.isEmpty());
+        }
+        platform::FinishSettingsWrites(); // it goes on beside start-up
+        int writes = 0; // the store closed after writing, a new version each time
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QFile::decodeName(event->name) == QFileInfo(store).fileName())
+                    ++writes;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        QCOMPARE(writes, 1);
+        for (const QString& key : {u"ZMMENUCNTSTR"_s, u"GrpID"_s, u"UserID"_s})
+            QCOMPARE(platform::GetSetting(u"SYS"_s, u"ZM"_s, key, u"missing"_s), QString());
+        QCOMPARE(platform::GetSetting(u"SYS"_s, u"ZM"_s, u"APID"_s), u"DEMO"_s);
+
+        ReleaseAtExit();
+        m_env.resetGlobals();
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+        Started again = Main();
+        QVERIFY(!again.window);
+        QVERIFY(platform::programEnded());
+        // Without a menu database there is no one to check the rights of.
+        QCOMPARE(ui.boxes.size(), 2);
+        QCOMPARE(ui.boxes[0].text, u"主選單資料庫連線失敗!\r\n"_s);
+        QCOMPARE(ui.boxes[1].text, u"主選單資料庫連線失敗!\r\n\r\n程式停止執行!"_s);
     }
 
     void connectionRefusals_data()

@@ -1,0 +1,315 @@
+// Start-up to the first paint: the program, logged in through the suite
+// menu tool, until its supplier window (initial mode) has painted once,
+// against a bare Qt window that quits after its first paint.
+//
+//   bench_startup [runs [program]]   15 runs of each by default; program:
+//                                    another MQ724 build to time instead
+//   bench_startup --bare        the bare window (run by the benchmark itself)
+//
+// Every run is a fresh process; the two take turns, after one unmeasured
+// pair that warms the file cache. Each child prints the system's monotonic
+// clock once its first paint is done; the time counted runs from just before
+// the process is started to that moment. Offscreen always; on X too when a
+// display is set or Xvfb can be started. Target: at most 1.5x the bare window.
+
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace bench;
+
+namespace {
+
+constexpr double Target = 1.5;
+const QString UserPassword = u"1234"_s;
+
+long long monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The peer: nothing but a window, reporting its first paint as the program does.
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::printf("first-paint %lld\n", monotonicNs());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+int bareWindow(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    FirstPaint firstPaint;
+    window.installEventFilter(&firstPaint);
+    window.show();
+    return QApplication::exec();
+}
+
+bool run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+    QString* output = nullptr)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    const QString text = QString::fromUtf8(process.readAll());
+    if (output)
+        *output = text;
+    if (!done)
+        std::fprintf(stderr, "failed: %s %s\n%s\n", qPrintable(program), qPrintable(args.join(u' ')),
+            qPrintable(text));
+    return done;
+}
+
+// A suite tree with the demo data, the menu database, the profile and the
+// user, in the scratch folder; the environment the children run in.
+struct Suite
+{
+    QString root;
+    QString menu;
+    QString param;
+    QProcessEnvironment env;
+
+    bool setUp(const QString& scratch, const QString& executable)
+    {
+        root = scratch + u"/suite"_s;
+        menu = u"Provider=SQLite;Data Source="_s + root + u"/DAT/ZMMENU.DB"_s;
+        param = root + u"/DAT/ZMPARAM.INI"_s;
+        const QString suiteDb = u"Provider=SQLite;Data Source="_s + root + u"/DAT/SUITE.DB"_s;
+        const QString runtime = scratch + u"/run"_s;
+        QDir().mkpath(runtime);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, scratch + u"/config"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        env.remove(u"MQ724_EXIT_AFTER_FIRST_PAINT"_s);
+        const QString sql = QStringLiteral(MQ724_SOURCE_DIR) + u"/db"_s;
+        const QString tool = QStringLiteral(MQ724_ZMMENU);
+        const QList<QStringList> steps = {
+            {u"demo-tree"_s, root, u"--sql-dir"_s, sql, u"--exe"_s, executable},
+            {u"init-db"_s, u"--connection"_s, suiteDb, u"--schema"_s, u"suite"_s, u"--seed"_s, u"--sql-dir"_s,
+                sql},
+            {u"init-db"_s, u"--connection"_s, menu, u"--schema"_s, u"menu"_s, u"--sql-dir"_s, sql},
+            {u"group"_s, u"add"_s, u"ADMIN"_s, u"系統管理"_s, u"--menu"_s, menu},
+            {u"user"_s, u"add"_s, u"ZMSA"_s, u"--name"_s, u"系統管理員"_s, u"--group"_s, u"ADMIN"_s,
+                u"--password"_s, UserPassword, u"--menu"_s, menu, u"--param-file"_s, param},
+            {u"right"_s, u"set"_s, u"ADMIN"_s, u"MQ724"_s, u"--flags"_s, u"RAQUDP"_s, u"--menu"_s, menu},
+            {u"profile"_s, u"set"_s, u"DEMO"_s, u"--connection"_s, suiteDb, u"--password"_s, QString(),
+                u"--param-file"_s, param},
+            {u"profile"_s, u"use"_s, u"DEMO"_s},
+        };
+        for (const QStringList& step : steps) {
+            if (!run(tool, step, env))
+                return false;
+        }
+        return true;
+    }
+
+    // Each log-in serves one start.
+    bool logIn() const
+    {
+        return run(QStringLiteral(MQ724_ZMMENU),
+            {u"login"_s, u"ZMSA"_s, u"--password"_s, UserPassword, u"--menu"_s, menu, u"--param-file"_s,
+                param},
+            env);
+    }
+
+    QString program() const { return root + u"/EXE/MQ724"_s; }
+};
+
+// Milliseconds from starting the process to its first paint; none when it
+// never painted.
+std::optional<double> firstPaintMs(const QString& program, const QStringList& args, QProcessEnvironment env)
+{
+    env.insert(u"MQ724_EXIT_AFTER_FIRST_PAINT"_s, u"1"_s);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    const long long start = monotonicNs();
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("first-paint "))
+            return double(line.mid(12).toLongLong() - start) / 1e6;
+    }
+    std::fprintf(stderr, "%s painted nothing (exit %d)\n%s\n", qPrintable(program), process.exitCode(),
+        process.readAllStandardError().constData());
+    return std::nullopt;
+}
+
+struct Result
+{
+    Stats program;
+    Stats bare;
+    double ratio = 0; // of the medians
+    Stats pairRatio; // of each interleaved pair
+};
+
+std::optional<Result> measure(
+    const Suite& suite, const QString& self, const QProcessEnvironment& env, int runs)
+{
+    std::vector<double> program;
+    std::vector<double> bare;
+    std::vector<double> pairs;
+    for (int i = -1; i < runs; ++i) {
+        // Which goes first alternates, so neither always follows the other.
+        std::optional<double> a;
+        std::optional<double> b;
+        if (!suite.logIn())
+            return std::nullopt;
+        if (i % 2 == 0) {
+            a = firstPaintMs(suite.program(), {}, env);
+            b = firstPaintMs(self, {u"--bare"_s}, env);
+        } else {
+            b = firstPaintMs(self, {u"--bare"_s}, env);
+            a = firstPaintMs(suite.program(), {}, env);
+        }
+        if (!a || !b)
+            return std::nullopt;
+        if (i < 0)
+            continue; // the warm-up pair
+        program.push_back(*a);
+        bare.push_back(*b);
+        pairs.push_back(*a / *b);
+    }
+    Result result;
+    result.program = stats(program);
+    result.bare = stats(bare);
+    result.ratio = result.program.median / result.bare.median;
+    result.pairRatio = stats(pairs);
+    return result;
+}
+
+// An X server of our own when no display is set: Xvfb picks a free display
+// and names it on its standard output.
+class XServer
+{
+public:
+    ~XServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QString display()
+    {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            return qEnvironmentVariable("DISPLAY");
+        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+        if (xvfb.isEmpty())
+            return {};
+        m_process.start(xvfb,
+            {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
+        if (!m_process.waitForStarted(5000))
+            return {};
+        QByteArray number;
+        while (!number.contains('\n') && m_process.waitForReadyRead(10000))
+            number += m_process.readAllStandardOutput();
+        number = number.trimmed();
+        return number.isEmpty() ? QString() : u":"_s + QString::fromLatin1(number);
+    }
+
+private:
+    QProcess m_process;
+};
+
+void print(const char* platform, const Result& r)
+{
+    std::printf("%-10s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
+        platform, r.program.median, r.program.low, r.program.high, r.bare.median, r.bare.low, r.bare.high,
+        r.ratio, r.pairRatio.median, r.pairRatio.low, r.pairRatio.high,
+        r.ratio <= Target ? "HOLDS" : "FAILS");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)
+        return bareWindow(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString executable = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(MQ724_PROGRAM);
+
+    QTemporaryDir scratch;
+    Suite suite;
+    if (!scratch.isValid() || !suite.setUp(scratch.path(), executable))
+        return 1;
+    const QString self = QCoreApplication::applicationFilePath();
+
+    std::printf("Start-up to the first paint: MQ724 (log-in hand-over, settings, catalogue, connection,\n"
+                "rights, supplier window in initial mode) vs a bare Qt window; fresh processes,\n"
+                "A/B interleaved, %d runs each after one warm-up pair; milliseconds, median (min-max)\n"
+                "program: %s\n\n",
+        runs, qPrintable(executable));
+    std::printf("%-10s %-24s %-24s %-7s %-21s %s\n", "platform", "MQ724", "bare window", "ratio",
+        "pair ratios", "target <= 1.5x");
+
+    bool holds = true;
+    QProcessEnvironment offscreen = suite.env;
+    offscreen.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    std::optional<Result> result = measure(suite, self, offscreen, runs);
+    if (!result)
+        return 1;
+    print("offscreen", *result);
+    holds = holds && result->ratio <= Target;
+
+    XServer server;
+    const QString display = server.display();
+    if (display.isEmpty()) {
+        std::printf("%-10s no display and no Xvfb: not measured\n", "xcb");
+    } else {
+        QProcessEnvironment x = suite.env;
+        x.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        x.insert(u"DISPLAY"_s, display);
+        result = measure(suite, self, x, runs);
+        if (!result)
+            return 1;
+        print("xcb", *result);
+        holds = holds && result->ratio <= Target;
+    }
+    std::printf("\nstart-up within %.1fx the bare window: %s\n", Target, holds ? "HOLDS" : "FAILS");
+    return 0;
+}
