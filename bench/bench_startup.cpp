@@ -151,9 +151,15 @@ struct Suite
     QString program() const { return root + u"/EXE/MQ724"_s; }
 };
 
-// Milliseconds from starting the process to its first paint; none when it
-// never painted.
-std::optional<double> firstPaintMs(const QString& program, const QStringList& args, QProcessEnvironment env)
+// Milliseconds from starting the process to its first paint, and to its
+// end right after it; none when it never painted.
+struct Sample
+{
+    double paint = 0;
+    double exit = 0;
+};
+
+std::optional<Sample> firstPaintMs(const QString& program, const QStringList& args, QProcessEnvironment env)
 {
     env.insert(u"MQ724_EXIT_AFTER_FIRST_PAINT"_s, u"1"_s);
     QProcess process;
@@ -165,10 +171,11 @@ std::optional<double> firstPaintMs(const QString& program, const QStringList& ar
         process.kill();
         process.waitForFinished();
     }
+    const long long end = monotonicNs();
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
         if (line.startsWith("first-paint "))
-            return double(line.mid(12).toLongLong() - start) / 1e6;
+            return Sample {double(line.mid(12).toLongLong() - start) / 1e6, double(end - start) / 1e6};
     }
     std::fprintf(stderr, "%s painted nothing (exit %d)\n%s\n", qPrintable(program), process.exitCode(),
         process.readAllStandardError().constData());
@@ -183,16 +190,35 @@ struct Result
     Stats pairRatio; // of each interleaved pair
 };
 
-std::optional<Result> measure(
+Result resultOf(const std::vector<double>& program, const std::vector<double>& bare)
+{
+    std::vector<double> pairs;
+    for (size_t i = 0; i < program.size(); ++i)
+        pairs.push_back(program[i] / bare[i]);
+    Result result;
+    result.program = stats(program);
+    result.bare = stats(bare);
+    result.ratio = result.program.median / result.bare.median;
+    result.pairRatio = stats(pairs);
+    return result;
+}
+
+// To the first paint, and to the end of the process that quits after it.
+struct Results
+{
+    Result paint;
+    Result exit;
+};
+
+std::optional<Results> measure(
     const Suite& suite, const QString& self, const QProcessEnvironment& env, int runs)
 {
-    std::vector<double> program;
-    std::vector<double> bare;
-    std::vector<double> pairs;
+    std::vector<double> program[2];
+    std::vector<double> bare[2];
     for (int i = -1; i < runs; ++i) {
         // Which goes first alternates, so neither always follows the other.
-        std::optional<double> a;
-        std::optional<double> b;
+        std::optional<Sample> a;
+        std::optional<Sample> b;
         if (!suite.logIn())
             return std::nullopt;
         if (i % 2 == 0) {
@@ -206,16 +232,12 @@ std::optional<Result> measure(
             return std::nullopt;
         if (i < 0)
             continue; // the warm-up pair
-        program.push_back(*a);
-        bare.push_back(*b);
-        pairs.push_back(*a / *b);
+        program[0].push_back(a->paint);
+        bare[0].push_back(b->paint);
+        program[1].push_back(a->exit);
+        bare[1].push_back(b->exit);
     }
-    Result result;
-    result.program = stats(program);
-    result.bare = stats(bare);
-    result.ratio = result.program.median / result.bare.median;
-    result.pairRatio = stats(pairs);
-    return result;
+    return Results {resultOf(program[0], bare[0]), resultOf(program[1], bare[1])};
 }
 
 // An X server of our own when no display is set: Xvfb picks a free display
@@ -257,7 +279,7 @@ private:
 
 void print(const char* platform, const Result& r)
 {
-    std::printf("%-10s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
+    std::printf("%-16s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
         platform, r.program.median, r.program.low, r.program.high, r.bare.median, r.bare.low, r.bare.high,
         r.ratio, r.pairRatio.median, r.pairRatio.low, r.pairRatio.high,
         r.ratio <= Target ? "HOLDS" : "FAILS");
@@ -284,22 +306,23 @@ int main(int argc, char* argv[])
                 "A/B interleaved, %d runs each after one warm-up pair; milliseconds, median (min-max)\n"
                 "program: %s\n\n",
         runs, qPrintable(executable));
-    std::printf("%-10s %-24s %-24s %-7s %-21s %s\n", "platform", "MQ724", "bare window", "ratio",
+    std::printf("%-16s %-24s %-24s %-7s %-21s %s\n", "platform", "MQ724", "bare window", "ratio",
         "pair ratios", "target <= 1.5x");
 
     bool holds = true;
     QProcessEnvironment offscreen = suite.env;
     offscreen.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    std::optional<Result> result = measure(suite, self, offscreen, runs);
+    std::optional<Results> result = measure(suite, self, offscreen, runs);
     if (!result)
         return 1;
-    print("offscreen", *result);
-    holds = holds && result->ratio <= Target;
+    print("offscreen paint", result->paint);
+    print("offscreen exit", result->exit);
+    holds = holds && result->exit.ratio <= Target;
 
     XServer server;
     const QString display = server.display();
     if (display.isEmpty()) {
-        std::printf("%-10s no display and no Xvfb: not measured\n", "xcb");
+        std::printf("%-16s no display and no Xvfb: not measured\n", "xcb");
     } else {
         QProcessEnvironment x = suite.env;
         x.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
@@ -307,8 +330,9 @@ int main(int argc, char* argv[])
         result = measure(suite, self, x, runs);
         if (!result)
             return 1;
-        print("xcb", *result);
-        holds = holds && result->ratio <= Target;
+        print("xcb paint", result->paint);
+        print("xcb exit", result->exit);
+        holds = holds && result->exit.ratio <= Target;
     }
     std::printf("\nstart-up within %.1fx the bare window: %s\n", Target, holds ? "HOLDS" : "FAILS");
     return 0;
