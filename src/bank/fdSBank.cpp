@@ -30,6 +30,14 @@ bool UPD_SBank(SBankRecord& rec, platform::Connection& connection)
     return StoreExecute(u"UPD_SBank"_s, UpdSBankSql(rec), connection);
 }
 
+bool SuppOnFile(const QString& suppNo, platform::Connection& connection, bool holdUntilCommit)
+{
+    QString sql = u"SELECT SuppNo FROM SUPP WHERE SuppNo = "_s + SqlStr(suppNo.trimmed());
+    if (holdUntilCommit && connection.backend() == platform::Backend::PostgreSQL)
+        sql += u" FOR SHARE"_s;
+    return !connection.openRecordset(sql).eof();
+}
+
 bool SaveSBankTrans(
     const QString& suppNo, bool suppOnFile, QList<SBankChange>& rows, platform::Connection& connection)
 {
@@ -38,18 +46,13 @@ bool SaveSBankTrans(
     {
         std::optional<platform::TransactionGuard> transaction(std::in_place, connection);
         try {
-            if (suppOnFile) {
-                // Held until the commit, so a renumbering elsewhere waits
-                // and then takes the new accounts along.
-                QString sql = u"SELECT SuppNo FROM SUPP WHERE SuppNo = "_s + SqlStr(suppNo.trimmed());
-                if (connection.backend() == platform::Backend::PostgreSQL)
-                    sql += u" FOR SHARE"_s;
-                if (connection.openRecordset(sql).eof()) {
-                    transaction.reset();
-                    platform::msgBox(u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s,
-                        platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-                    return false;
-                }
+            // Held until the commit, so a renumbering elsewhere waits and
+            // then takes the new accounts along.
+            if (suppOnFile && !SuppOnFile(suppNo, connection, true)) {
+                transaction.reset();
+                platform::msgBox(u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s,
+                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+                return false;
             }
             for (SBankChange& row : rows) {
                 switch (row.kind) {

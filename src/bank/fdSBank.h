@@ -13,6 +13,11 @@ QString UpdSBankSql(const SBankRecord& rec);
 bool ADD_SBank(SBankRecord& rec, platform::Connection& connection);
 bool UPD_SBank(SBankRecord& rec, platform::Connection& connection);
 
+// True when a supplier is on file under the number. holdUntilCommit keeps
+// the row from being renumbered or deleted elsewhere until the caller's
+// transaction ends (PostgreSQL; SQLite's write transaction holds it anyway).
+bool SuppOnFile(const QString& suppNo, platform::Connection& connection, bool holdUntilCommit = false);
+
 // One row of a save from the bank-account window.
 struct SBankChange
 {

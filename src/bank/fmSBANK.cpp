@@ -15,7 +15,6 @@
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "platform/gui/WidgetInteraction.h"
-#include "supplier/fdSUPP.h"
 #include "util/DateFormats.h"
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
@@ -238,7 +237,7 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         ClearFields(this);
         UnlockFields(this);
         m_suppNo = pvSuppNo;
-        m_suppOnFile = FindSupp(pvSuppNo.trimmed(), nullptr, gCnn());
+        m_suppOnFile = SuppOnFile(pvSuppNo, gCnn());
         m_lblSuppNo->setText(u"廠商編號:"_s + pvSuppNo);
         m_fgList->setCols(ColCount);
         m_fgList->setFixedCols(0);
