@@ -5,6 +5,7 @@
 #include "util/ProgramRecords.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -251,6 +252,16 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(file), existed);
         if (existed)
             QCOMPARE(readAll(file), QByteArray("kept"));
+    }
+
+    // Only the lower bound is checked: a loaded machine may sleep longer.
+    void waitSecondsSleepsTheWholeMilliseconds()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        WaitSeconds(0.2509);
+        QVERIFY(clock.elapsed() >= 250);
+        WaitSeconds(-3); // nothing to wait
     }
 
     void emptyFile()
