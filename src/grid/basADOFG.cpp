@@ -5,9 +5,12 @@
 #include "data/Messages.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
+#include "platform/PgText.h"
 #include "platform/gui/Grid.h"
 #include "util/DateFormats.h"
 
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -131,8 +134,71 @@ void selectFirstRow(Grid& grid)
         grid.setRow(1);
 }
 
+// A PostgreSQL list read as the server's texts. None when the query does
+// not go this way: nothing has run then, and the driver reads it. A stream
+// the server breaks off is reported and leaves no partial list.
+std::optional<bool> loadTextRows(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
+{
+    if (!gCnnHolder())
+        return std::nullopt;
+    std::unique_ptr<platform::PgTextRows> rows = platform::PgTextRows::start(gCnn(), sql);
+    if (!rows)
+        return std::nullopt;
+    using Step = platform::PgTextRows::Step;
+    std::vector<CellForm> forms(size_t(rows->fieldCount()), CellForm::Default);
+    if (convertDates) {
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            forms[size_t(i)] = displayForm(rows->fieldType(i), rows->fieldName(i));
+    }
+    grid.setRedraw(false);
+    grid.setRows(grid.FixedRows());
+    QString text;
+    std::vector<qsizetype> ends;
+    std::vector<QStringView> cells(forms.size());
+    Step step = rows->next();
+    if (step == Step::Row) {
+        grid.setCols(rows->fieldCount());
+        for (int i = 0; i < rows->fieldCount() && i < grid.Cols(); ++i)
+            grid.setColDataType(i, rows->fieldType(i));
+    }
+    for (; step == Step::Row; step = rows->next()) {
+        text.truncate(0);
+        ends.clear();
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (forms[i] == CellForm::DisplayDate) {
+                if (const std::optional<QDate> date = rows->date(int(i)))
+                    text += DBDateDisp(QVariant(*date));
+            } else {
+                rows->appendText(int(i), &text);
+            }
+            ends.push_back(text.size());
+        }
+        qsizetype begin = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            cells[i] = QStringView(text).sliced(begin, ends[i] - begin);
+            begin = ends[i];
+        }
+        grid.AddRow(cells);
+        grid.setRowData(grid.Rows() - 1, RowLoaded);
+    }
+    if (step == Step::Failed) {
+        grid.setRows(grid.FixedRows());
+        grid.setRedraw(true);
+        ReportError(errorName,
+            platform::AppError {
+                rows->lost() ? platform::ErrDbConnect : platform::ErrDbCommand, rows->error()});
+        return false;
+    }
+    grid.setRedraw(true);
+    return grid.Rows() > grid.FixedRows();
+}
+
 bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
 {
+    if (const std::optional<bool> loaded = loadTextRows(grid, sql, convertDates, errorName)) {
+        selectFirstRow(grid);
+        return *loaded;
+    }
     const bool result = fromQuery(grid, sql, errorName, [&](Recordset& rs) {
         grid.setRows(grid.FixedRows());
         if (rs.eof())

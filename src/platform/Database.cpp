@@ -356,6 +356,11 @@ void trace(const QString& sql)
 
 } // namespace
 
+void traceSql(const QString& sql)
+{
+    trace(sql);
+}
+
 void setSqlTrace(SqlTrace trace)
 {
     g_trace = std::move(trace);

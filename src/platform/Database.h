@@ -121,6 +121,8 @@ QString variantText(const QVariant& value);
 // and diagnostics). Empty: no tracing.
 using SqlTrace = std::function<void(const QString& sql)>;
 void setSqlTrace(SqlTrace trace);
+// For statements sent past Connection (the libpq list reader).
+void traceSql(const QString& sql);
 
 class Connection;
 
