@@ -358,6 +358,90 @@ private Q_SLOTS:
         QCOMPARE(sorted, expected);
     }
 
+    void sortAfterChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"cell", "row texts", "added row", "inserted row", "removed row",
+                 "fewer rows", "fewer columns", "other column sorted", "cleared", "fixed rows"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    // What a sort learnt of a column stays right whatever changed since:
+    // the grid sorts as a new grid with the same cells does.
+    void sortAfterChanges()
+    {
+        QFETCH(QString, change);
+        Grid grid;
+        fill(grid, u"K|N|M"_s,
+            {u"乙|1|z"_s, u"a|2|y"_s, u"10|3|x"_s, u"甲|4|w"_s, u"|5|v"_s, u"B|6|u"_s, u"9|7|t"_s});
+        grid.Sort(0, Qt::AscendingOrder);
+        if (change == u"cell")
+            grid.setTextMatrix(3, 0, u"0"_s);
+        else if (change == u"row texts")
+            grid.AddRow(QStringList {u"丙"_s, u"8"_s, u"s"_s}, 2);
+        else if (change == u"added row")
+            grid.AddItem(u"A\t9\tr"_s);
+        else if (change == u"inserted row")
+            grid.AddItem(u"1\t9\tr"_s, 1);
+        else if (change == u"removed row")
+            grid.RemoveItem(2);
+        else if (change == u"fewer rows")
+            grid.setRows(4);
+        else if (change == u"fewer columns")
+            grid.setCols(1);
+        else if (change == u"other column sorted")
+            grid.Sort(2, Qt::AscendingOrder);
+        else if (change == u"cleared")
+            grid.Clear();
+        else if (change == u"fixed rows")
+            grid.setFixedRows(2);
+        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            grid.Sort(0, order);
+            Grid fresh;
+            fresh.setCols(grid.Cols());
+            fresh.setRows(grid.Rows());
+            fresh.setFixedRows(grid.FixedRows());
+            for (int r = 0; r < grid.Rows(); ++r) {
+                for (int c = 0; c < grid.Cols(); ++c)
+                    fresh.setTextMatrix(r, c, grid.TextMatrix(r, c));
+            }
+            fresh.Sort(0, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+            fresh.Sort(0, order);
+            QCOMPARE(testenv::cells(grid), testenv::cells(fresh));
+        }
+    }
+
+    void waitCursorOnLongSorts_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("long list") << Grid::BusySortRows << true;
+        QTest::newRow("short list") << 3 << false;
+    }
+
+    void waitCursorOnLongSorts()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, busy);
+        Grid grid;
+        fill(grid, u"K|N"_s, {});
+        grid.setRedraw(false);
+        for (int i = 0; i < rows; ++i)
+            grid.AddItem(QString::number((i * 7919) % rows) + u"\tx"_s);
+        grid.setRedraw(true);
+        QList<int> shapes;
+        connect(grid.model(), &QAbstractItemModel::modelAboutToBeReset, &grid, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes << (cursor ? int(cursor->shape()) : -1);
+        });
+        grid.Sort(0, Qt::AscendingOrder);
+        grid.Sort(0, Qt::DescendingOrder);
+        const int expected = busy ? int(Qt::WaitCursor) : -1;
+        QCOMPARE(shapes, (QList<int> {expected, expected}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(grid.TextMatrix(1, 0), QString::number(rows - 1));
+    }
+
     void equalCellsKeepTheirOrder_data()
     {
         QTest::addColumn<int>("order");

@@ -148,6 +148,8 @@ public:
     // QTableView::setSortingEnabled(false) was called; a second click on the
     // same title reverses the order.
     void Sort(int col, Qt::SortOrder order = Qt::AscendingOrder);
+    // From this many data rows on, a sort shows the wait cursor.
+    static constexpr int BusySortRows = 5000;
 
     // In-place editing of the data cells, started by keyboard or mouse.
     bool Editable() const { return m_editable; }

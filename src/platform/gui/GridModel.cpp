@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
@@ -503,6 +504,7 @@ void GridModel::setRows(int n)
     const int old = rows();
     if (n == old)
         return;
+    dropSortRanks();
     if (!m_redraw || n < m_fixedRows || old < m_fixedRows) {
         resetting([&] {
             m_rows.resize(size_t(n));
@@ -524,6 +526,7 @@ void GridModel::setCols(int n)
     n = std::clamp(n, 0, MaxCols);
     if (n == cols())
         return;
+    dropSortRanks();
     resetting([&] {
         if (n < cols()) {
             for (GridRow& row : m_rows) {
@@ -554,6 +557,8 @@ template<typename Parts> void GridModel::setFixed(int& fixed, Parts& parts, int 
 
 void GridModel::setFixedRows(int n)
 {
+    if (n != m_fixedRows)
+        dropSortRanks();
     setFixed(m_fixedRows, m_rows, std::max(0, n));
 }
 
@@ -568,6 +573,7 @@ void GridModel::setText(int row, int col, QStringView text)
     if (!r || col < 0 || col >= cols() || r->cells.cell(col) == text)
         return;
     r->cells = r->cells.withCell(col, text);
+    dropSortRanks();
     cellChanged(row, col, row, col);
 }
 
@@ -577,6 +583,7 @@ void GridModel::setRowTexts(int row, std::span<const QStringView> texts)
     if (!r)
         return;
     r->cells = RowCells::fromCells(texts.data(), int(std::min(texts.size(), size_t(cols()))));
+    dropSortRanks();
     if (cols() > 0)
         cellChanged(row, 0, row, cols() - 1);
 }
@@ -598,6 +605,7 @@ void GridModel::insertRow(int row, std::span<const QStringView> texts)
 void GridModel::insertDataRow(int row, GridRow&& r)
 {
     row = std::clamp(row, m_fixedRows, rows());
+    dropSortRanks();
     // Appending while Redraw is off (the loaders' path) joins the pending
     // reset instead of signalling each row.
     if (!m_redraw) {
@@ -614,6 +622,7 @@ void GridModel::removeDataRow(int row)
 {
     if (row < m_fixedRows || row >= rows())
         return;
+    dropSortRanks();
     if (!m_redraw) {
         resetting([&] { m_rows.erase(m_rows.begin() + row); });
         return;
@@ -626,6 +635,7 @@ void GridModel::removeDataRow(int row)
 
 void GridModel::clearTexts()
 {
+    dropSortRanks();
     for (GridRow& row : m_rows) {
         row.cells = RowCells();
         row.colors.reset();
@@ -723,46 +733,106 @@ void GridModel::setColors(int row1, int col1, int row2, int col2, const QColor& 
     cellChanged(row1, col1, row2, col2);
 }
 
+// Empty cells, then numbers, then texts: a total order even when a column
+// mixes numbers and words. Equal cells share a rank, so sorting by ranks
+// gives what sorting by the cells gives. Each distinct text gets one
+// collation key, and the keys go once the ranks are known.
+std::vector<int> GridModel::columnRanks(int col) const
+{
+    const int first = m_fixedRows;
+    const int n = rows() - first;
+    std::vector<int> rank(size_t(n), 0);
+    std::vector<std::pair<double, int>> numbers;
+    std::vector<QStringView> texts;
+    std::vector<int> textOf(size_t(n), -1);
+    QHash<QStringView, int> distinct;
+    for (int i = 0; i < n; ++i) {
+        const QStringView text = cell(first + i, col);
+        double value = 0;
+        if (text.isEmpty())
+            continue;
+        if (readNumber(text, &value)) {
+            numbers.emplace_back(value, i);
+            continue;
+        }
+        auto at = distinct.find(text);
+        if (at == distinct.end()) {
+            at = distinct.insert(text, int(texts.size()));
+            texts.push_back(text);
+        }
+        textOf[size_t(i)] = *at;
+    }
+    distinct.clear();
+
+    std::sort(numbers.begin(), numbers.end());
+    int next = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i == 0 || numbers[i - 1].first < numbers[i].first)
+            ++next;
+        rank[size_t(numbers[i].second)] = next;
+    }
+    numbers = {};
+
+    std::vector<int> textRank(texts.size());
+    {
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (const QStringView text : texts)
+            keys.push_back(collator.sortKey(text.toString()));
+        std::vector<int> order(texts.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) < 0)
+                ++next;
+            textRank[size_t(order[i])] = next;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (textOf[size_t(i)] >= 0)
+            rank[size_t(i)] = textRank[size_t(textOf[size_t(i)])];
+    }
+    return rank;
+}
+
+void GridModel::dropSortRanks()
+{
+    m_sortRanks.clear();
+}
+
 void GridModel::sortRows(int col, Qt::SortOrder order)
 {
     const int first = m_fixedRows;
     const int n = rows() - first;
     if (n < 2 || col < 0 || col >= cols())
         return;
-    // Empty cells, then numbers, then texts: a total order even when a
-    // column mixes numbers and words.
-    std::vector<int> kind(static_cast<size_t>(n));
-    std::vector<double> number(static_cast<size_t>(n));
-    std::vector<std::optional<QCollatorSortKey>> key(static_cast<size_t>(n));
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (int i = 0; i < n; ++i) {
-        const QStringView text = cell(first + i, col);
-        if (text.isEmpty())
-            kind[size_t(i)] = 0;
-        else if (readNumber(text, &number[size_t(i)]))
-            kind[size_t(i)] = 1;
-        else {
-            kind[size_t(i)] = 2;
-            key[size_t(i)].emplace(collator.sortKey(text.toString()));
-        }
-    }
-    auto less = [&](int a, int b) {
-        if (kind[size_t(a)] != kind[size_t(b)])
-            return kind[size_t(a)] < kind[size_t(b)];
-        if (kind[size_t(a)] == 1)
-            return number[size_t(a)] < number[size_t(b)];
-        if (kind[size_t(a)] == 2)
-            return key[size_t(a)]->compare(*key[size_t(b)]) < 0;
-        return false;
-    };
+    if (m_sortRanks.size() < size_t(cols()))
+        m_sortRanks.resize(size_t(cols()));
+    if (m_sortRanks[size_t(col)].size() != size_t(n))
+        m_sortRanks[size_t(col)] = columnRanks(col);
+    const std::vector<int>& rank = m_sortRanks[size_t(col)];
     std::vector<int> permutation(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         permutation[size_t(i)] = i;
     if (order == Qt::AscendingOrder)
-        std::stable_sort(permutation.begin(), permutation.end(), less);
+        std::stable_sort(permutation.begin(), permutation.end(),
+            [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
     else
-        std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) { return less(b, a); });
+        std::stable_sort(permutation.begin(), permutation.end(),
+            [&](int a, int b) { return rank[size_t(b)] < rank[size_t(a)]; });
+    // The kept ranks move with their rows.
+    std::vector<int> moved(static_cast<size_t>(n));
+    for (std::vector<int>& ranks : m_sortRanks) {
+        if (ranks.size() != size_t(n))
+            continue;
+        for (int i = 0; i < n; ++i)
+            moved[size_t(i)] = ranks[size_t(permutation[size_t(i)])];
+        std::swap(ranks, moved);
+    }
     resetting([&] {
         std::vector<GridRow> sorted;
         sorted.reserve(size_t(n));
@@ -774,6 +844,8 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
 
 void GridModel::swapContents(GridModel& other)
 {
+    dropSortRanks();
+    other.dropSortRanks();
     resetting([&] {
         std::swap(m_rows, other.m_rows);
         std::swap(m_columns, other.m_columns);

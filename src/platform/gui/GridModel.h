@@ -158,9 +158,14 @@ private:
     void cellChanged(int row1, int col1, int row2, int col2);
     void columnChanged(int col);
     void allChanged();
+    std::vector<int> columnRanks(int col) const;
+    void dropSortRanks();
 
     std::vector<GridRow> m_rows;
     std::vector<GridColumn> m_columns;
+    // Per column, the order of each data row's cell, kept from its first
+    // sort until a cell changes; empty when not known.
+    std::vector<std::vector<int>> m_sortRanks;
     std::function<void(int, Qt::SortOrder)> m_sortHandler;
     QColor m_fixedBack;
     QColor m_fixedText;
