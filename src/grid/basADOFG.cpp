@@ -55,37 +55,65 @@ std::vector<CellForm> cellForms(const Recordset& rs, bool convertDates)
     return forms;
 }
 
-// The current record's cell texts, kept apart: a value may hold a tab.
-class RecordCells
+// One record's cell texts in UTF-8, kept apart: a value may hold a tab.
+// A text UTF-8 cannot carry (a lone surrogate) is set on its own after the
+// row went in.
+class RowBytes
 {
 public:
+    void clear()
+    {
+        m_bytes.truncate(0); // keeps the buffer for the next record
+        m_ends.clear();
+        m_apart.clear();
+    }
+    QByteArray& bytes() { return m_bytes; }
+    void endCell() { m_ends.push_back(m_bytes.size()); }
+    void appendText(const QString& text)
+    {
+        if (text.isValidUtf16())
+            m_bytes += text.toUtf8();
+        else
+            m_apart.emplace_back(int(m_ends.size()), text);
+    }
     void read(const Recordset& rs, const std::vector<CellForm>& forms)
     {
-        m_text.truncate(0); // keeps the buffers for the next record
-        m_ends.clear();
+        clear();
         for (size_t i = 0; i < forms.size(); ++i) {
+            QByteArrayView raw;
             if (forms[i] == CellForm::DisplayDate) {
                 const QVariant value = rs.value(int(i));
                 if (!value.isNull())
-                    m_text += DBDateDisp(value);
+                    appendText(DBDateDisp(value));
+            } else if (rs.utf8Text(int(i), &raw)) {
+                m_bytes += raw;
             } else {
-                rs.appendText(int(i), &m_text);
+                appendText(rs.text(int(i)));
             }
-            m_ends.push_back(m_text.size());
+            endCell();
         }
+    }
+    // Adds the row at index (-1: at the end); returns where it went.
+    int addTo(Grid& grid, int index)
+    {
         m_views.clear();
         qsizetype begin = 0;
         for (const qsizetype end : m_ends) {
-            m_views.push_back(QStringView(m_text).sliced(begin, end - begin));
+            m_views.push_back(QByteArrayView(m_bytes).sliced(begin, end - begin));
             begin = end;
         }
+        grid.AddRowUtf8(m_views, index);
+        const int row = index < 0 ? grid.Rows() - 1 : index;
+        for (const auto& [col, text] : m_apart)
+            grid.setTextMatrix(row, col, text);
+        return row;
     }
-    std::span<const QStringView> cells() const { return m_views; }
 
 private:
-    QString m_text;
+    QByteArray m_bytes;
     std::vector<qsizetype> m_ends;
-    std::vector<QStringView> m_views;
+    std::vector<QByteArrayView> m_views;
+    std::vector<std::pair<int, QString>> m_apart;
 };
 
 void recordTypes(Grid& grid, const Recordset& rs)
@@ -98,12 +126,11 @@ void recordTypes(Grid& grid, const Recordset& rs)
 int appendRecords(Grid& grid, Recordset& rs, bool convertDates)
 {
     const std::vector<CellForm> forms = cellForms(rs, convertDates);
-    RecordCells record;
+    RowBytes record;
     int count = 0;
     while (!rs.eof()) {
         record.read(rs, forms);
-        grid.AddRow(record.cells());
-        grid.setRowData(grid.Rows() - 1, RowLoaded);
+        grid.setRowData(record.addTo(grid, -1), RowLoaded);
         ++count;
         rs.moveNext();
     }
@@ -152,9 +179,7 @@ std::optional<bool> loadTextRows(Grid& grid, const QString& sql, bool convertDat
     }
     grid.setRedraw(false);
     grid.setRows(grid.FixedRows());
-    QString text;
-    std::vector<qsizetype> ends;
-    std::vector<QStringView> cells(forms.size());
+    RowBytes record;
     Step step = rows->next();
     if (step == Step::Row) {
         grid.setCols(rows->fieldCount());
@@ -162,24 +187,17 @@ std::optional<bool> loadTextRows(Grid& grid, const QString& sql, bool convertDat
             grid.setColDataType(i, rows->fieldType(i));
     }
     for (; step == Step::Row; step = rows->next()) {
-        text.truncate(0);
-        ends.clear();
+        record.clear();
         for (size_t i = 0; i < forms.size(); ++i) {
             if (forms[i] == CellForm::DisplayDate) {
                 if (const std::optional<QDate> date = rows->date(int(i)))
-                    text += DBDateDisp(QVariant(*date));
+                    record.appendText(DBDateDisp(QVariant(*date)));
             } else {
-                rows->appendText(int(i), &text);
+                rows->appendUtf8(int(i), &record.bytes());
             }
-            ends.push_back(text.size());
+            record.endCell();
         }
-        qsizetype begin = 0;
-        for (size_t i = 0; i < ends.size(); ++i) {
-            cells[i] = QStringView(text).sliced(begin, ends[i] - begin);
-            begin = ends[i];
-        }
-        grid.AddRow(cells);
-        grid.setRowData(grid.Rows() - 1, RowLoaded);
+        grid.setRowData(record.addTo(grid, -1), RowLoaded);
     }
     if (step == Step::Failed) {
         grid.setRows(grid.FixedRows());
@@ -225,12 +243,11 @@ bool loadRow(Grid& grid, const QString& sql, const QString& errorName, int* coun
         const int at = grid.Row();
         grid.RemoveItem(at);
         const std::vector<CellForm> forms = cellForms(rs, true);
-        RecordCells record;
+        RowBytes record;
         int next = at;
         while (!rs.eof()) {
             record.read(rs, forms);
-            grid.AddRow(record.cells(), next);
-            grid.setRowData(next, RowLoaded);
+            grid.setRowData(record.addTo(grid, next), RowLoaded);
             ++next;
             if (count)
                 ++*count;

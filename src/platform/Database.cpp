@@ -770,6 +770,21 @@ void Recordset::appendText(int index, QString* out) const
     *out += text(index);
 }
 
+bool Recordset::utf8Text(int index, QByteArrayView* out) const
+{
+    if (!m_statement || !m_open || m_eof || index < 0 || index >= fieldCount()
+        || sqlite3_column_type(m_statement.get(), index) != SQLITE_TEXT)
+        return false;
+    const DataType type = m_fields[size_t(index)].type;
+    if (isDateType(type) || type == DataType::Numeric || type == DataType::Currency
+        || type == DataType::DBTime)
+        return false;
+    sqlite3_stmt* stmt = m_statement.get();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    *out = QByteArrayView(data, sqlite3_column_bytes(stmt, index));
+    return true;
+}
+
 QString Recordset::text(const QString& name) const
 {
     const int index = indexOf(name);

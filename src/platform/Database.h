@@ -153,6 +153,9 @@ public:
     // Appends text(index) to *out; a long list builds its lines this way
     // without a string per cell.
     void appendText(int index, QString* out) const;
+    // The engine's own UTF-8 bytes where they are text(index) exactly
+    // (SQLite text fields), valid until the next move; false otherwise.
+    bool utf8Text(int index, QByteArrayView* out) const;
 
 private:
     friend class Connection;

@@ -1,7 +1,6 @@
 #include "platform/PgText.h"
 
 #include <QSqlDriver>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cctype>
 #include <libpq-fe.h>
@@ -52,24 +51,6 @@ bool isSelect(const QString& sql)
         && (text.size() == 6 || !(text[6].isLetterOrNumber() || text[6] == u'_'));
 }
 
-void appendLatin1(QString* out, QByteArrayView text)
-{
-    const qsizetype start = out->size();
-    out->resize(start + text.size());
-    QChar* to = out->data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        to[i] = QChar(char16_t(uchar(text[i])));
-}
-
-void appendUtf8(QString* out, QByteArrayView text)
-{
-    const qsizetype start = out->size();
-    out->resize(start + text.size()); // never more UTF-16 units than UTF-8 bytes
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(out->data() + start, text);
-    out->truncate(end - out->constData());
-}
-
 bool digits(QByteArrayView text, qsizetype from, qsizetype count)
 {
     for (qsizetype i = from; i < from + count; ++i) {
@@ -111,12 +92,12 @@ bool midnight(QByteArrayView stamp)
     return true;
 }
 
-void appendDate(QString* out, QByteArrayView text)
+void appendDate(QByteArray* out, QByteArrayView text)
 {
     const qsizetype start = out->size();
-    appendLatin1(out, text.first(10));
-    QChar* d = out->data() + start;
-    d[4] = d[7] = u'/';
+    out->append(text.first(10));
+    char* d = out->data() + start;
+    d[4] = d[7] = '/';
 }
 
 // "30.0000" -> "30", "-0.50" -> "-0.5", as the driver's decimal texts are trimmed.
@@ -364,22 +345,17 @@ QByteArrayView PgTextRows::raw(int field) const
     return m_unescaped;
 }
 
-void PgTextRows::appendText(int field, QString* out) const
+void PgTextRows::appendUtf8(int field, QByteArray* out) const
 {
     if (isNull(field))
         return;
     const QByteArrayView text = raw(field);
     switch (m_fields[size_t(field)].oid) {
     case 16:
-        *out += text == "t" ? u"True"_s : u"False"_s;
-        return;
-    case 20:
-    case 21:
-    case 23:
-        appendLatin1(out, text);
+        out->append(text == "t" ? "True" : "False");
         return;
     case 1700:
-        appendLatin1(out, trimmedDecimal(text));
+        out->append(trimmedDecimal(text));
         return;
     case 1082:
         if (text.size() == 10 && isoDate(text))
@@ -390,12 +366,12 @@ void PgTextRows::appendText(int field, QString* out) const
             return;
         appendDate(out, text);
         if (!midnight(text)) {
-            *out += u' ';
-            appendLatin1(out, text.sliced(11, 8));
+            out->append(' ');
+            out->append(text.sliced(11, 8));
         }
         return;
-    default:
-        appendUtf8(out, text);
+    default: // numbers and texts as the server writes them
+        out->append(text);
         return;
     }
 }

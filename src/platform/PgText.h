@@ -47,8 +47,8 @@ public:
     bool lost() const { return m_lost; }
 
     bool isNull(int field) const { return m_cells[size_t(field)].null; }
-    // Appends the cell in the default text form.
-    void appendText(int field, QString* out) const;
+    // Appends the cell in the default text form, as UTF-8.
+    void appendUtf8(int field, QByteArray* out) const;
     // The date of a date or time stamp cell; none when null or unreadable.
     std::optional<QDate> date(int field) const;
 

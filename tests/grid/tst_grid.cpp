@@ -358,6 +358,64 @@ private Q_SLOTS:
         QCOMPARE(sorted, expected);
     }
 
+    void textsComeBackWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese") << u"順發五金企業有限公司"_s;
+        QTest::newRow("controls and NUL") << QString(u"a\tb\r\nc"_s + QChar(0) + u"d"_s);
+        QTest::newRow("beyond the BMP") << QString::fromUcs4(U"𠀋𪚥 x");
+        QTest::newRow("lone surrogates") << QString(QChar(0xd800)) + u"a"_s + QChar(0xdc00);
+        QTest::newRow("byte order mark") << u"\ufeffBOM"_s;
+        QTest::newRow("latin and symbols") << u"Café ½ €"_s;
+    }
+
+    // Every way in keeps a text unit for unit.
+    void textsComeBackWhole()
+    {
+        QFETCH(QString, text);
+        Grid grid;
+        fill(grid, u"A|B|C"_s, {});
+        grid.AddRow(QStringList {text, u"x"_s, text});
+        grid.AddItem(u"y\t"_s + text);
+        grid.AddRow(QStringList {u"z"_s});
+        grid.setTextMatrix(3, 2, text);
+        QCOMPARE(grid.TextMatrix(1, 0), text);
+        QCOMPARE(grid.TextMatrix(1, 1), u"x"_s);
+        QCOMPARE(grid.TextMatrix(1, 2), text);
+        if (!text.contains(u'\t'))
+            QCOMPARE(grid.TextMatrix(2, 1), text);
+        QCOMPARE(grid.TextMatrix(3, 2), text);
+        QCOMPARE(grid.TextMatrix(3, 0), u"z"_s);
+        const QByteArray utf8 = text.toUtf8();
+        if (text.isValidUtf16()) {
+            const QByteArrayView cells[] = {utf8, "u"};
+            grid.AddRowUtf8(cells);
+            QCOMPARE(grid.TextMatrix(4, 0), text);
+            QCOMPARE(grid.TextMatrix(4, 1), u"u"_s);
+        }
+    }
+
+    void malformedUtf8ReadsAsQString_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut short") << QByteArray("ab\xe9\xa0");
+        QTest::newRow("stray continuation") << QByteArray("\x80x");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80z");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+    }
+
+    void malformedUtf8ReadsAsQString()
+    {
+        QFETCH(QByteArray, bytes);
+        Grid grid;
+        fill(grid, u"A|B"_s, {});
+        const QByteArrayView cells[] = {bytes, "\xe4\xb8\x80"};
+        grid.AddRowUtf8(cells);
+        QCOMPARE(grid.TextMatrix(1, 0), QString::fromUtf8(bytes));
+        QCOMPARE(grid.TextMatrix(1, 1), u"一"_s);
+    }
+
     void sortAfterChanges_data()
     {
         QTest::addColumn<QString>("change");

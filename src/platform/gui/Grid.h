@@ -76,6 +76,8 @@ public:
     // tabs and line breaks included (the loaders' way in).
     void AddRow(std::span<const QStringView> cells, int index = -1);
     void AddRow(const QStringList& cells, int index = -1);
+    // The same from UTF-8 texts, as the engines give them.
+    void AddRowUtf8(std::span<const QByteArrayView> cells, int index = -1);
     // Removes a data row; fixed rows stay.
     void RemoveItem(int row);
     // The row mark (RowMark).

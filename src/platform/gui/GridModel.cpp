@@ -15,12 +15,162 @@
 namespace platform {
 namespace {
 
-// The cell texts of one row in a single allocation of UTF-16 units:
-//   unit 0        number of cells n; bit 15 set when offsets take two units
+// Cell texts are kept as UTF-8, the form both engines hand them over in:
+// a long list then costs about what its database file holds, and loading
+// it copies bytes instead of decoding them. A lone surrogate from a UTF-16
+// text keeps its own three bytes, so every text comes back unit for unit.
+
+qsizetype encodedSize(QStringView text)
+{
+    qsizetype size = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3; // a surrogate pair: 3 + 3 > 4, never short
+    }
+    return size;
+}
+
+// Writes text at out (encodedSize(text) bytes at most); returns the end.
+char* encode(QStringView text, char* out)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    for (; p < end; ++p) {
+        char32_t u = *p;
+        if (u < 0x80) {
+            *out++ = char(u);
+            continue;
+        }
+        if (u < 0x800) {
+            *out++ = char(0xc0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3f));
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            u = QChar::surrogateToUcs4(char16_t(u), p[1]);
+            ++p;
+            *out++ = char(0xf0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3f));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+            continue;
+        }
+        *out++ = char(0xe0 | (u >> 12));
+        *out++ = char(0x80 | ((u >> 6) & 0x3f));
+        *out++ = char(0x80 | (u & 0x3f));
+    }
+    return out;
+}
+
+// Strict UTF-8 as the decoder of a QString reads it without replacing
+// anything: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool wellFormed(QByteArrayView text)
+{
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    const uchar* end = p + text.size();
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t min = 0;
+        if (b >= 0xc2 && b <= 0xdf) {
+            more = 1;
+            min = 0x80;
+        } else if (b >= 0xe0 && b <= 0xef) {
+            more = 2;
+            min = 0x800;
+        } else if (b >= 0xf0 && b <= 0xf4) {
+            more = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        char32_t u = b & (0x3f >> more);
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+            u = (u << 6) | (p[i] & 0x3f);
+        }
+        if (u < min || u > 0x10ffff || (u >= 0xd800 && u <= 0xdfff))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+// The stored bytes back in UTF-16, into out (replaced).
+void decode(QByteArrayView bytes, QString* out)
+{
+    out->resize(bytes.size()); // never more units than bytes
+    char16_t* to = reinterpret_cast<char16_t*>(out->data());
+    char16_t* const start = to;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* end = p + bytes.size();
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            *to++ = b;
+            ++p;
+        } else if (b < 0xe0 && p + 1 < end) {
+            *to++ = char16_t(((b & 0x1f) << 6) | (p[1] & 0x3f));
+            p += 2;
+        } else if (b < 0xf0 && p + 2 < end) {
+            *to++ = char16_t(((b & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f));
+            p += 3;
+        } else if (p + 3 < end) {
+            const char32_t u = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3f) << 12)
+                | (char32_t(p[2] & 0x3f) << 6) | char32_t(p[3] & 0x3f);
+            *to++ = QChar::highSurrogate(u);
+            *to++ = QChar::lowSurrogate(u);
+            p += 4;
+        } else {
+            break; // never stored so
+        }
+    }
+    out->truncate(to - start);
+}
+
+QString decoded(QByteArrayView bytes)
+{
+    QString text;
+    decode(bytes, &text);
+    return text;
+}
+
+// Display width units of a stored text, as Grid::AutoSize counts them: a
+// UTF-16 unit from U+2E80 on counts double.
+int widthUnits(QByteArrayView bytes)
+{
+    int units = 0;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* end = p + bytes.size();
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0xe0) {
+            units += 1;
+            p += b < 0x80 ? 1 : 2;
+        } else if (b < 0xf0) {
+            const char32_t u = p + 2 < end ? ((b & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f) : 0;
+            units += u >= 0x2e80 ? 2 : 1;
+            p += 3;
+        } else {
+            units += 4; // two surrogates
+            p += 4;
+        }
+    }
+    return units;
+}
+
+// The cell texts of one row in a single allocation:
+//   2 bytes       number of cells n; bit 15 set when offsets take 4 bytes
 //   n offsets     where each cell's text ends
-//   the texts     one separator unit between cells, so that an AddItem line
-//                 is kept as it came, in one copy
-// Cell i starts one unit after the end of cell i - 1. A row without any
+//   the texts     UTF-8, one separator byte between cells
+// Cell i starts one byte after the end of cell i - 1. A row without any
 // text holds no allocation at all.
 class RowCells
 {
@@ -32,112 +182,172 @@ public:
     {
         if (maxCells <= 0 || line.isEmpty())
             return {};
-        QVarLengthArray<qsizetype, 64> ends;
-        const char16_t* text = line.utf16();
-        const qsizetype size = line.size();
-        qsizetype pos = 0;
+        QVarLengthArray<QStringView, 64> pieces;
+        qsizetype from = 0;
         for (;;) {
-            while (pos < size && text[pos] != u'\t')
-                ++pos;
-            ends.append(pos);
-            if (pos == size || ends.size() == maxCells)
+            const qsizetype tab = line.indexOf(u'\t', from);
+            const qsizetype to = tab < 0 ? line.size() : tab;
+            pieces.append(line.sliced(from, to - from));
+            if (tab < 0 || pieces.size() == maxCells)
                 break;
-            ++pos;
+            from = tab + 1;
         }
-        const int n = int(ends.size());
-        const qsizetype used = ends[n - 1];
-        if (used == n - 1)
-            return {}; // nothing but separators
-        RowCells cells = allocate(n, used);
-        std::memcpy(cells.textStart(), text, size_t(used) * sizeof(char16_t));
-        for (int i = 0; i < n; ++i)
-            cells.setEnd(i, ends[i]);
-        return cells;
+        return fromCells(pieces.data(), int(pieces.size()));
     }
 
     static RowCells fromCells(const QStringView* texts, int n)
     {
         if (n <= 0)
             return {};
-        qsizetype used = n - 1;
+        qsizetype bound = n - 1;
         for (int i = 0; i < n; ++i)
-            used += texts[i].size();
-        if (used == n - 1)
+            bound += encodedSize(texts[i]);
+        if (bound == n - 1)
             return {};
-        RowCells cells = allocate(n, used);
-        char16_t* out = cells.textStart();
-        qsizetype at = 0;
+        RowCells cells = allocate(n, bound);
+        char* const start = cells.textStart();
+        char* out = start;
         for (int i = 0; i < n; ++i) {
             if (i > 0)
-                out[at++] = u'\t';
-            // An empty view may carry a null pointer, which memcpy must not get.
-            if (!texts[i].isEmpty())
-                std::memcpy(out + at, texts[i].utf16(), size_t(texts[i].size()) * sizeof(char16_t));
-            at += texts[i].size();
-            cells.setEnd(i, at);
+                *out++ = '\t';
+            out = encode(texts[i], out);
+            cells.setEnd(i, out - start);
         }
         return cells;
     }
 
-    int count() const { return m_data ? m_data[0] & 0x7fff : 0; }
+    // Cells in UTF-8 from an engine; malformed bytes read as a QString
+    // reads them.
+    static RowCells fromUtf8(const QByteArrayView* texts, int n)
+    {
+        if (n <= 0)
+            return {};
+        qsizetype used = n - 1;
+        bool ascii = true;
+        for (int i = 0; i < n; ++i) {
+            used += texts[i].size();
+            for (const char c : texts[i])
+                ascii = ascii && uchar(c) < 0x80;
+        }
+        if (used == n - 1)
+            return {};
+        if (!ascii) {
+            for (int i = 0; i < n; ++i) {
+                if (!wellFormed(texts[i]))
+                    return fromRepaired(texts, n);
+            }
+        }
+        return fromBytes(texts, n, used);
+    }
 
-    QStringView cell(int i) const
+    int count() const { return m_data ? header() & 0x7fff : 0; }
+
+    QByteArrayView bytes(int i) const
     {
         if (i < 0 || i >= count())
             return {};
         const qsizetype begin = i == 0 ? 0 : end(i - 1) + 1;
-        return QStringView(textStart() + begin, end(i) - begin);
+        return QByteArrayView(textStart() + begin, end(i) - begin);
     }
 
     // The same row with cell i replaced, keeping at least i + 1 cells.
     RowCells withCell(int i, QStringView text) const
     {
         const int n = std::max(count(), i + 1);
-        QVarLengthArray<QStringView, 64> texts(n);
-        for (int c = 0; c < n; ++c)
-            texts[c] = c == i ? text : cell(c);
-        return fromCells(texts.data(), n);
+        QByteArray encoded(encodedSize(text), Qt::Uninitialized);
+        encoded.truncate(encode(text, encoded.data()) - encoded.data());
+        QVarLengthArray<QByteArrayView, 64> texts(n);
+        qsizetype used = n - 1;
+        for (int c = 0; c < n; ++c) {
+            texts[c] = c == i ? QByteArrayView(encoded) : bytes(c);
+            used += texts[c].size();
+        }
+        return used == n - 1 ? RowCells() : fromBytes(texts.data(), n, used);
     }
 
     RowCells truncated(int n) const
     {
         n = std::clamp(n, 0, count());
-        QVarLengthArray<QStringView, 64> texts(n);
-        for (int c = 0; c < n; ++c)
-            texts[c] = cell(c);
-        return fromCells(texts.data(), n);
+        QVarLengthArray<QByteArrayView, 64> texts(n);
+        qsizetype used = n - 1;
+        for (int c = 0; c < n; ++c) {
+            texts[c] = bytes(c);
+            used += texts[c].size();
+        }
+        return n == 0 || used == n - 1 ? RowCells() : fromBytes(texts.data(), n, used);
     }
 
 private:
+    static RowCells fromBytes(const QByteArrayView* texts, int n, qsizetype used)
+    {
+        RowCells cells = allocate(n, used);
+        char* const start = cells.textStart();
+        char* out = start;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                *out++ = '\t';
+            // An empty view may carry a null pointer, which memcpy must not get.
+            if (!texts[i].isEmpty())
+                std::memcpy(out, texts[i].data(), size_t(texts[i].size()));
+            out += texts[i].size();
+            cells.setEnd(i, out - start);
+        }
+        return cells;
+    }
+
+    static RowCells fromRepaired(const QByteArrayView* texts, int n)
+    {
+        QVarLengthArray<QString, 64> strings(n);
+        QVarLengthArray<QStringView, 64> views(n);
+        for (int i = 0; i < n; ++i) {
+            strings[i] = QString::fromUtf8(texts[i]);
+            views[i] = strings[i];
+        }
+        return fromCells(views.data(), n);
+    }
+
     static RowCells allocate(int n, qsizetype textSize)
     {
         const bool wide = textSize > 0xffff;
-        const qsizetype header = 1 + qsizetype(n) * (wide ? 2 : 1);
+        const size_t headerSize = 2 + size_t(n) * (wide ? 4 : 2);
         RowCells cells;
-        cells.m_data.reset(new char16_t[size_t(header + textSize)]);
-        cells.m_data[0] = char16_t(n | (wide ? 0x8000 : 0));
+        cells.m_data.reset(new char[headerSize + size_t(textSize)]);
+        const quint16 first = quint16(n | (wide ? 0x8000 : 0));
+        std::memcpy(cells.m_data.get(), &first, 2);
         return cells;
     }
-    bool wide() const { return m_data[0] & 0x8000; }
+    quint16 header() const
+    {
+        quint16 value;
+        std::memcpy(&value, m_data.get(), 2);
+        return value;
+    }
+    bool wide() const { return header() & 0x8000; }
     qsizetype end(int i) const
     {
-        if (!wide())
-            return m_data[1 + i];
-        return qsizetype(m_data[1 + 2 * i]) | (qsizetype(m_data[2 + 2 * i]) << 16);
+        if (!wide()) {
+            quint16 value;
+            std::memcpy(&value, m_data.get() + 2 + 2 * i, 2);
+            return value;
+        }
+        quint32 value;
+        std::memcpy(&value, m_data.get() + 2 + 4 * i, 4);
+        return value;
     }
     void setEnd(int i, qsizetype value)
     {
         if (!wide()) {
-            m_data[1 + i] = char16_t(value);
+            const quint16 v = quint16(value);
+            std::memcpy(m_data.get() + 2 + 2 * i, &v, 2);
         } else {
-            m_data[1 + 2 * i] = char16_t(value & 0xffff);
-            m_data[2 + 2 * i] = char16_t(value >> 16);
+            const quint32 v = quint32(value);
+            std::memcpy(m_data.get() + 2 + 4 * i, &v, 4);
         }
     }
-    const char16_t* textStart() const { return m_data.get() + 1 + count() * (wide() ? 2 : 1); }
-    char16_t* textStart() { return m_data.get() + 1 + count() * (wide() ? 2 : 1); }
+    const char* textStart() const { return m_data.get() + 2 + count() * (wide() ? 4 : 2); }
+    char* textStart() { return m_data.get() + 2 + count() * (wide() ? 4 : 2); }
 
-    std::unique_ptr<char16_t[]> m_data;
+    std::unique_ptr<char[]> m_data;
 };
 
 // Colours given to single cells; few rows have any.
@@ -270,17 +480,22 @@ const GridColumn& GridModel::storedColumn(int col) const
     return col >= 0 && col < cols() ? m_columns[size_t(col)] : none;
 }
 
-QStringView GridModel::cell(int row, int col) const
+QString GridModel::cell(int row, int col) const
 {
-    return storedRow(row).cells.cell(col);
+    return decoded(storedRow(row).cells.bytes(col));
+}
+
+int GridModel::cellWidthUnits(int row, int col) const
+{
+    return widthUnits(storedRow(row).cells.bytes(col));
 }
 
 QString GridModel::displayText(int row, int col) const
 {
     const QString& format = storedColumn(col).format;
     if (!format.isEmpty() && !isFixed(row, col))
-        return formatNumber(cell(row, col).toString(), format);
-    return cell(row, col).toString();
+        return formatNumber(cell(row, col), format);
+    return cell(row, col);
 }
 
 int GridModel::cellCount(int row) const
@@ -395,7 +610,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return displayText(row, col);
     case Qt::EditRole:
     case Qt::ToolTipRole:
-        return cell(row, col).toString();
+        return cell(row, col);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(col, fixed));
     case Qt::BackgroundRole: {
@@ -421,7 +636,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return cell(0, section).toString();
+        return cell(0, section);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(section, true));
     case Qt::ForegroundRole: {
@@ -570,7 +785,8 @@ void GridModel::setFixedCols(int n)
 void GridModel::setText(int row, int col, QStringView text)
 {
     GridRow* r = rowAt(row);
-    if (!r || col < 0 || col >= cols() || r->cells.cell(col) == text)
+    if (!r || col < 0 || col >= cols()
+        || (r->cells.bytes(col).size() == encodedSize(text) && cell(row, col) == text))
         return;
     r->cells = r->cells.withCell(col, text);
     dropSortRanks();
@@ -599,6 +815,13 @@ void GridModel::insertRow(int row, std::span<const QStringView> texts)
 {
     GridRow r;
     r.cells = RowCells::fromCells(texts.data(), int(std::min(texts.size(), size_t(cols()))));
+    insertDataRow(row, std::move(r));
+}
+
+void GridModel::insertRowUtf8(int row, std::span<const QByteArrayView> texts)
+{
+    GridRow r;
+    r.cells = RowCells::fromUtf8(texts.data(), int(std::min(texts.size(), size_t(cols()))));
     insertDataRow(row, std::move(r));
 }
 
@@ -743,22 +966,24 @@ std::vector<int> GridModel::columnRanks(int col) const
     const int n = rows() - first;
     std::vector<int> rank(size_t(n), 0);
     std::vector<std::pair<double, int>> numbers;
-    std::vector<QStringView> texts;
+    std::vector<QByteArrayView> texts;
     std::vector<int> textOf(size_t(n), -1);
-    QHash<QStringView, int> distinct;
+    QHash<QByteArrayView, int> distinct;
+    QString text;
     for (int i = 0; i < n; ++i) {
-        const QStringView text = cell(first + i, col);
+        const QByteArrayView stored = storedRow(first + i).cells.bytes(col);
         double value = 0;
-        if (text.isEmpty())
+        if (stored.isEmpty())
             continue;
+        decode(stored, &text);
         if (readNumber(text, &value)) {
             numbers.emplace_back(value, i);
             continue;
         }
-        auto at = distinct.find(text);
+        auto at = distinct.find(stored);
         if (at == distinct.end()) {
-            at = distinct.insert(text, int(texts.size()));
-            texts.push_back(text);
+            at = distinct.insert(stored, int(texts.size()));
+            texts.push_back(stored);
         }
         textOf[size_t(i)] = *at;
     }
@@ -779,8 +1004,8 @@ std::vector<int> GridModel::columnRanks(int col) const
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(texts.size());
-        for (const QStringView text : texts)
-            keys.push_back(collator.sortKey(text.toString()));
+        for (const QByteArrayView stored : texts)
+            keys.push_back(collator.sortKey(decoded(stored)));
         std::vector<int> order(texts.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
