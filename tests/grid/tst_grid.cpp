@@ -2,9 +2,11 @@
 #include "platform/Database.h"
 #include "platform/gui/Grid.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -414,6 +416,54 @@ private Q_SLOTS:
         grid.AddRowUtf8(cells);
         QCOMPARE(grid.TextMatrix(1, 0), QString::fromUtf8(bytes));
         QCOMPARE(grid.TextMatrix(1, 1), u"一"_s);
+    }
+
+    void textOrderAsTheCollator_data()
+    {
+        QTest::addColumn<QString>("alphabet");
+        QTest::addColumn<int>("count");
+        QTest::newRow("letters, case, punctuation")
+            << u"aAbBzZ09 -_.,;:!?'\"()[]{}@*/\\&#%`^+<=>|~$"_s << 400;
+        QTest::newRow("chinese by strokes") << u"一二三四乙丁順發五金益新樹脂企業有限公司臺台灣銀行"_s << 400;
+        QTest::newRow("mixed scripts and widths") << u"aB1 順發ＡＢ１éÉüßｶカかー・、。"_s << 400;
+        QTest::newRow("many equal texts") << u"aAb"_s << 2000;
+    }
+
+    // Text cells sort as QCollator (Traditional Chinese, case ignored)
+    // orders them, equal ones keeping their order.
+    void textOrderAsTheCollator()
+    {
+        QFETCH(QString, alphabet);
+        QFETCH(int, count);
+        QRandomGenerator random(11);
+        QStringList texts;
+        for (int i = 0; i < count; ++i) {
+            QString text = u"x"_s; // never a number
+            const int length = int(random.bounded(0, 6));
+            for (int c = 0; c < length; ++c)
+                text.insert(int(random.bounded(0, int(text.size()) + 1)),
+                    alphabet[random.bounded(0, int(alphabet.size()))]);
+            texts << text;
+        }
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList expected = texts;
+        std::stable_sort(expected.begin(), expected.end(),
+            [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        Grid grid;
+        fill(grid, u"K|N"_s, {});
+        for (int i = 0; i < texts.size(); ++i)
+            grid.AddRow(QStringList {texts[i], QString::number(i)});
+        grid.Sort(0, Qt::AscendingOrder);
+        QStringList sorted;
+        for (int r = 1; r < grid.Rows(); ++r)
+            sorted << grid.TextMatrix(r, 0);
+        QCOMPARE(sorted, expected);
+        // Equal texts keep their order: the row numbers of each run rise.
+        for (int r = 2; r < grid.Rows(); ++r) {
+            if (collator.compare(grid.TextMatrix(r - 1, 0), grid.TextMatrix(r, 0)) == 0)
+                QVERIFY(grid.TextMatrix(r - 1, 1).toInt() < grid.TextMatrix(r, 1).toInt());
+        }
     }
 
     void sortAfterChanges_data()

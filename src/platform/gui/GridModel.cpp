@@ -8,9 +8,14 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unicode/ucol.h>
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
 
 namespace platform {
 namespace {
@@ -69,6 +74,12 @@ bool wellFormed(QByteArrayView text)
     const auto* p = reinterpret_cast<const uchar*>(text.data());
     const uchar* end = p + text.size();
     while (p < end) {
+        // Plain ASCII eight bytes at a time.
+        quint64 word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+            p += 8;
+        if (p == end)
+            break;
         const uchar b = *p;
         if (b < 0x80) {
             ++p;
@@ -223,19 +234,13 @@ public:
         if (n <= 0)
             return {};
         qsizetype used = n - 1;
-        bool ascii = true;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             used += texts[i].size();
-            for (const char c : texts[i])
-                ascii = ascii && uchar(c) < 0x80;
-        }
         if (used == n - 1)
             return {};
-        if (!ascii) {
-            for (int i = 0; i < n; ++i) {
-                if (!wellFormed(texts[i]))
-                    return fromRepaired(texts, n);
-            }
+        for (int i = 0; i < n; ++i) {
+            if (!wellFormed(texts[i]))
+                return fromRepaired(texts, n);
         }
         return fromBytes(texts, n, used);
     }
@@ -960,34 +965,232 @@ void GridModel::setColors(int row1, int col1, int row2, int col2, const QColor& 
 // mixes numbers and words. Equal cells share a rank, so sorting by ranks
 // gives what sorting by the cells gives. Each distinct text gets one
 // collation key, and the keys go once the ranks are known.
+namespace {
+
+// The sort's large temporaries come straight from the system and go back
+// to it: through malloc they would stay with the process after the sort.
+template<typename T> struct PageAllocator
+{
+    using value_type = T;
+    PageAllocator() = default;
+    template<typename U> PageAllocator(const PageAllocator<U>&) { }
+    T* allocate(size_t n)
+    {
+#ifdef Q_OS_UNIX
+        void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+#else
+        return std::allocator<T>().allocate(n);
+#endif
+    }
+    void deallocate(T* p, size_t n)
+    {
+#ifdef Q_OS_UNIX
+        munmap(p, n * sizeof(T));
+#else
+        std::allocator<T>().deallocate(p, n);
+#endif
+    }
+    template<typename U> bool operator==(const PageAllocator<U>&) const
+    {
+        return true;
+    }
+};
+template<typename T> using PageVector = std::vector<T, PageAllocator<T>>;
+
+// The list's collation: Traditional Chinese (Taiwan), letter case
+// ignored, set up as QCollator sets up ICU for that locale. Its sort keys
+// are bytes that compare as the texts do, written into one arena.
+class SortKeys
+{
+public:
+    SortKeys()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("zh_TW", &status);
+        if (U_FAILURE(status)) {
+            m_collator = nullptr;
+            return;
+        }
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(m_collator);
+            m_collator = nullptr;
+        }
+    }
+    ~SortKeys()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+    }
+    Q_DISABLE_COPY_MOVE(SortKeys)
+
+    bool usable() const { return m_collator != nullptr; }
+
+    // Appends the key of text to arena; returns its size.
+    qsizetype append(QStringView text, std::vector<uint8_t>& arena) const
+    {
+        const qsizetype at = qsizetype(arena.size());
+        qsizetype room = std::max<qsizetype>(32, 4 * text.size() + 16);
+        for (;;) {
+            arena.resize(size_t(at + room));
+            const int32_t size = ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(text.utf16()),
+                int32_t(text.size()), arena.data() + at, int32_t(room));
+            if (size <= room) {
+                arena.resize(size_t(at + size));
+                return size;
+            }
+            room = size;
+        }
+    }
+
+private:
+    UCollator* m_collator = nullptr;
+};
+
+// Ranks of distinct texts in collation order, numbered on from next.
+template<typename Text> PageVector<int> textRanks(size_t n, Text&& textAt, int& next)
+{
+    PageVector<int> rank(n);
+    if (n == 0)
+        return rank;
+    const SortKeys keys;
+    if (!keys.usable()) {
+        // Without the engine's keys: the same order through QCollator.
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<int> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int(i);
+        auto less = [&](int a, int b) {
+            return collator.compare(decoded(textAt(size_t(a))), decoded(textAt(size_t(b)))) < 0;
+        };
+        std::sort(order.begin(), order.end(), less);
+        for (size_t i = 0; i < n; ++i) {
+            if (i == 0 || less(order[i - 1], order[i]))
+                ++next;
+            rank[size_t(order[i])] = next;
+        }
+        return rank;
+    }
+
+    // Entries keep the first 16 bytes of each key: most texts differ
+    // there. Texts that share them get their whole keys, run by run, so
+    // the keys never all exist at once.
+    constexpr int Prefix = 16;
+    struct Entry
+    {
+        quint64 high;
+        quint64 low;
+        int size; // of the whole key
+        int text;
+    };
+    std::vector<uint8_t> key;
+    PageVector<Entry> entries(n);
+    QString buffer;
+    for (size_t i = 0; i < n; ++i) {
+        decode(textAt(i), &buffer);
+        key.clear();
+        const qsizetype size = keys.append(buffer, key);
+        quint64 part[2] = {0, 0};
+        for (int b = 0; b < Prefix; ++b)
+            part[b / 8] = (part[b / 8] << 8) | (b < size ? key[size_t(b)] : 0);
+        entries[i] = {part[0], part[1], int(size), int(i)};
+    }
+    auto prefixLess
+        = [](const Entry& a, const Entry& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; };
+    std::sort(entries.begin(), entries.end(), prefixLess);
+
+    std::vector<uint8_t> arena;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // of each run member's key in arena
+    std::vector<int> order;
+    for (size_t begin = 0; begin < n;) {
+        size_t end = begin + 1;
+        while (end < n && !prefixLess(entries[begin], entries[end]))
+            ++end;
+        // A key ends with a zero byte, so a key of Prefix bytes or fewer is
+        // whole in its entry: equal prefixes of such keys are equal keys.
+        bool whole = true;
+        for (size_t i = begin; i < end; ++i)
+            whole = whole && entries[i].size <= Prefix;
+        if (end - begin == 1 || whole) {
+            ++next;
+            for (size_t i = begin; i < end; ++i)
+                rank[size_t(entries[i].text)] = next;
+            begin = end;
+            continue;
+        }
+        arena.clear();
+        spans.clear();
+        order.clear();
+        for (size_t i = begin; i < end; ++i) {
+            decode(textAt(size_t(entries[i].text)), &buffer);
+            const qsizetype at = qsizetype(arena.size());
+            spans.emplace_back(at, keys.append(buffer, arena));
+            order.push_back(int(i - begin));
+        }
+        auto compare = [&](int a, int b) {
+            const auto [aAt, aSize] = spans[size_t(a)];
+            const auto [bAt, bSize] = spans[size_t(b)];
+            const int c = std::memcmp(arena.data() + aAt, arena.data() + bAt, size_t(std::min(aSize, bSize)));
+            return c != 0 ? c : aSize == bSize ? 0 : aSize < bSize ? -1 : 1;
+        };
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k == 0 || compare(order[k - 1], order[k]) < 0)
+                ++next;
+            rank[size_t(entries[begin + size_t(order[k])].text)] = next;
+        }
+        begin = end;
+    }
+    return rank;
+}
+
+} // namespace
+
 std::vector<int> GridModel::columnRanks(int col) const
 {
     const int first = m_fixedRows;
     const int n = rows() - first;
+    auto stored = [&](int i) { return storedRow(first + i).cells.bytes(col); };
+    // Ranks from 1 up; while they are built a text cell holds -1 - the
+    // number of its distinct text.
     std::vector<int> rank(size_t(n), 0);
-    std::vector<std::pair<double, int>> numbers;
-    std::vector<QByteArrayView> texts;
-    std::vector<int> textOf(size_t(n), -1);
-    QHash<QByteArrayView, int> distinct;
-    QString text;
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView stored = storedRow(first + i).cells.bytes(col);
-        double value = 0;
-        if (stored.isEmpty())
-            continue;
-        decode(stored, &text);
-        if (readNumber(text, &value)) {
-            numbers.emplace_back(value, i);
-            continue;
+    PageVector<std::pair<double, int>> numbers;
+    PageVector<int> texts; // a row holding each distinct text
+    {
+        // Open addressing over the rows' own bytes: a slot holds a distinct
+        // text's number.
+        size_t capacity = 16;
+        while (capacity < size_t(n) * 2)
+            capacity *= 2;
+        PageVector<int> table(capacity, -1);
+        QString text;
+        for (int i = 0; i < n; ++i) {
+            const QByteArrayView bytes = stored(i);
+            double value = 0;
+            if (bytes.isEmpty())
+                continue;
+            decode(bytes, &text);
+            if (readNumber(text, &value)) {
+                numbers.emplace_back(value, i);
+                continue;
+            }
+            size_t slot = qHash(bytes) & (capacity - 1);
+            while (table[slot] >= 0 && stored(texts[size_t(table[slot])]) != bytes)
+                slot = (slot + 1) & (capacity - 1);
+            if (table[slot] < 0) {
+                table[slot] = int(texts.size());
+                texts.push_back(i);
+            }
+            rank[size_t(i)] = -1 - table[slot];
         }
-        auto at = distinct.find(stored);
-        if (at == distinct.end()) {
-            at = distinct.insert(stored, int(texts.size()));
-            texts.push_back(stored);
-        }
-        textOf[size_t(i)] = *at;
     }
-    distinct.clear();
 
     std::sort(numbers.begin(), numbers.end());
     int next = 0;
@@ -998,28 +1201,11 @@ std::vector<int> GridModel::columnRanks(int col) const
     }
     numbers = {};
 
-    std::vector<int> textRank(texts.size());
-    {
-        QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(texts.size());
-        for (const QByteArrayView stored : texts)
-            keys.push_back(collator.sortKey(decoded(stored)));
-        std::vector<int> order(texts.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
-        std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i == 0 || keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) < 0)
-                ++next;
-            textRank[size_t(order[i])] = next;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        if (textOf[size_t(i)] >= 0)
-            rank[size_t(i)] = textRank[size_t(textOf[size_t(i)])];
+    const PageVector<int> textRank = textRanks(
+        texts.size(), [&](size_t k) { return stored(texts[k]); }, next);
+    for (int& r : rank) {
+        if (r < 0)
+            r = textRank[size_t(-1 - r)];
     }
     return rank;
 }
@@ -1027,6 +1213,7 @@ std::vector<int> GridModel::columnRanks(int col) const
 void GridModel::dropSortRanks()
 {
     m_sortRanks.clear();
+    m_sortedColumns.clear();
 }
 
 void GridModel::sortRows(int col, Qt::SortOrder order)
@@ -1037,33 +1224,61 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
         return;
     if (m_sortRanks.size() < size_t(cols()))
         m_sortRanks.resize(size_t(cols()));
-    if (m_sortRanks[size_t(col)].size() != size_t(n))
+    if (m_sortRanks[size_t(col)].size() != size_t(n)) {
+        // A few columns are kept; the one sorted longest ago makes room.
+        int kept = 0;
+        for (const std::vector<int>& ranks : m_sortRanks)
+            kept += ranks.empty() ? 0 : 1;
+        if (kept >= KeptSortColumns && !m_sortedColumns.empty()) {
+            m_sortRanks[size_t(m_sortedColumns.front())] = {};
+            m_sortedColumns.erase(m_sortedColumns.begin());
+        }
         m_sortRanks[size_t(col)] = columnRanks(col);
+    }
+    m_sortedColumns.erase(
+        std::remove(m_sortedColumns.begin(), m_sortedColumns.end(), col), m_sortedColumns.end());
+    m_sortedColumns.push_back(col);
     const std::vector<int>& rank = m_sortRanks[size_t(col)];
-    std::vector<int> permutation(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        permutation[size_t(i)] = i;
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(permutation.begin(), permutation.end(),
-            [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
-    else
-        std::stable_sort(permutation.begin(), permutation.end(),
-            [&](int a, int b) { return rank[size_t(b)] < rank[size_t(a)]; });
+    // Rank and row number in one word: equal cells keep their order.
+    PageVector<int> permutation(static_cast<size_t>(n));
+    {
+        PageVector<quint64> keyed(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int r = order == Qt::AscendingOrder ? rank[size_t(i)] : INT_MAX - rank[size_t(i)];
+            keyed[size_t(i)] = (quint64(quint32(r)) << 32) | quint32(i);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (int i = 0; i < n; ++i)
+            permutation[size_t(i)] = int(keyed[size_t(i)] & 0xffffffffU);
+    }
     // The kept ranks move with their rows.
-    std::vector<int> moved(static_cast<size_t>(n));
+    PageVector<int> moved(static_cast<size_t>(n));
     for (std::vector<int>& ranks : m_sortRanks) {
         if (ranks.size() != size_t(n))
             continue;
         for (int i = 0; i < n; ++i)
             moved[size_t(i)] = ranks[size_t(permutation[size_t(i)])];
-        std::swap(ranks, moved);
+        std::copy(moved.begin(), moved.end(), ranks.begin());
     }
+    // Rows move along the permutation's cycles, without a second row list;
+    // a placed position is marked in the permutation itself.
     resetting([&] {
-        std::vector<GridRow> sorted;
-        sorted.reserve(size_t(n));
-        for (int i : permutation)
-            sorted.push_back(std::move(m_rows[size_t(first + i)]));
-        std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+        for (int start = 0; start < n; ++start) {
+            if (permutation[size_t(start)] < 0)
+                continue;
+            GridRow held = std::move(m_rows[size_t(first + start)]);
+            int at = start;
+            for (;;) {
+                const int from = permutation[size_t(at)];
+                permutation[size_t(at)] = -1;
+                if (from == start) {
+                    m_rows[size_t(first + at)] = std::move(held);
+                    break;
+                }
+                m_rows[size_t(first + at)] = std::move(m_rows[size_t(first + from)]);
+                at = from;
+            }
+        }
     });
 }
 

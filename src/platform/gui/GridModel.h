@@ -172,6 +172,8 @@ private:
     // Per column, the order of each data row's cell, kept from its first
     // sort until a cell changes; empty when not known.
     std::vector<std::vector<int>> m_sortRanks;
+    std::vector<int> m_sortedColumns; // those with ranks, the latest sorted last
+    static constexpr int KeptSortColumns = 4;
     std::function<void(int, Qt::SortOrder)> m_sortHandler;
     QColor m_fixedBack;
     QColor m_fixedText;
