@@ -9,6 +9,7 @@
 #include "platform/gui/Grid.h"
 #include "util/DateFormats.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,6 +70,14 @@ public:
     }
     QByteArray& bytes() { return m_bytes; }
     void endCell() { m_ends.push_back(m_bytes.size()); }
+    // Plain copying: the row buffer is reused, so it rarely grows.
+    void appendBytes(QByteArrayView raw)
+    {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + raw.size());
+        if (!raw.isEmpty())
+            std::memcpy(m_bytes.data() + at, raw.data(), size_t(raw.size()));
+    }
     void appendText(const QString& text)
     {
         if (text.isValidUtf16())
@@ -86,7 +95,7 @@ public:
                 if (!value.isNull())
                     appendText(DBDateDisp(value));
             } else if (rs.utf8Text(int(i), &raw)) {
-                m_bytes += raw;
+                appendBytes(raw);
             } else {
                 appendText(rs.text(int(i)));
             }

@@ -772,13 +772,22 @@ void Recordset::appendText(int index, QString* out) const
 
 bool Recordset::utf8Text(int index, QByteArrayView* out) const
 {
-    if (!m_statement || !m_open || m_eof || index < 0 || index >= fieldCount()
-        || sqlite3_column_type(m_statement.get(), index) != SQLITE_TEXT)
+    if (!m_statement || !m_open || m_eof || index < 0 || index >= fieldCount())
         return false;
     const DataType type = m_fields[size_t(index)].type;
-    if (isDateType(type) || type == DataType::Numeric || type == DataType::Currency
-        || type == DataType::DBTime)
+    switch (sqlite3_column_type(m_statement.get(), index)) {
+    case SQLITE_TEXT:
+        if (isDateType(type) || type == DataType::Numeric || type == DataType::Currency
+            || type == DataType::DBTime)
+            return false;
+        break;
+    case SQLITE_INTEGER: // the engine writes it as QString::number does
+        if (type == DataType::Boolean)
+            return false;
+        break;
+    default:
         return false;
+    }
     sqlite3_stmt* stmt = m_statement.get();
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
     *out = QByteArrayView(data, sqlite3_column_bytes(stmt, index));

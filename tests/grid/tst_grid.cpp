@@ -403,6 +403,7 @@ private Q_SLOTS:
         QTest::newRow("cut short") << QByteArray("ab\xe9\xa0");
         QTest::newRow("stray continuation") << QByteArray("\x80x");
         QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+        QTest::newRow("overlong in three bytes") << QByteArray("\xe0\x80\xaf");
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80z");
         QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
     }

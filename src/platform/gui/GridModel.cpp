@@ -85,6 +85,13 @@ bool wellFormed(QByteArrayView text)
             ++p;
             continue;
         }
+        // The common case first: three bytes, as CJK text takes.
+        if ((b & 0xf0) == 0xe0 && end - p >= 3 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
+            if (b == 0xe0 ? p[1] < 0xa0 : b == 0xed && p[1] >= 0xa0)
+                return false; // overlong, or a surrogate
+            p += 3;
+            continue;
+        }
         int more = 0;
         char32_t min = 0;
         if (b >= 0xc2 && b <= 0xdf) {
