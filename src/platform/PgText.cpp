@@ -42,8 +42,8 @@ std::optional<DataType> readableType(Oid oid)
     }
 }
 
-// Only a plain query runs twice harmlessly when the stream fails and the
-// caller reads it again through the driver.
+// COPY takes queries only; a statement that changes data stays with the
+// driver, which runs it once whatever happens here.
 bool isSelect(const QString& sql)
 {
     const QStringView text = QStringView(sql).trimmed();

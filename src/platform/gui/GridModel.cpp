@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -1086,14 +1087,14 @@ template<typename Text> PageVector<int> textRanks(size_t n, Text&& textAt, int& 
         return rank;
     }
 
-    // Entries keep the first 16 bytes of each key: most texts differ
+    // Entries keep the first 24 bytes of each key: most texts differ
     // there. Texts that share them get their whole keys, run by run, so
     // the keys never all exist at once.
-    constexpr int Prefix = 16;
+    constexpr int Words = 3;
+    constexpr int Prefix = 8 * Words;
     struct Entry
     {
-        quint64 high;
-        quint64 low;
+        std::array<quint64, Words> prefix;
         int size; // of the whole key
         int text;
     };
@@ -1104,13 +1105,12 @@ template<typename Text> PageVector<int> textRanks(size_t n, Text&& textAt, int& 
         decode(textAt(i), &buffer);
         key.clear();
         const qsizetype size = keys.append(buffer, key);
-        quint64 part[2] = {0, 0};
+        std::array<quint64, Words> prefix {};
         for (int b = 0; b < Prefix; ++b)
-            part[b / 8] = (part[b / 8] << 8) | (b < size ? key[size_t(b)] : 0);
-        entries[i] = {part[0], part[1], int(size), int(i)};
+            prefix[size_t(b / 8)] = (prefix[size_t(b / 8)] << 8) | (b < size ? key[size_t(b)] : 0);
+        entries[i] = {prefix, int(size), int(i)};
     }
-    auto prefixLess
-        = [](const Entry& a, const Entry& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; };
+    auto prefixLess = [](const Entry& a, const Entry& b) { return a.prefix < b.prefix; };
     std::sort(entries.begin(), entries.end(), prefixLess);
 
     std::vector<uint8_t> arena;
