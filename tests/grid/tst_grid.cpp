@@ -428,6 +428,7 @@ private Q_SLOTS:
         QTest::newRow("chinese by strokes") << u"一二三四乙丁順發五金益新樹脂企業有限公司臺台灣銀行"_s << 400;
         QTest::newRow("mixed scripts and widths") << u"aB1 順發ＡＢ１éÉüßｶカかー・、。"_s << 400;
         QTest::newRow("many equal texts") << u"aAb"_s << 2000;
+        QTest::newRow("a long column, keys on two cores") << u"aB1 順發五金ＡéÉ-_"_s << 60000;
     }
 
     // Text cells sort as QCollator (Traditional Chinese, case ignored)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unicode/ucol.h>
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -1098,18 +1099,40 @@ template<typename Text> PageVector<int> textRanks(size_t n, Text&& textAt, int& 
         int size; // of the whole key
         int text;
     };
-    std::vector<uint8_t> key;
     PageVector<Entry> entries(n);
-    QString buffer;
-    for (size_t i = 0; i < n; ++i) {
-        decode(textAt(i), &buffer);
-        key.clear();
-        const qsizetype size = keys.append(buffer, key);
-        std::array<quint64, Words> prefix {};
-        for (int b = 0; b < Prefix; ++b)
-            prefix[size_t(b / 8)] = (prefix[size_t(b / 8)] << 8) | (b < size ? key[size_t(b)] : 0);
-        entries[i] = {prefix, int(size), int(i)};
+    auto fill = [&](const SortKeys& with, size_t from, size_t to) {
+        std::vector<uint8_t> key;
+        QString text;
+        for (size_t i = from; i < to; ++i) {
+            decode(textAt(i), &text);
+            key.clear();
+            const qsizetype size = with.append(text, key);
+            std::array<quint64, Words> prefix {};
+            for (int b = 0; b < Prefix; ++b)
+                prefix[size_t(b / 8)] = (prefix[size_t(b / 8)] << 8) | (b < size ? key[size_t(b)] : 0);
+            entries[i] = {prefix, int(size), int(i)};
+        }
+    };
+    // The keys are most of a first sort's time: a long column shares them
+    // out over a second core, with a collator of its own.
+    if (n >= 20000 && std::thread::hardware_concurrency() > 1) {
+        const size_t half = n / 2;
+        bool helped = false;
+        std::thread helper([&] {
+            const SortKeys own;
+            if (own.usable()) {
+                fill(own, half, n);
+                helped = true;
+            }
+        });
+        fill(keys, 0, half);
+        helper.join();
+        if (!helped)
+            fill(keys, half, n);
+    } else {
+        fill(keys, 0, n);
     }
+    QString buffer;
     auto prefixLess = [](const Entry& a, const Entry& b) { return a.prefix < b.prefix; };
     std::sort(entries.begin(), entries.end(), prefixLess);
 
