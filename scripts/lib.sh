@@ -13,7 +13,7 @@ MQ724_PACKAGES=(
     unixodbc-dev tdsodbc odbc-postgresql postgresql
     cmake ninja-build g++ sqlite3 clang-format desktop-file-utils
     xvfb xdotool poppler-utils zbar-tools
-    libxcb1-dev pkg-config
+    libxcb1-dev libpq-dev pkgconf libicu-dev
 )
 
 # Only for scripts/test --sanitize and scripts/fuzz: clang with its sanitizer

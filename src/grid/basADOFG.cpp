@@ -5,9 +5,13 @@
 #include "data/Messages.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
+#include "platform/PgText.h"
 #include "platform/gui/Grid.h"
 #include "util/DateFormats.h"
 
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,37 +56,73 @@ std::vector<CellForm> cellForms(const Recordset& rs, bool convertDates)
     return forms;
 }
 
-// The current record's cell texts, kept apart: a value may hold a tab.
-class RecordCells
+// One record's cell texts in UTF-8, kept apart: a value may hold a tab.
+// A text UTF-8 cannot carry (a lone surrogate) is set on its own after the
+// row went in.
+class RowBytes
 {
 public:
+    void clear()
+    {
+        m_bytes.truncate(0); // keeps the buffer for the next record
+        m_ends.clear();
+        m_apart.clear();
+    }
+    QByteArray& bytes() { return m_bytes; }
+    void endCell() { m_ends.push_back(m_bytes.size()); }
+    // Plain copying: the row buffer is reused, so it rarely grows.
+    void appendBytes(QByteArrayView raw)
+    {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + raw.size());
+        if (!raw.isEmpty())
+            std::memcpy(m_bytes.data() + at, raw.data(), size_t(raw.size()));
+    }
+    void appendText(const QString& text)
+    {
+        if (text.isValidUtf16())
+            m_bytes += text.toUtf8();
+        else
+            m_apart.emplace_back(int(m_ends.size()), text);
+    }
     void read(const Recordset& rs, const std::vector<CellForm>& forms)
     {
-        m_text.truncate(0); // keeps the buffers for the next record
-        m_ends.clear();
+        clear();
         for (size_t i = 0; i < forms.size(); ++i) {
+            QByteArrayView raw;
             if (forms[i] == CellForm::DisplayDate) {
                 const QVariant value = rs.value(int(i));
                 if (!value.isNull())
-                    m_text += DBDateDisp(value);
+                    appendText(DBDateDisp(value));
+            } else if (rs.utf8Text(int(i), &raw)) {
+                appendBytes(raw);
             } else {
-                rs.appendText(int(i), &m_text);
+                appendText(rs.text(int(i)));
             }
-            m_ends.push_back(m_text.size());
+            endCell();
         }
+    }
+    // Adds the row at index (-1: at the end); returns where it went.
+    int addTo(Grid& grid, int index)
+    {
         m_views.clear();
         qsizetype begin = 0;
         for (const qsizetype end : m_ends) {
-            m_views.push_back(QStringView(m_text).sliced(begin, end - begin));
+            m_views.push_back(QByteArrayView(m_bytes).sliced(begin, end - begin));
             begin = end;
         }
+        grid.AddRowUtf8(m_views, index);
+        const int row = index < 0 ? grid.Rows() - 1 : index;
+        for (const auto& [col, text] : m_apart)
+            grid.setTextMatrix(row, col, text);
+        return row;
     }
-    std::span<const QStringView> cells() const { return m_views; }
 
 private:
-    QString m_text;
+    QByteArray m_bytes;
     std::vector<qsizetype> m_ends;
-    std::vector<QStringView> m_views;
+    std::vector<QByteArrayView> m_views;
+    std::vector<std::pair<int, QString>> m_apart;
 };
 
 void recordTypes(Grid& grid, const Recordset& rs)
@@ -95,12 +135,11 @@ void recordTypes(Grid& grid, const Recordset& rs)
 int appendRecords(Grid& grid, Recordset& rs, bool convertDates)
 {
     const std::vector<CellForm> forms = cellForms(rs, convertDates);
-    RecordCells record;
+    RowBytes record;
     int count = 0;
     while (!rs.eof()) {
         record.read(rs, forms);
-        grid.AddRow(record.cells());
-        grid.setRowData(grid.Rows() - 1, RowLoaded);
+        grid.setRowData(record.addTo(grid, -1), RowLoaded);
         ++count;
         rs.moveNext();
     }
@@ -131,8 +170,62 @@ void selectFirstRow(Grid& grid)
         grid.setRow(1);
 }
 
+// A PostgreSQL list read as the server's texts. None when the query does
+// not go this way: nothing has run then, and the driver reads it. A stream
+// the server breaks off is reported and leaves no partial list.
+std::optional<bool> loadTextRows(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
+{
+    if (!gCnnHolder())
+        return std::nullopt;
+    std::unique_ptr<platform::PgTextRows> rows = platform::PgTextRows::start(gCnn(), sql);
+    if (!rows)
+        return std::nullopt;
+    using Step = platform::PgTextRows::Step;
+    std::vector<CellForm> forms(size_t(rows->fieldCount()), CellForm::Default);
+    if (convertDates) {
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            forms[size_t(i)] = displayForm(rows->fieldType(i), rows->fieldName(i));
+    }
+    grid.setRedraw(false);
+    grid.setRows(grid.FixedRows());
+    RowBytes record;
+    Step step = rows->next();
+    if (step == Step::Row) {
+        grid.setCols(rows->fieldCount());
+        for (int i = 0; i < rows->fieldCount() && i < grid.Cols(); ++i)
+            grid.setColDataType(i, rows->fieldType(i));
+    }
+    for (; step == Step::Row; step = rows->next()) {
+        record.clear();
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (forms[i] == CellForm::DisplayDate) {
+                if (const std::optional<QDate> date = rows->date(int(i)))
+                    record.appendText(DBDateDisp(QVariant(*date)));
+            } else {
+                rows->appendUtf8(int(i), &record.bytes());
+            }
+            record.endCell();
+        }
+        grid.setRowData(record.addTo(grid, -1), RowLoaded);
+    }
+    if (step == Step::Failed) {
+        grid.setRows(grid.FixedRows());
+        grid.setRedraw(true);
+        ReportError(errorName,
+            platform::AppError {
+                rows->lost() ? platform::ErrDbConnect : platform::ErrDbCommand, rows->error()});
+        return false;
+    }
+    grid.setRedraw(true);
+    return grid.Rows() > grid.FixedRows();
+}
+
 bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& errorName)
 {
+    if (const std::optional<bool> loaded = loadTextRows(grid, sql, convertDates, errorName)) {
+        selectFirstRow(grid);
+        return *loaded;
+    }
     const bool result = fromQuery(grid, sql, errorName, [&](Recordset& rs) {
         grid.setRows(grid.FixedRows());
         if (rs.eof())
@@ -159,12 +252,11 @@ bool loadRow(Grid& grid, const QString& sql, const QString& errorName, int* coun
         const int at = grid.Row();
         grid.RemoveItem(at);
         const std::vector<CellForm> forms = cellForms(rs, true);
-        RecordCells record;
+        RowBytes record;
         int next = at;
         while (!rs.eof()) {
             record.read(rs, forms);
-            grid.AddRow(record.cells(), next);
-            grid.setRowData(next, RowLoaded);
+            grid.setRowData(record.addTo(grid, next), RowLoaded);
             ++next;
             if (count)
                 ++*count;

@@ -319,6 +319,28 @@ QDateTime parseStoredDate(const QString& text)
 }
 
 // The default text form of a stored date, built without a QDateTime.
+// "YYYY/MM/DD hh:mm:ss", a valid moment other than midnight: the one
+// stored form storedDateText gives back unchanged.
+bool canonicalStamp(QByteArrayView t)
+{
+    if (t.size() != 19 || t[4] != '/' || t[7] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return false;
+    int parts[6];
+    const int at[6] = {0, 5, 8, 11, 14, 17};
+    for (int k = 0; k < 6; ++k) {
+        const int width = k == 0 ? 4 : 2;
+        int value = 0;
+        for (int i = at[k]; i < at[k] + width; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            value = value * 10 + (t[i] - '0');
+        }
+        parts[k] = value;
+    }
+    return QDate::isValid(parts[0], parts[1], parts[2]) && QTime::isValid(parts[3], parts[4], parts[5])
+        && (parts[3] | parts[4] | parts[5]) != 0;
+}
+
 QString storedDateText(const QString& stored, DataType type)
 {
     int p[6];
@@ -355,6 +377,11 @@ void trace(const QString& sql)
 }
 
 } // namespace
+
+void traceSql(const QString& sql)
+{
+    trace(sql);
+}
 
 void setSqlTrace(SqlTrace trace)
 {
@@ -763,6 +790,39 @@ void Recordset::appendText(int index, QString* out) const
         }
     }
     *out += text(index);
+}
+
+bool Recordset::utf8Text(int index, QByteArrayView* out) const
+{
+    if (!m_statement || !m_open || m_eof || index < 0 || index >= fieldCount())
+        return false;
+    const DataType type = m_fields[size_t(index)].type;
+    sqlite3_stmt* stmt = m_statement.get();
+    switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_TEXT:
+        if (isDateType(type)) {
+            // The stored form of a time stamp is its text form, except at
+            // midnight, where the text has the date alone.
+            if (type == DataType::DBDate
+                || !canonicalStamp(
+                    QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(stmt, index)),
+                        sqlite3_column_bytes(stmt, index))))
+                return false;
+            break;
+        }
+        if (type == DataType::Numeric || type == DataType::Currency || type == DataType::DBTime)
+            return false;
+        break;
+    case SQLITE_INTEGER: // the engine writes it as QString::number does
+        if (type == DataType::Boolean)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    *out = QByteArrayView(data, sqlite3_column_bytes(stmt, index));
+    return true;
 }
 
 QString Recordset::text(const QString& name) const

@@ -121,6 +121,8 @@ QString variantText(const QVariant& value);
 // and diagnostics). Empty: no tracing.
 using SqlTrace = std::function<void(const QString& sql)>;
 void setSqlTrace(SqlTrace trace);
+// For statements sent past Connection (the libpq list reader).
+void traceSql(const QString& sql);
 
 class Connection;
 
@@ -151,6 +153,10 @@ public:
     // Appends text(index) to *out; a long list builds its lines this way
     // without a string per cell.
     void appendText(int index, QString* out) const;
+    // The engine's own UTF-8 bytes where they are text(index) exactly
+    // (SQLite texts and whole numbers), valid until the next move; false
+    // otherwise.
+    bool utf8Text(int index, QByteArrayView* out) const;
 
 private:
     friend class Connection;

@@ -72,7 +72,7 @@ PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, boo
         table.columns.append(column);
         table.format += mark + QString::number(width) + u'|';
         table.totalWidth += width;
-        table.header.append(grid.cell(0, col).toString());
+        table.header.append(grid.cell(0, col));
     }
     if (!table.format.isEmpty())
         table.format.back() = u';';
@@ -83,7 +83,7 @@ PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, boo
         QStringList cells;
         cells.reserve(table.gridColumns.size());
         for (const int col : std::as_const(table.gridColumns))
-            cells.append(grid.cell(row, col).toString());
+            cells.append(grid.cell(row, col));
         table.rows.append(cells);
     }
     return table;

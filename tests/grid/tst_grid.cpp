@@ -2,9 +2,11 @@
 #include "platform/Database.h"
 #include "platform/gui/Grid.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -356,6 +358,198 @@ private Q_SLOTS:
             QCOMPARE(grid.RowData(r), 100 + original);
         }
         QCOMPARE(sorted, expected);
+    }
+
+    void textsComeBackWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese") << u"順發五金企業有限公司"_s;
+        QTest::newRow("controls and NUL") << QString(u"a\tb\r\nc"_s + QChar(0) + u"d"_s);
+        QTest::newRow("beyond the BMP") << QString::fromUcs4(U"𠀋𪚥 x");
+        QTest::newRow("lone surrogates") << QString(QChar(0xd800)) + u"a"_s + QChar(0xdc00);
+        QTest::newRow("byte order mark") << u"\ufeffBOM"_s;
+        QTest::newRow("latin and symbols") << u"Café ½ €"_s;
+    }
+
+    // Every way in keeps a text unit for unit.
+    void textsComeBackWhole()
+    {
+        QFETCH(QString, text);
+        Grid grid;
+        fill(grid, u"A|B|C"_s, {});
+        grid.AddRow(QStringList {text, u"x"_s, text});
+        grid.AddItem(u"y\t"_s + text);
+        grid.AddRow(QStringList {u"z"_s});
+        grid.setTextMatrix(3, 2, text);
+        QCOMPARE(grid.TextMatrix(1, 0), text);
+        QCOMPARE(grid.TextMatrix(1, 1), u"x"_s);
+        QCOMPARE(grid.TextMatrix(1, 2), text);
+        if (!text.contains(u'\t'))
+            QCOMPARE(grid.TextMatrix(2, 1), text);
+        QCOMPARE(grid.TextMatrix(3, 2), text);
+        QCOMPARE(grid.TextMatrix(3, 0), u"z"_s);
+        const QByteArray utf8 = text.toUtf8();
+        if (text.isValidUtf16()) {
+            const QByteArrayView cells[] = {utf8, "u"};
+            grid.AddRowUtf8(cells);
+            QCOMPARE(grid.TextMatrix(4, 0), text);
+            QCOMPARE(grid.TextMatrix(4, 1), u"u"_s);
+        }
+    }
+
+    void malformedUtf8ReadsAsQString_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut short") << QByteArray("ab\xe9\xa0");
+        QTest::newRow("stray continuation") << QByteArray("\x80x");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+        QTest::newRow("overlong in three bytes") << QByteArray("\xe0\x80\xaf");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80z");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+    }
+
+    void malformedUtf8ReadsAsQString()
+    {
+        QFETCH(QByteArray, bytes);
+        Grid grid;
+        fill(grid, u"A|B"_s, {});
+        const QByteArrayView cells[] = {bytes, "\xe4\xb8\x80"};
+        grid.AddRowUtf8(cells);
+        QCOMPARE(grid.TextMatrix(1, 0), QString::fromUtf8(bytes));
+        QCOMPARE(grid.TextMatrix(1, 1), u"一"_s);
+    }
+
+    void textOrderAsTheCollator_data()
+    {
+        QTest::addColumn<QString>("alphabet");
+        QTest::addColumn<int>("count");
+        QTest::newRow("letters, case, punctuation")
+            << u"aAbBzZ09 -_.,;:!?'\"()[]{}@*/\\&#%`^+<=>|~$"_s << 400;
+        QTest::newRow("chinese by strokes") << u"一二三四乙丁順發五金益新樹脂企業有限公司臺台灣銀行"_s << 400;
+        QTest::newRow("mixed scripts and widths") << u"aB1 順發ＡＢ１éÉüßｶカかー・、。"_s << 400;
+        QTest::newRow("many equal texts") << u"aAb"_s << 2000;
+        QTest::newRow("a long column, keys on two cores") << u"aB1 順發五金ＡéÉ-_"_s << 60000;
+    }
+
+    // Text cells sort as QCollator (Traditional Chinese, case ignored)
+    // orders them, equal ones keeping their order.
+    void textOrderAsTheCollator()
+    {
+        QFETCH(QString, alphabet);
+        QFETCH(int, count);
+        QRandomGenerator random(11);
+        QStringList texts;
+        for (int i = 0; i < count; ++i) {
+            QString text = u"x"_s; // never a number
+            const int length = int(random.bounded(0, 6));
+            for (int c = 0; c < length; ++c)
+                text.insert(int(random.bounded(0, int(text.size()) + 1)),
+                    alphabet[random.bounded(0, int(alphabet.size()))]);
+            texts << text;
+        }
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList expected = texts;
+        std::stable_sort(expected.begin(), expected.end(),
+            [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        Grid grid;
+        fill(grid, u"K|N"_s, {});
+        for (int i = 0; i < texts.size(); ++i)
+            grid.AddRow(QStringList {texts[i], QString::number(i)});
+        grid.Sort(0, Qt::AscendingOrder);
+        QStringList sorted;
+        for (int r = 1; r < grid.Rows(); ++r)
+            sorted << grid.TextMatrix(r, 0);
+        QCOMPARE(sorted, expected);
+        // Equal texts keep their order: the row numbers of each run rise.
+        for (int r = 2; r < grid.Rows(); ++r) {
+            if (collator.compare(grid.TextMatrix(r - 1, 0), grid.TextMatrix(r, 0)) == 0)
+                QVERIFY(grid.TextMatrix(r - 1, 1).toInt() < grid.TextMatrix(r, 1).toInt());
+        }
+    }
+
+    void sortAfterChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"cell", "row texts", "added row", "inserted row", "removed row",
+                 "fewer rows", "fewer columns", "other column sorted", "cleared", "fixed rows"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    // What a sort learnt of a column stays right whatever changed since:
+    // the grid sorts as a new grid with the same cells does.
+    void sortAfterChanges()
+    {
+        QFETCH(QString, change);
+        Grid grid;
+        fill(grid, u"K|N|M"_s,
+            {u"乙|1|z"_s, u"a|2|y"_s, u"10|3|x"_s, u"甲|4|w"_s, u"|5|v"_s, u"B|6|u"_s, u"9|7|t"_s});
+        grid.Sort(0, Qt::AscendingOrder);
+        if (change == u"cell")
+            grid.setTextMatrix(3, 0, u"0"_s);
+        else if (change == u"row texts")
+            grid.AddRow(QStringList {u"丙"_s, u"8"_s, u"s"_s}, 2);
+        else if (change == u"added row")
+            grid.AddItem(u"A\t9\tr"_s);
+        else if (change == u"inserted row")
+            grid.AddItem(u"1\t9\tr"_s, 1);
+        else if (change == u"removed row")
+            grid.RemoveItem(2);
+        else if (change == u"fewer rows")
+            grid.setRows(4);
+        else if (change == u"fewer columns")
+            grid.setCols(1);
+        else if (change == u"other column sorted")
+            grid.Sort(2, Qt::AscendingOrder);
+        else if (change == u"cleared")
+            grid.Clear();
+        else if (change == u"fixed rows")
+            grid.setFixedRows(2);
+        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            grid.Sort(0, order);
+            Grid fresh;
+            fresh.setCols(grid.Cols());
+            fresh.setRows(grid.Rows());
+            fresh.setFixedRows(grid.FixedRows());
+            for (int r = 0; r < grid.Rows(); ++r) {
+                for (int c = 0; c < grid.Cols(); ++c)
+                    fresh.setTextMatrix(r, c, grid.TextMatrix(r, c));
+            }
+            fresh.Sort(0, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+            fresh.Sort(0, order);
+            QCOMPARE(testenv::cells(grid), testenv::cells(fresh));
+        }
+    }
+
+    void waitCursorOnLongSorts_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("long list") << Grid::BusySortRows << true;
+        QTest::newRow("short list") << 3 << false;
+    }
+
+    void waitCursorOnLongSorts()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, busy);
+        Grid grid;
+        fill(grid, u"K|N"_s, {});
+        grid.setRedraw(false);
+        for (int i = 0; i < rows; ++i)
+            grid.AddItem(QString::number((i * 7919) % rows) + u"\tx"_s);
+        grid.setRedraw(true);
+        QList<int> shapes;
+        connect(grid.model(), &QAbstractItemModel::modelAboutToBeReset, &grid, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes << (cursor ? int(cursor->shape()) : -1);
+        });
+        grid.Sort(0, Qt::AscendingOrder);
+        grid.Sort(0, Qt::DescendingOrder);
+        const int expected = busy ? int(Qt::WaitCursor) : -1;
+        QCOMPARE(shapes, (QList<int> {expected, expected}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(grid.TextMatrix(1, 0), QString::number(rows - 1));
     }
 
     void equalCellsKeepTheirOrder_data()

@@ -341,6 +341,88 @@ private Q_SLOTS:
         QCOMPARE(grid.Row(), loader.contains(u"Row"_s) ? 2 : 1);
     }
 
+    void serverTextsAsTheDriverGives_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("fields");
+        const auto row = [](const char* name, const QString& fields) {
+            QTest::newRow(name) << u"postgresql"_s << fields;
+        };
+        row("numbers",
+            u"1::int2, (-2147483648)::int4, 9007199254740993::int8, 30.0000::numeric, "
+            "(-0.50)::numeric, (-0.0)::numeric, 12::numeric(10,3), NULL::int4"_s);
+        row("flags", u"true, false, NULL::bool"_s);
+        row("dates", u"DATE '2024-02-29', DATE '0999-01-01', NULL::date, DATE 'infinity'"_s);
+        row("stamps",
+            u"TIMESTAMP '2024-12-31 00:00:00', TIMESTAMP '2024-12-31 00:00:00.0004', "
+            "TIMESTAMP '2024-12-31 00:00:00.25', TIMESTAMP '2023-01-17 16:09:52.123456', "
+            "TIMESTAMP '1999-01-01 23:59:59'"_s);
+        row("texts",
+            u"'順發\\五金'::text, E'a\\\\N', '\\N'::varchar, ''::text, 'ab '::char(4), "
+            "E'\\t\\r\\n\\b\\f\\v\\\\x', 'a'::name, 'bare', NULL::text"_s);
+        // Types the reader leaves to the driver.
+        row("driver types",
+            u"1.5::float8, TIMESTAMPTZ '2024-01-01 10:00:00+08', TIME '10:11:12', "
+            "'\\x00ff'::bytea, 1::int4"_s);
+    }
+
+    // LoadFG on PostgreSQL reads the server's texts itself; every cell is
+    // what the driver's record set gives, dates in display form included.
+    void serverTextsAsTheDriverGives()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QString, fields);
+        const QString sql = u"SELECT "_s + fields;
+        QStringList expected;
+        {
+            platform::Recordset rs = gCnn().openRecordset(sql);
+            QVERIFY(!rs.eof());
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                expected << FGCellText(rs, i);
+        }
+        for (const bool inTransaction : {false, true}) {
+            if (inTransaction)
+                gCnn().beginTrans();
+            Grid grid;
+            header(grid, u"A"_s);
+            testenv::SqlRecorder trace;
+            QVERIFY(LoadFG(grid, sql));
+            QCOMPARE(trace.statements, QStringList {sql});
+            QCOMPARE(grid.Rows(), 2);
+            QStringList loaded;
+            for (int c = 0; c < grid.Cols(); ++c)
+                loaded << grid.TextMatrix(1, c);
+            QCOMPARE(loaded, expected);
+            if (inTransaction)
+                gCnn().rollbackTrans();
+        }
+        // The connection is idle again for the next statement.
+        QCOMPARE(gCnn().openRecordset(u"SELECT 7"_s).text(0), u"7"_s);
+    }
+
+    // A statement that fails while its rows arrive is reported, not shown as
+    // a shorter list.
+    void serverFailsMidway()
+    {
+        if (m_db.pg.isEmpty()) {
+            if (testenv::ciRun())
+                QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");
+            QSKIP("MQ724_TEST_PG is not set");
+        }
+        QVERIFY(testenv::openMain(m_db.pg));
+        const QString sql = u"SELECT i, 10 / (5000 - i) FROM generate_series(1, 6000) AS i"_s;
+        Grid grid;
+        header(grid, u"A|B"_s);
+        grid.AddItem(u"old\trow"_s);
+        platform::ScriptedInteraction ui;
+        QVERIFY(!LoadFG(grid, sql));
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(ui.boxes[0].text.contains(u"division by zero"_s), qPrintable(ui.boxes[0].text));
+        QCOMPARE(grid.Rows(), 1);
+        QVERIFY(grid.Redraw());
+        QCOMPARE(gCnn().openRecordset(u"SELECT 7"_s).text(0), u"7"_s);
+    }
+
     void recordsetLoaders_data() { testenv::Backends::addRows(); }
 
     void recordsetLoaders()

@@ -5,6 +5,7 @@
 #include "platform/gui/GridFile.h"
 #include "platform/gui/GridModel.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -233,7 +234,7 @@ bool Grid::IsSelected(int row) const
 
 QString Grid::TextMatrix(int row, int col) const
 {
-    return m_model->cell(row, col).toString();
+    return m_model->cell(row, col);
 }
 
 void Grid::setTextMatrix(int row, int col, const QString& text)
@@ -249,6 +250,11 @@ void Grid::AddItem(const QString& text, int index)
 void Grid::AddRow(std::span<const QStringView> cells, int index)
 {
     insertDataRow(index, [&](int at) { m_model->insertRow(at, cells); });
+}
+
+void Grid::AddRowUtf8(std::span<const QByteArrayView> cells, int index)
+{
+    insertDataRow(index, [&](int at) { m_model->insertRowUtf8(at, cells); });
 }
 
 void Grid::AddRow(const QStringList& cells, int index)
@@ -627,7 +633,7 @@ int Grid::FindRow(const QString& text, int firstRow, int col, bool wholeText, Qt
     if (col < 0 || col >= Cols())
         return -1;
     for (int row = std::max(firstRow, 0); row < Rows(); ++row) {
-        const QStringView cell = m_model->cell(row, col);
+        const QString cell = m_model->cell(row, col);
         if (wholeText ? cell.compare(text, cs) == 0 : cell.startsWith(text, cs))
             return row;
     }
@@ -655,10 +661,7 @@ void Grid::AutoSize(int firstCol, int lastCol)
         list.fill({-1, -1});
     for (int row = headerRows(); row < Rows(); ++row) {
         for (int i = 0; i < cols; ++i) {
-            const QStringView text = m_model->cell(row, firstCol + i);
-            int units = 0;
-            for (const QChar ch : text)
-                units += ch.unicode() >= 0x2e80 ? 2 : 1;
+            const int units = m_model->cellWidthUnits(row, firstCol + i);
             auto& list = best[size_t(i)];
             if (units > list.back().first) {
                 list.back() = {units, row};
@@ -671,7 +674,7 @@ void Grid::AutoSize(int firstCol, int lastCol)
         int pixels = 0;
         for (const auto& [units, row] : best[size_t(i)]) {
             if (row >= 0)
-                pixels = std::max(pixels, metrics.horizontalAdvance(m_model->cell(row, col).toString()));
+                pixels = std::max(pixels, metrics.horizontalAdvance(m_model->cell(row, col)));
         }
         pixels += margin;
         if (headerRows() > 0)
@@ -703,6 +706,23 @@ void Grid::Sort(int col, Qt::SortOrder order)
 {
     if (col < 0 || col >= Cols())
         return;
+    // A long list can take a noticeable while, the first sort of a column most.
+    struct WaitCursor
+    {
+        explicit WaitCursor(bool on)
+            : shown(on && qGuiApp)
+        {
+            if (shown)
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~WaitCursor()
+        {
+            if (shown)
+                QGuiApplication::restoreOverrideCursor();
+        }
+        Q_DISABLE_COPY_MOVE(WaitCursor)
+        const bool shown;
+    } wait(Rows() - FixedRows() >= BusySortRows);
     m_model->sortRows(col, order);
     m_sortCol = col;
     m_sortOrder = order;

@@ -76,6 +76,8 @@ public:
     // tabs and line breaks included (the loaders' way in).
     void AddRow(std::span<const QStringView> cells, int index = -1);
     void AddRow(const QStringList& cells, int index = -1);
+    // The same from UTF-8 texts, as the engines give them.
+    void AddRowUtf8(std::span<const QByteArrayView> cells, int index = -1);
     // Removes a data row; fixed rows stay.
     void RemoveItem(int row);
     // The row mark (RowMark).
@@ -148,6 +150,8 @@ public:
     // QTableView::setSortingEnabled(false) was called; a second click on the
     // same title reverses the order.
     void Sort(int col, Qt::SortOrder order = Qt::AscendingOrder);
+    // From this many data rows on, a sort shows the wait cursor.
+    static constexpr int BusySortRows = 5000;
 
     // In-place editing of the data cells, started by keyboard or mouse.
     bool Editable() const { return m_editable; }

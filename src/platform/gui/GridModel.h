@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -50,7 +51,10 @@ public:
     // Rows shown as the view's horizontal header: 1 with fixed rows, else 0.
     int headerRows() const { return m_fixedRows > 0 ? 1 : 0; }
 
-    QStringView cell(int row, int col) const;
+    QString cell(int row, int col) const;
+    // How wide the cell's text is in character units, wide characters
+    // counting double (Grid::AutoSize).
+    int cellWidthUnits(int row, int col) const;
     // The text as shown: a data cell of a column with a format is formatted.
     QString displayText(int row, int col) const;
     // Cells stored in the row; the ones after it are empty.
@@ -124,6 +128,8 @@ public:
     // A row from its cells, kept whole whatever they hold (tabs included);
     // cells beyond the last column dropped; placed as insertLine places it.
     void insertRow(int row, std::span<const QStringView> texts);
+    // The same from UTF-8 texts (the loaders' path).
+    void insertRowUtf8(int row, std::span<const QByteArrayView> texts);
     void removeDataRow(int row);
     // Empties every cell and drops the cell colours.
     void clearTexts();
@@ -158,9 +164,16 @@ private:
     void cellChanged(int row1, int col1, int row2, int col2);
     void columnChanged(int col);
     void allChanged();
+    std::vector<int> columnRanks(int col) const;
+    void dropSortRanks();
 
     std::vector<GridRow> m_rows;
     std::vector<GridColumn> m_columns;
+    // Per column, the order of each data row's cell, kept from its first
+    // sort until a cell changes; empty when not known.
+    std::vector<std::vector<int>> m_sortRanks;
+    std::vector<int> m_sortedColumns; // those with ranks, the latest sorted last
+    static constexpr int KeptSortColumns = 4;
     std::function<void(int, Qt::SortOrder)> m_sortHandler;
     QColor m_fixedBack;
     QColor m_fixedText;

@@ -1,0 +1,399 @@
+#include "platform/PgText.h"
+
+#include <QSqlDriver>
+#include <algorithm>
+#include <cctype>
+#include <libpq-fe.h>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+// Server type numbers (pg_type.oid) read here, with the layer's type codes
+// as Recordset gives them.
+std::optional<DataType> readableType(Oid oid)
+{
+    switch (oid) {
+    case 16:
+        return DataType::Boolean;
+    case 20:
+        return DataType::BigInt;
+    case 21:
+        return DataType::SmallInt;
+    case 23:
+        return DataType::Integer;
+    case 1700:
+        return DataType::Numeric;
+    case 1082:
+        return DataType::DBDate;
+    case 1114: // without zone: the wall-clock time the program wrote
+        return DataType::DBTimeStamp;
+    case 25:
+        return DataType::LongVarWChar;
+    case 1042:
+        return DataType::WChar;
+    case 19: // name
+    case 705: // unknown (a bare literal)
+    case 1043: // varchar
+        return DataType::VarWChar;
+    default:
+        return std::nullopt;
+    }
+}
+
+// COPY takes queries only; a statement that changes data stays with the
+// driver, which runs it once whatever happens here.
+bool isSelect(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(u"select", Qt::CaseInsensitive)
+        && (text.size() == 6 || !(text[6].isLetterOrNumber() || text[6] == u'_'));
+}
+
+bool digits(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+// "YYYY-MM-DD": the ISO form the driver sets for the session. Other forms
+// (a year past 9999, BC, infinity) are not dates the driver reads either.
+bool isoDate(QByteArrayView text)
+{
+    return text.size() >= 10 && digits(text, 0, 4) && text[4] == '-' && digits(text, 5, 2) && text[7] == '-'
+        && digits(text, 8, 2);
+}
+
+// "YYYY-MM-DD HH:MM:SS[.ffffff]"
+bool isoStamp(QByteArrayView text)
+{
+    if (text.size() < 19 || !isoDate(text) || text[10] != ' ' || !digits(text, 11, 2) || text[13] != ':'
+        || !digits(text, 14, 2) || text[16] != ':' || !digits(text, 17, 2))
+        return false;
+    if (text.size() == 19)
+        return true;
+    return text.size() > 20 && text[19] == '.' && digits(text, 20, text.size() - 20);
+}
+
+// Midnight to the millisecond shows as the date alone, as the driver's
+// time stamps do.
+bool midnight(QByteArrayView stamp)
+{
+    if (stamp.sliced(11, 8) != "00:00:00")
+        return false;
+    for (qsizetype i = 20; i < std::min<qsizetype>(stamp.size(), 23); ++i) {
+        if (stamp[i] != '0')
+            return false;
+    }
+    return true;
+}
+
+void appendDate(QByteArray* out, QByteArrayView text)
+{
+    const qsizetype start = out->size();
+    out->append(text.first(10));
+    char* d = out->data() + start;
+    d[4] = d[7] = '/';
+}
+
+// "30.0000" -> "30", "-0.50" -> "-0.5", as the driver's decimal texts are trimmed.
+QByteArrayView trimmedDecimal(QByteArrayView text)
+{
+    if (text.contains('.') && !text.contains('e') && !text.contains('E')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text == "-0" ? QByteArrayView("0") : text;
+}
+
+// COPY's text form: backslash escapes for the separators and the backslash.
+QByteArray unescaped(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const char e = text[++i];
+        switch (e) {
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        case 'x': {
+            int value = 0;
+            int n = 0;
+            while (n < 2 && i + 1 < text.size() && std::isxdigit(uchar(text[i + 1]))) {
+                const char h = text[++i];
+                value = value * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+                ++n;
+            }
+            out += n ? char(value) : 'x';
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                int value = e - '0';
+                for (int n = 1; n < 3 && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7'; ++n)
+                    value = value * 8 + (text[++i] - '0');
+                out += char(value);
+            } else {
+                out += e;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+void clearResults(PGconn* connection)
+{
+    while (PGresult* result = PQgetResult(connection))
+        PQclear(result);
+}
+
+} // namespace
+
+PgTextRows::PgTextRows(PGconn* connection)
+    : m_connection(connection)
+{ }
+
+PgTextRows::~PgTextRows()
+{
+    finish();
+}
+
+// Reads off whatever the server still sends, so the connection is idle for
+// the next statement whatever stopped the reader.
+void PgTextRows::finish()
+{
+    if (m_line) {
+        PQfreemem(m_line);
+        m_line = nullptr;
+    }
+    if (!m_active)
+        return;
+    m_active = false;
+    char* line = nullptr;
+    while (PQgetCopyData(m_connection, &line, 0) > 0)
+        PQfreemem(line);
+    clearResults(m_connection);
+}
+
+std::unique_ptr<PgTextRows> PgTextRows::start(Connection& connection, const QString& sql)
+{
+    if (connection.backend() != Backend::PostgreSQL || connection.lost() || !isSelect(sql))
+        return nullptr;
+    QSqlDatabase db = connection.database();
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type by the struct behind libpq's typedef.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
+    // Inside a transaction a refused statement would spoil it for the
+    // driver's second try; a busy connection belongs to another query.
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return nullptr;
+
+    const QByteArray text = sql.toUtf8();
+    std::unique_ptr<PgTextRows> rows(new PgTextRows(pg));
+    {
+        // The unnamed statement: described, never kept.
+        PGresult* prepared = PQprepare(pg, "", text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        if (!ok)
+            return nullptr;
+        PGresult* described = PQdescribePrepared(pg, "");
+        if (PQresultStatus(described) != PGRES_COMMAND_OK || PQnfields(described) == 0) {
+            PQclear(described);
+            return nullptr;
+        }
+        const int count = PQnfields(described);
+        rows->m_fields.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const Oid oid = PQftype(described, i);
+            const std::optional<DataType> type = readableType(oid);
+            if (!type) {
+                PQclear(described);
+                return nullptr;
+            }
+            rows->m_fields.push_back({QString::fromUtf8(PQfname(described, i)), *type, oid});
+        }
+        PQclear(described);
+    }
+    rows->m_cells.resize(rows->m_fields.size());
+
+    // The extended protocol takes a single statement only, so the query text
+    // cannot carry a second one past the parentheses.
+    const QByteArray copy = "COPY (\n" + text + "\n) TO STDOUT";
+    traceSql(sql);
+    if (!PQsendQueryParams(pg, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+        clearResults(pg);
+        return nullptr;
+    }
+    PGresult* result = PQgetResult(pg);
+    const bool copying = PQresultStatus(result) == PGRES_COPY_OUT;
+    PQclear(result);
+    if (!copying) {
+        clearResults(pg);
+        return nullptr;
+    }
+    rows->m_active = true;
+    return rows;
+}
+
+PgTextRows::Step PgTextRows::next()
+{
+    if (m_line) {
+        PQfreemem(m_line);
+        m_line = nullptr;
+    }
+    if (!m_active)
+        return Step::End;
+    const int size = PQgetCopyData(m_connection, &m_line, 0);
+    if (size <= 0) {
+        m_line = nullptr;
+        m_active = false;
+        // -1: the stream ended; its closing result tells how.
+        bool ok = size == -1;
+        while (PGresult* result = PQgetResult(m_connection)) {
+            if (ok && PQresultStatus(result) != PGRES_COMMAND_OK) {
+                ok = false;
+                failed(result);
+            }
+            PQclear(result);
+        }
+        if (!ok && m_error.isEmpty())
+            failed(nullptr);
+        return ok ? Step::End : Step::Failed;
+    }
+    const char* p = m_line;
+    const char* end = m_line + size;
+    if (end > p && end[-1] == '\n')
+        --end;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        Cell& cell = m_cells[i];
+        if (p > end) {
+            finish();
+            m_error = u"The server sent fewer fields than it described."_s;
+            return Step::Failed;
+        }
+        const char* start = p;
+        bool escaped = false;
+        while (p < end && *p != '\t') {
+            if (*p == '\\') {
+                escaped = true;
+                if (p + 1 < end)
+                    ++p;
+            }
+            ++p;
+        }
+        cell.data = start;
+        cell.size = p - start;
+        cell.null = cell.size == 2 && start[0] == '\\' && start[1] == 'N';
+        cell.escaped = escaped && !cell.null;
+        ++p; // past the tab, or one past the end after the last field
+    }
+    return Step::Row;
+}
+
+void PgTextRows::failed(const PGresult* result)
+{
+    m_lost = PQstatus(m_connection) != CONNECTION_OK;
+    const char* message = result ? PQresultErrorMessage(result) : nullptr;
+    m_error = QString::fromUtf8(message && *message ? message : PQerrorMessage(m_connection)).trimmed();
+    const QString code = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    if (m_error.isEmpty())
+        m_error = code;
+    else if (!code.isEmpty() && !m_error.contains(code))
+        m_error += u" ("_s + code + u')';
+}
+
+QByteArrayView PgTextRows::raw(int field) const
+{
+    const Cell& cell = m_cells[size_t(field)];
+    if (!cell.escaped)
+        return QByteArrayView(cell.data, cell.size);
+    m_unescaped = unescaped(QByteArrayView(cell.data, cell.size));
+    return m_unescaped;
+}
+
+void PgTextRows::appendUtf8(int field, QByteArray* out) const
+{
+    if (isNull(field))
+        return;
+    const QByteArrayView text = raw(field);
+    switch (m_fields[size_t(field)].oid) {
+    case 16:
+        out->append(text == "t" ? "True" : "False");
+        return;
+    case 1700:
+        out->append(trimmedDecimal(text));
+        return;
+    case 1082:
+        if (text.size() == 10 && isoDate(text))
+            appendDate(out, text);
+        return;
+    case 1114:
+        if (!isoStamp(text))
+            return;
+        appendDate(out, text);
+        if (!midnight(text)) {
+            out->append(' ');
+            out->append(text.sliced(11, 8));
+        }
+        return;
+    default: // numbers and texts as the server writes them
+        out->append(text);
+        return;
+    }
+}
+
+std::optional<QDate> PgTextRows::date(int field) const
+{
+    if (isNull(field))
+        return std::nullopt;
+    const QByteArrayView text = raw(field);
+    const unsigned oid = m_fields[size_t(field)].oid;
+    if (!(oid == 1082 ? text.size() == 10 && isoDate(text) : oid == 1114 && isoStamp(text)))
+        return std::nullopt;
+    auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const QDate d(number(0, 4), number(5, 2), number(8, 2));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+} // namespace platform
