@@ -232,7 +232,12 @@ bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& 
             return false;
         grid.setCols(rs.fieldCount());
         recordTypes(grid, rs);
-        appendRecords(grid, rs, convertDates);
+        try {
+            appendRecords(grid, rs, convertDates);
+        } catch (...) {
+            grid.setRows(grid.FixedRows()); // a read that failed shows no shorter list
+            throw;
+        }
         return true;
     });
     selectFirstRow(grid);

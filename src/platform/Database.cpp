@@ -690,6 +690,10 @@ void Recordset::moveNext()
         return;
     }
     m_eof = !m_query->next();
+    // The driver ends the rows the same way when the server fails while
+    // sending them: that is an error, not the end of a shorter list.
+    if (m_eof && m_query->lastError().type() != QSqlError::NoError)
+        raise(ErrDbCommand, errorText(m_query->lastError()));
 }
 
 void Recordset::close()

@@ -401,9 +401,20 @@ private Q_SLOTS:
     }
 
     // A statement that fails while its rows arrive is reported, not shown as
-    // a shorter list.
+    // a shorter list: by the list reader, and by the driver's path that the
+    // other loaders and a list inside a transaction take.
+    void serverFailsMidway_data()
+    {
+        QTest::addColumn<int>("loader");
+        QTest::newRow("LoadFG") << 0;
+        QTest::newRow("LoadFG in a transaction") << 1;
+        QTest::newRow("FGList") << 2;
+        QTest::newRow("FGLoad") << 3;
+    }
+
     void serverFailsMidway()
     {
+        QFETCH(int, loader);
         if (m_db.pg.isEmpty()) {
             if (testenv::ciRun())
                 QFAIL("MQ724_TEST_PG is not set: PostgreSQL tests must run under CI");
@@ -415,10 +426,18 @@ private Q_SLOTS:
         header(grid, u"A|B"_s);
         grid.AddItem(u"old\trow"_s);
         platform::ScriptedInteraction ui;
-        QVERIFY(!LoadFG(grid, sql));
+        if (loader == 1)
+            gCnn().beginTrans();
+        const bool loaded = loader == 2 ? FGList(grid, sql)
+            : loader == 3               ? FGLoad(grid, sql)
+                                        : LoadFG(grid, sql);
+        if (loader == 1)
+            gCnn().rollbackTrans();
+        QVERIFY(!loaded);
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY2(ui.boxes[0].text.contains(u"division by zero"_s), qPrintable(ui.boxes[0].text));
-        QCOMPARE(grid.Rows(), 1);
+        if (loader < 2)
+            QCOMPARE(grid.Rows(), 1);
         QVERIFY(grid.Redraw());
         QCOMPARE(gCnn().openRecordset(u"SELECT 7"_s).text(0), u"7"_s);
     }
