@@ -317,7 +317,7 @@ int main(int argc, char* argv[])
         return 1;
     print("offscreen paint", result->paint);
     print("offscreen exit", result->exit);
-    holds = holds && result->exit.ratio <= Target;
+    holds = holds && result->paint.ratio <= Target && result->exit.ratio <= Target;
 
     XServer server;
     const QString display = server.display();
@@ -332,7 +332,7 @@ int main(int argc, char* argv[])
             return 1;
         print("xcb paint", result->paint);
         print("xcb exit", result->exit);
-        holds = holds && result->exit.ratio <= Target;
+        holds = holds && result->paint.ratio <= Target && result->exit.ratio <= Target;
     }
     std::printf("\nstart-up within %.1fx the bare window: %s\n", Target, holds ? "HOLDS" : "FAILS");
     return 0;
