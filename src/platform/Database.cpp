@@ -186,6 +186,8 @@ DataType typeFromDeclared(const QString& declared)
     return DataType::VarWChar;
 }
 
+} // namespace
+
 DataType typeFromPgOid(int oid)
 {
     switch (oid) {
@@ -220,6 +222,8 @@ DataType typeFromPgOid(int oid)
         return DataType::VarWChar;
     }
 }
+
+namespace {
 
 DataType typeFromMeta(const QMetaType& type)
 {

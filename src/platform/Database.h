@@ -44,6 +44,9 @@ enum class DataType : int {
     LongVarBinary = 205,
 };
 
+// The layer's type code of a PostgreSQL column type (pg_type.oid).
+DataType typeFromPgOid(int oid);
+
 bool isTextType(DataType type);
 bool isDateType(DataType type);
 

@@ -10,33 +10,24 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-// Server type numbers (pg_type.oid) read here, with the layer's type codes
-// as Recordset gives them.
+// The server types (pg_type.oid) whose text the stream writes as the
+// driver's path would; the rest stay with the driver.
 std::optional<DataType> readableType(Oid oid)
 {
     switch (oid) {
-    case 16:
-        return DataType::Boolean;
-    case 20:
-        return DataType::BigInt;
-    case 21:
-        return DataType::SmallInt;
-    case 23:
-        return DataType::Integer;
-    case 1700:
-        return DataType::Numeric;
-    case 1082:
-        return DataType::DBDate;
-    case 1114: // without zone: the wall-clock time the program wrote
-        return DataType::DBTimeStamp;
-    case 25:
-        return DataType::LongVarWChar;
-    case 1042:
-        return DataType::WChar;
+    case 16: // bool
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+    case 1700: // numeric
+    case 1082: // date
+    case 1114: // timestamp without zone: the wall-clock time the program wrote
+    case 25: // text
+    case 1042: // bpchar
     case 19: // name
     case 705: // unknown (a bare literal)
     case 1043: // varchar
-        return DataType::VarWChar;
+        return typeFromPgOid(int(oid));
     default:
         return std::nullopt;
     }
