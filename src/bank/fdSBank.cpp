@@ -1,12 +1,8 @@
 #include "bank/fdSBank.h"
 
-#include "app/ErrorReport.h"
 #include "data/Connection.h"
 #include "data/TableStore.h"
-#include "platform/Interaction.h"
 #include "util/SqlText.h"
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -41,48 +37,32 @@ bool SuppOnFile(const QString& suppNo, platform::Connection& connection, bool ho
 bool SaveSBankTrans(
     const QString& suppNo, bool suppOnFile, QList<SBankChange>& rows, platform::Connection& connection)
 {
+    // A refused statement is reported under its operation's name.
     QString operation = u"fmSBANK_cmdSave_Click"_s;
-    platform::AppError error;
-    {
-        std::optional<platform::TransactionGuard> transaction(std::in_place, connection);
-        try {
-            // Held until the commit, so a renumbering elsewhere waits and
-            // then takes the new accounts along.
-            if (suppOnFile && !SuppOnFile(suppNo, connection, true)) {
-                transaction.reset();
-                platform::msgBox(u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s,
-                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-                return false;
+    return SaveInTransaction(operation, connection, [&] {
+        // Held until the commit, so a renumbering elsewhere waits and then
+        // takes the new accounts along.
+        if (suppOnFile && !SuppOnFile(suppNo, connection, true))
+            return u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s;
+        for (SBankChange& row : rows) {
+            switch (row.kind) {
+            case SBankChange::Add:
+                operation = u"ADD_SBank"_s;
+                row.rec.RNo = ExecuteInsert(AddSBankSql(row.rec), connection);
+                break;
+            case SBankChange::Update:
+                operation = u"UPD_SBank"_s;
+                connection.execute(UpdSBankSql(row.rec));
+                break;
+            case SBankChange::Delete:
+                // Already gone elsewhere counts as deleted.
+                operation = u"DelByRNo"_s;
+                connection.execute(u"DELETE FROM SBank WHERE RNo = "_s + SqlNum(row.rec.RNo));
+                break;
             }
-            for (SBankChange& row : rows) {
-                switch (row.kind) {
-                case SBankChange::Add: {
-                    operation = u"ADD_SBank"_s;
-                    connection.execute(AddSBankSql(row.rec));
-                    platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
-                    const QString number = rs.eof() ? QString() : rs.text(0);
-                    row.rec.RNo = number.isEmpty() ? 0LL : number.toLongLong();
-                    break;
-                }
-                case SBankChange::Update:
-                    operation = u"UPD_SBank"_s;
-                    connection.execute(UpdSBankSql(row.rec));
-                    break;
-                case SBankChange::Delete:
-                    // Already gone elsewhere counts as deleted.
-                    operation = u"DelByRNo"_s;
-                    connection.execute(u"DELETE FROM SBank WHERE RNo = "_s + SqlNum(row.rec.RNo));
-                    break;
-                }
-            }
-            transaction->commit();
-            return true;
-        } catch (...) {
-            error = platform::currentError();
         }
-    }
-    ReportError(operation, error);
-    return false;
+        return QString();
+    });
 }
 
 QString SBankListSql(const QString& suppNo)

@@ -2,7 +2,10 @@
 
 #include "app/ErrorReport.h"
 #include "data/Connection.h"
+#include "platform/Interaction.h"
 #include "util/SqlText.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -58,15 +61,21 @@ QString StoreUpdateSql(const QString& head, const QList<StoreColumn>& columns, c
         + u" WHERE RNo = "_s + SqlNum(rno);
 }
 
+QVariant ExecuteInsert(const QString& sql, platform::Connection& connection)
+{
+    connection.execute(sql);
+    platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
+    const QString number = rs.eof() ? QString() : rs.text(0);
+    return number.isEmpty() ? 0LL : number.toLongLong();
+}
+
 bool StoreInsert(
     const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno)
 {
     return Reported(operation, false, [&] {
-        connection.execute(sql);
-        platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
-        const QString number = rs.eof() ? QString() : rs.text(0);
+        const QVariant number = ExecuteInsert(sql, connection);
         if (rno)
-            *rno = number.isEmpty() ? 0LL : number.toLongLong();
+            *rno = number;
         return true;
     });
 }
@@ -77,4 +86,30 @@ bool StoreExecute(const QString& operation, const QString& sql, platform::Connec
         connection.execute(sql);
         return true;
     });
+}
+
+bool SaveInTransaction(const QString& name, platform::Connection& connection,
+    const std::function<QString()>& writes, const std::function<QString()>& refusal)
+{
+    std::optional<platform::TransactionGuard> transaction(std::in_place, connection);
+    QString refused;
+    try {
+        refused = writes();
+        if (refused.isEmpty()) {
+            transaction->commit();
+            return true;
+        }
+        transaction.reset();
+    } catch (...) {
+        const platform::AppError error = platform::currentError();
+        transaction.reset();
+        if (refusal)
+            refused = Logged(name, QString(), refusal);
+        if (refused.isEmpty()) {
+            ReportError(name, error);
+            return false;
+        }
+    }
+    platform::msgBox(refused, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    return false;
 }

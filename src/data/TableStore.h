@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 // The shape every table store shares: an INSERT of named columns whose last
@@ -47,11 +48,24 @@ QString StoreInsertSql(const QString& head, const QList<StoreColumn>& columns);
 // head: "UPDATE SBank SET ".
 QString StoreUpdateSql(const QString& head, const QList<StoreColumn>& columns, const QVariant& rno);
 
+// Runs the insert and gives the new record number (0 when the engine tells
+// none); failures are raised.
+QVariant ExecuteInsert(const QString& sql, platform::Connection& connection);
+
 // Runs the insert, then reads the new record number into *rno. Failures go
 // to ReportError under operation; the result is then false.
 bool StoreInsert(
     const QString& operation, const QString& sql, platform::Connection& connection, QVariant* rno);
 bool StoreExecute(const QString& operation, const QString& sql, platform::Connection& connection);
+
+// The writes in a transaction of their own. A failure is rolled back before
+// anything is shown: on SQLite every other workstation waits while it is
+// open. writes() returns a refusal text to stop without an error (shown as
+// a warning); after an error, refusal() tells whether another workstation
+// was first (its text) or the error is reported under name, read when it is
+// reported (a caller may name the statement that was running).
+bool SaveInTransaction(const QString& name, platform::Connection& connection,
+    const std::function<QString()>& writes, const std::function<QString()>& refusal = {});
 
 inline QString TableText(std::u16string_view text)
 {

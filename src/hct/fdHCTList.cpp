@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "data/Params.h"
+#include "data/TableStore.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
 #include "util/SqlText.h"
@@ -257,16 +258,13 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
             if (!GetHCTNo(allocated))
                 return false;
             sql = AddHCTListSql(allocated);
-            connection.execute(sql);
-            platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
-            const QString number = rs.eof() ? QString() : rs.text(0);
-            rs.close();
+            const QVariant number = ExecuteInsert(sql, connection);
             if (rows)
                 rows->commit();
             if (numbers)
                 numbers->commit();
             rec.HCTNo = allocated.HCTNo;
-            rec.RNo = number.isEmpty() ? 0LL : number.toLongLong();
+            rec.RNo = number;
             return true;
         },
         [&] {

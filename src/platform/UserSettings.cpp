@@ -121,10 +121,7 @@ QString GetSetting(
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    FinishSettingsWrites();
-    QSettings store = openStore(userSettingsFile());
-    store.setValue(path(app, section, key), value);
-    closeStore(store);
+    SaveSettings({{app, section, key, value}});
 }
 
 void SaveSettings(const QList<SettingValue>& values)

@@ -144,41 +144,6 @@ void addSuppNoKey(platform::Connection& cnn)
     }
 }
 
-void warn(const QString& text)
-{
-    platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-}
-
-// The writes in a transaction of their own. A failure is rolled back before
-// anything is shown: on SQLite every other workstation waits while it is
-// open. writes() returns a refusal text to stop without an error; after an
-// error, refusal() tells whether another workstation was first (its text)
-// or the error is reported under name.
-bool saveInTransaction(const QString& name, platform::Connection& cnn, const std::function<QString()>& writes,
-    const std::function<QString()>& refusal)
-{
-    std::optional<platform::TransactionGuard> transaction(std::in_place, cnn);
-    QString refused;
-    try {
-        refused = writes();
-        if (refused.isEmpty()) {
-            transaction->commit();
-            return true;
-        }
-        transaction.reset();
-    } catch (...) {
-        const platform::AppError error = platform::currentError();
-        transaction.reset();
-        refused = Logged(name, QString(), refusal);
-        if (refused.isEmpty()) {
-            ReportError(name, error);
-            return false;
-        }
-    }
-    warn(refused);
-    return false;
-}
-
 // Another row holds the number: the key refused the statement.
 QString numberTakenElsewhere(const QString& number, const QVariant& rno, platform::Connection& cnn)
 {
@@ -295,13 +260,10 @@ RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform
 bool AddSuppTrans(SuppRecord& record, platform::Connection& connection)
 {
     QVariant rno;
-    const bool saved = saveInTransaction(
+    const bool saved = SaveInTransaction(
         u"ADD_SUPP"_s, connection,
         [&] {
-            connection.execute(AddSuppSql(record));
-            platform::Recordset rs = connection.openRecordset(gDialect.IdentitySql);
-            const QString number = rs.eof() ? QString() : rs.text(0);
-            rno = number.isEmpty() ? 0LL : number.toLongLong();
+            rno = ExecuteInsert(AddSuppSql(record), connection);
             return QString();
         },
         [&] { return numberTakenElsewhere(record[SuppSuppNo].toString(), 0, connection); });
@@ -317,7 +279,7 @@ bool UpdSuppTrans(const SuppRecord& record, platform::Connection& connection)
 
 bool UpdSuppTrans(const SuppRecord& record, const QString& listedNo, platform::Connection& connection)
 {
-    return saveInTransaction(
+    return SaveInTransaction(
         u"UPD_SUPP"_s, connection,
         [&] {
             // A renumbering or deletion elsewhere since the row was listed:

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "platform/gui/WaitCursor.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
-
-// The wait pointer for the length of a scope.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 // A window that takes no input and shows the wait pointer while a command
 // builds a report; end() gives both back early (before an error box or the

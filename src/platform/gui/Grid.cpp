@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 #include "platform/gui/GridFile.h"
 #include "platform/gui/GridModel.h"
+#include "platform/gui/WaitCursor.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -707,22 +708,7 @@ void Grid::Sort(int col, Qt::SortOrder order)
     if (col < 0 || col >= Cols())
         return;
     // A long list can take a noticeable while, the first sort of a column most.
-    struct WaitCursor
-    {
-        explicit WaitCursor(bool on)
-            : shown(on && qGuiApp)
-        {
-            if (shown)
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        ~WaitCursor()
-        {
-            if (shown)
-                QGuiApplication::restoreOverrideCursor();
-        }
-        Q_DISABLE_COPY_MOVE(WaitCursor)
-        const bool shown;
-    } wait(Rows() - FixedRows() >= BusySortRows);
+    const WaitCursor wait(Rows() - FixedRows() >= BusySortRows);
     m_model->sortRows(col, order);
     m_sortCol = col;
     m_sortOrder = order;
