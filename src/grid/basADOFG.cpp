@@ -226,6 +226,7 @@ bool loadList(Grid& grid, const QString& sql, bool convertDates, const QString& 
         selectFirstRow(grid);
         return *loaded;
     }
+    const platform::ListReadScope listRead(gCnnHolder().get());
     const bool result = fromQuery(grid, sql, errorName, [&](Recordset& rs) {
         grid.setRows(grid.FixedRows());
         if (rs.eof())

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 Q_DECLARE_OPAQUE_POINTER(sqlite3_stmt*)
@@ -1105,6 +1106,51 @@ Recordset Connection::openRecordset(const QString& sql)
     if (!query.exec(sql))
         failStatement(query.lastError());
     return Recordset(std::move(query), m_backend);
+}
+
+namespace {
+
+constexpr int ListReadCacheKiB = 256;
+
+std::optional<int> pragmaValue(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::optional<int> value;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+} // namespace
+
+ListReadScope::ListReadScope(Connection* connection)
+{
+    if (!connection || connection->backend() != Backend::SQLite || !connection->database().isOpen())
+        return;
+    const QVariant handle = connection->database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    const std::optional<int> size = pragmaValue(db, "PRAGMA cache_size");
+    // A negative size counts KiB, a positive one pages; a cache already
+    // small enough stays as it is.
+    if (!size || (*size < 0 && -*size <= ListReadCacheKiB) || (*size >= 0 && *size <= 64))
+        return;
+    const QByteArray shrink = "PRAGMA cache_size = -" + QByteArray::number(ListReadCacheKiB);
+    if (sqlite3_exec(db, shrink.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    m_db = db;
+    m_cacheSize = *size;
+}
+
+ListReadScope::~ListReadScope()
+{
+    if (!m_db)
+        return;
+    const QByteArray restore = "PRAGMA cache_size = " + QByteArray::number(m_cacheSize);
+    sqlite3_exec(m_db, restore.constData(), nullptr, nullptr, nullptr);
 }
 
 void Connection::beginTrans()

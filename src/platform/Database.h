@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 // The database layer: connections opened by OLE-DB style connection texts
@@ -282,6 +283,22 @@ public:
 private:
     Connection& m_connection;
     bool m_done = false;
+};
+
+// While a long list streams through once, SQLite's page cache would only
+// keep a second copy of pages read a single time: for the read it is held
+// small, and it gets its size back afterwards. Nothing on other engines or
+// without a connection.
+class ListReadScope
+{
+public:
+    explicit ListReadScope(Connection* connection);
+    ~ListReadScope();
+    Q_DISABLE_COPY_MOVE(ListReadScope)
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_cacheSize = 0;
 };
 
 // One prepared command with a single text parameter.

@@ -1,5 +1,6 @@
 #include "platform/PgText.h"
 
+#include <QLibrary>
 #include <QSqlDriver>
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,62 @@ using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
+
+// libpq is loaded when a list is first read from PostgreSQL, not when the
+// program starts: the client library and the security libraries behind it
+// cost a start-up that only ever opens SQLite files noticeably, and once a
+// PostgreSQL connection is open, Qt's driver has loaded it already.
+struct LibPq
+{
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQresultStatus) resultStatus = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQfreemem) freemem = nullptr;
+    decltype(&::PQstatus) status = nullptr;
+    decltype(&::PQnfields) nfields = nullptr;
+    decltype(&::PQgetCopyData) getCopyData = nullptr;
+    decltype(&::PQtransactionStatus) transactionStatus = nullptr;
+    decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&::PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&::PQresultErrorField) resultErrorField = nullptr;
+    decltype(&::PQprepare) prepare = nullptr;
+    decltype(&::PQftype) ftype = nullptr;
+    decltype(&::PQfname) fname = nullptr;
+    decltype(&::PQerrorMessage) errorMessage = nullptr;
+    decltype(&::PQdescribePrepared) describePrepared = nullptr;
+};
+
+template<typename Function> bool resolve(QLibrary& library, const char* name, Function* function)
+{
+    *function = reinterpret_cast<Function>(library.resolve(name));
+    return *function != nullptr;
+}
+
+// Null when the library or one of its functions cannot be found; the
+// driver then reads the list.
+const LibPq* libPq()
+{
+    static const LibPq* const loaded = []() -> const LibPq* {
+        static QLibrary library(u"pq"_s, 5);
+        static LibPq pq;
+        if (!library.load())
+            return nullptr;
+        const bool all = true && resolve(library, "PQclear", &pq.clear)
+            && resolve(library, "PQresultStatus", &pq.resultStatus)
+            && resolve(library, "PQgetResult", &pq.getResult) && resolve(library, "PQfreemem", &pq.freemem)
+            && resolve(library, "PQstatus", &pq.status) && resolve(library, "PQnfields", &pq.nfields)
+            && resolve(library, "PQgetCopyData", &pq.getCopyData)
+            && resolve(library, "PQtransactionStatus", &pq.transactionStatus)
+            && resolve(library, "PQsendQueryParams", &pq.sendQueryParams)
+            && resolve(library, "PQresultErrorMessage", &pq.resultErrorMessage)
+            && resolve(library, "PQresultErrorField", &pq.resultErrorField)
+            && resolve(library, "PQprepare", &pq.prepare) && resolve(library, "PQftype", &pq.ftype)
+            && resolve(library, "PQfname", &pq.fname) && resolve(library, "PQerrorMessage", &pq.errorMessage)
+            && resolve(library, "PQdescribePrepared", &pq.describePrepared);
+        return all ? &pq : nullptr;
+    }();
+    return loaded;
+}
 
 // The server types (pg_type.oid) whose text the stream writes as the
 // driver's path would; the rest stay with the driver.
@@ -162,8 +219,9 @@ QByteArray unescaped(QByteArrayView text)
 
 void clearResults(PGconn* connection)
 {
-    while (PGresult* result = PQgetResult(connection))
-        PQclear(result);
+    const LibPq* pq = libPq();
+    while (PGresult* result = pq->getResult(connection))
+        pq->clear(result);
 }
 
 } // namespace
@@ -181,16 +239,17 @@ PgTextRows::~PgTextRows()
 // the next statement whatever stopped the reader.
 void PgTextRows::finish()
 {
+    const LibPq* pq = libPq();
     if (m_line) {
-        PQfreemem(m_line);
+        pq->freemem(m_line);
         m_line = nullptr;
     }
     if (!m_active)
         return;
     m_active = false;
     char* line = nullptr;
-    while (PQgetCopyData(m_connection, &line, 0) > 0)
-        PQfreemem(line);
+    while (pq->getCopyData(m_connection, &line, 0) > 0)
+        pq->freemem(line);
     clearResults(m_connection);
 }
 
@@ -201,6 +260,9 @@ std::unique_ptr<PgTextRows> PgTextRows::start(Connection& connection, const QStr
     QSqlDatabase db = connection.database();
     if (!db.isOpen() || !db.driver())
         return nullptr;
+    const LibPq* pq = libPq();
+    if (!pq)
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     // Qt names the type by the struct behind libpq's typedef.
     if (!handle.isValid()
@@ -209,35 +271,35 @@ std::unique_ptr<PgTextRows> PgTextRows::start(Connection& connection, const QStr
     PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
     // Inside a transaction a refused statement would spoil it for the
     // driver's second try; a busy connection belongs to another query.
-    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+    if (!pg || pq->status(pg) != CONNECTION_OK || pq->transactionStatus(pg) != PQTRANS_IDLE)
         return nullptr;
 
     const QByteArray text = sql.toUtf8();
     std::unique_ptr<PgTextRows> rows(new PgTextRows(pg));
     {
         // The unnamed statement: described, never kept.
-        PGresult* prepared = PQprepare(pg, "", text.constData(), 0, nullptr);
-        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        PQclear(prepared);
+        PGresult* prepared = pq->prepare(pg, "", text.constData(), 0, nullptr);
+        const bool ok = pq->resultStatus(prepared) == PGRES_COMMAND_OK;
+        pq->clear(prepared);
         if (!ok)
             return nullptr;
-        PGresult* described = PQdescribePrepared(pg, "");
-        if (PQresultStatus(described) != PGRES_COMMAND_OK || PQnfields(described) == 0) {
-            PQclear(described);
+        PGresult* described = pq->describePrepared(pg, "");
+        if (pq->resultStatus(described) != PGRES_COMMAND_OK || pq->nfields(described) == 0) {
+            pq->clear(described);
             return nullptr;
         }
-        const int count = PQnfields(described);
+        const int count = pq->nfields(described);
         rows->m_fields.reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
-            const Oid oid = PQftype(described, i);
+            const Oid oid = pq->ftype(described, i);
             const std::optional<DataType> type = readableType(oid);
             if (!type) {
-                PQclear(described);
+                pq->clear(described);
                 return nullptr;
             }
-            rows->m_fields.push_back({QString::fromUtf8(PQfname(described, i)), *type, oid});
+            rows->m_fields.push_back({QString::fromUtf8(pq->fname(described, i)), *type, oid});
         }
-        PQclear(described);
+        pq->clear(described);
     }
     rows->m_cells.resize(rows->m_fields.size());
 
@@ -245,13 +307,13 @@ std::unique_ptr<PgTextRows> PgTextRows::start(Connection& connection, const QStr
     // cannot carry a second one past the parentheses.
     const QByteArray copy = "COPY (\n" + text + "\n) TO STDOUT";
     traceSql(sql);
-    if (!PQsendQueryParams(pg, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+    if (!pq->sendQueryParams(pg, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
         clearResults(pg);
         return nullptr;
     }
-    PGresult* result = PQgetResult(pg);
-    const bool copying = PQresultStatus(result) == PGRES_COPY_OUT;
-    PQclear(result);
+    PGresult* result = pq->getResult(pg);
+    const bool copying = pq->resultStatus(result) == PGRES_COPY_OUT;
+    pq->clear(result);
     if (!copying) {
         clearResults(pg);
         return nullptr;
@@ -262,24 +324,25 @@ std::unique_ptr<PgTextRows> PgTextRows::start(Connection& connection, const QStr
 
 PgTextRows::Step PgTextRows::next()
 {
+    const LibPq* pq = libPq();
     if (m_line) {
-        PQfreemem(m_line);
+        pq->freemem(m_line);
         m_line = nullptr;
     }
     if (!m_active)
         return Step::End;
-    const int size = PQgetCopyData(m_connection, &m_line, 0);
+    const int size = pq->getCopyData(m_connection, &m_line, 0);
     if (size <= 0) {
         m_line = nullptr;
         m_active = false;
         // -1: the stream ended; its closing result tells how.
         bool ok = size == -1;
-        while (PGresult* result = PQgetResult(m_connection)) {
-            if (ok && PQresultStatus(result) != PGRES_COMMAND_OK) {
+        while (PGresult* result = pq->getResult(m_connection)) {
+            if (ok && pq->resultStatus(result) != PGRES_COMMAND_OK) {
                 ok = false;
                 failed(result);
             }
-            PQclear(result);
+            pq->clear(result);
         }
         if (!ok && m_error.isEmpty())
             failed(nullptr);
@@ -317,10 +380,11 @@ PgTextRows::Step PgTextRows::next()
 
 void PgTextRows::failed(const PGresult* result)
 {
-    m_lost = PQstatus(m_connection) != CONNECTION_OK;
-    const char* message = result ? PQresultErrorMessage(result) : nullptr;
-    m_error = QString::fromUtf8(message && *message ? message : PQerrorMessage(m_connection)).trimmed();
-    const QString code = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    const LibPq* pq = libPq();
+    m_lost = pq->status(m_connection) != CONNECTION_OK;
+    const char* message = result ? pq->resultErrorMessage(result) : nullptr;
+    m_error = QString::fromUtf8(message && *message ? message : pq->errorMessage(m_connection)).trimmed();
+    const QString code = QString::fromUtf8(result ? pq->resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
     if (m_error.isEmpty())
         m_error = code;
     else if (!code.isEmpty() && !m_error.contains(code))

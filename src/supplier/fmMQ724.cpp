@@ -11,6 +11,7 @@
 #include "platform/Os.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "platform/gui/NavigationIcons.h"
 #include "supplier/fdSUPP.h"
 #include "util/DateFormats.h"
 #include "util/ProgramRecords.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -292,29 +294,29 @@ void fmMQ724::buildCommandBar()
         QPushButton* fmMQ724::*member;
         const char16_t* name;
         const char16_t* caption;
-        QStyle::StandardPixmap icon;
+        std::optional<platform::NavigationGlyph> icon;
         const char16_t* tip;
     };
     const CommandButton commandButtons[] = {
-        {&fmMQ724::m_cmdAddNew, u"cmdAddNew", u"&A新增", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdQuery, u"cmdQuery", u"&Q查詢", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdUpdate, u"cmdUpdate", u"&U修正", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdDelete, u"cmdDelete", u"&D刪除", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdPrint, u"cmdPrint", u"&P列印", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdBrowse, u"cmdBrowse", u"&B瀏覽", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdFirst, u"cmdFirst", u"", QStyle::SP_MediaSkipBackward, u"第一筆"},
-        {&fmMQ724::m_cmdPrevious, u"cmdPrevious", u"", QStyle::SP_MediaSeekBackward, u"上一筆"},
-        {&fmMQ724::m_cmdNext, u"cmdNext", u"", QStyle::SP_MediaSeekForward, u"下一筆"},
-        {&fmMQ724::m_cmdLast, u"cmdLast", u"", QStyle::SP_MediaSkipForward, u"最後一筆"},
-        {&fmMQ724::m_cmdExec, u"cmdExec", u"&Y確認", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", QStyle::SP_CustomBase, u""},
-        {&fmMQ724::m_cmdSBank, u"cmdSBank", u"匯款資料", QStyle::SP_CustomBase, u""},
+        {&fmMQ724::m_cmdAddNew, u"cmdAddNew", u"&A新增", std::nullopt, u""},
+        {&fmMQ724::m_cmdQuery, u"cmdQuery", u"&Q查詢", std::nullopt, u""},
+        {&fmMQ724::m_cmdUpdate, u"cmdUpdate", u"&U修正", std::nullopt, u""},
+        {&fmMQ724::m_cmdDelete, u"cmdDelete", u"&D刪除", std::nullopt, u""},
+        {&fmMQ724::m_cmdPrint, u"cmdPrint", u"&P列印", std::nullopt, u""},
+        {&fmMQ724::m_cmdBrowse, u"cmdBrowse", u"&B瀏覽", std::nullopt, u""},
+        {&fmMQ724::m_cmdFirst, u"cmdFirst", u"", platform::NavigationGlyph::First, u"第一筆"},
+        {&fmMQ724::m_cmdPrevious, u"cmdPrevious", u"", platform::NavigationGlyph::Previous, u"上一筆"},
+        {&fmMQ724::m_cmdNext, u"cmdNext", u"", platform::NavigationGlyph::Next, u"下一筆"},
+        {&fmMQ724::m_cmdLast, u"cmdLast", u"", platform::NavigationGlyph::Last, u"最後一筆"},
+        {&fmMQ724::m_cmdExec, u"cmdExec", u"&Y確認", std::nullopt, u""},
+        {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", std::nullopt, u""},
+        {&fmMQ724::m_cmdSBank, u"cmdSBank", u"匯款資料", std::nullopt, u""},
     };
     for (const CommandButton& entry : commandButtons) {
         QPushButton* command
             = addButton(this, QString::fromUtf16(entry.name), QString::fromUtf16(entry.caption));
-        if (entry.icon != QStyle::SP_CustomBase) {
-            command->setIcon(style()->standardIcon(entry.icon));
+        if (entry.icon) {
+            command->setIcon(platform::navigationIcon(*entry.icon, palette().color(QPalette::ButtonText)));
             command->setToolTip(QString::fromUtf16(entry.tip));
         } else {
             command->setMinimumHeight(34);

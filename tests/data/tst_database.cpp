@@ -359,6 +359,45 @@ private Q_SLOTS:
         QVERIFY(command.run(u"' OR '1'='1"_s).eof());
     }
 
+    // A list read holds SQLite's page cache small and gives its size back,
+    // inside a transaction too; a cache already small stays as it is.
+    void listReadKeepsCacheSmall_data()
+    {
+        QTest::addColumn<int>("configured");
+        QTest::addColumn<int>("during");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("default") << -2000 << -256 << false;
+        QTest::newRow("in pages") << 5000 << -256 << false;
+        QTest::newRow("in a transaction") << -2000 << -256 << true;
+        QTest::newRow("already small") << -100 << -100 << false;
+    }
+
+    void listReadKeepsCacheSmall()
+    {
+        QFETCH(int, configured);
+        QFETCH(int, during);
+        QFETCH(bool, inTransaction);
+        QVERIFY(testenv::openMain(m_db.sqlite));
+        platform::Connection& cnn = gCnn();
+        const auto cacheSize = [&] { return cnn.openRecordset(u"PRAGMA cache_size"_s).value(0).toInt(); };
+        cnn.execute(u"PRAGMA cache_size = %1"_s.arg(configured));
+        if (inTransaction)
+            cnn.beginTrans();
+        {
+            const platform::ListReadScope read(&cnn);
+            QCOMPARE(cacheSize(), during);
+        }
+        QCOMPARE(cacheSize(), configured);
+        if (inTransaction)
+            cnn.rollbackTrans();
+        if (!m_db.pg.isEmpty()) {
+            QVERIFY(testenv::openMain(m_db.pg));
+            const platform::ListReadScope read(&gCnn()); // nothing to hold small there
+            QCOMPARE(gCnn().openRecordset(u"SELECT 7"_s).text(0), u"7"_s);
+        }
+        const platform::ListReadScope none(nullptr);
+    }
+
     void connectionTexts_data()
     {
         QTest::addColumn<QString>("text");

@@ -6,6 +6,7 @@
 #include "grid/basADOFG.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
+#include "platform/PgText.h"
 #include "platform/gui/Grid.h"
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
@@ -397,6 +398,38 @@ private Q_SLOTS:
                 gCnn().rollbackTrans();
         }
         // The connection is idle again for the next statement.
+        QCOMPARE(gCnn().openRecordset(u"SELECT 7"_s).text(0), u"7"_s);
+    }
+
+    // The server's texts come through libpq itself (loaded on first use),
+    // not silently through the driver; other engines and types it does not
+    // read keep the driver's way.
+    void listReaderTakesPlainSelects_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("sqlite") << u"sqlite"_s << u"SELECT 1"_s << false;
+        QTest::newRow("pg select") << u"postgresql"_s << u"SELECT 1::int4, '順發'::text"_s << true;
+        QTest::newRow("pg float") << u"postgresql"_s << u"SELECT 1.5::float8"_s << false;
+        QTest::newRow("pg not a select") << u"postgresql"_s << u"VALUES (1)"_s << false;
+    }
+
+    void listReaderTakesPlainSelects()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(QString, sql);
+        QFETCH(bool, taken);
+        std::unique_ptr<platform::PgTextRows> rows = platform::PgTextRows::start(gCnn(), sql);
+        QCOMPARE(bool(rows), taken);
+        if (rows) {
+            QCOMPARE(rows->next(), platform::PgTextRows::Step::Row);
+            QByteArray cells;
+            for (int i = 0; i < rows->fieldCount(); ++i)
+                rows->appendUtf8(i, &cells);
+            QCOMPARE(QString::fromUtf8(cells), u"1順發"_s);
+            QCOMPARE(rows->next(), platform::PgTextRows::Step::End);
+        }
         QCOMPARE(gCnn().openRecordset(u"SELECT 7"_s).text(0), u"7"_s);
     }
 
