@@ -1,13 +1,15 @@
 // Start-up to the first paint: the program, logged in through the suite
 // menu tool, until its supplier window (initial mode) has painted once,
-// against a bare Qt window that quits after its first paint.
+// against a bare Qt window that quits after its first paint: an empty one,
+// and one showing a line of the window's own title text (which has to set
+// up the fonts and draw Chinese text, as every window of the program does).
 //
 //   bench_startup [runs [program]]   15 runs of each by default; program:
 //                                    another MQ724 build to time instead
-//   bench_startup --bare        the bare window (run by the benchmark itself)
+//   bench_startup --bare [--text]    the bare window (run by the benchmark)
 //
-// Every run is a fresh process; the two take turns, after one unmeasured
-// pair that warms the file cache. Each child prints the system's monotonic
+// Every run is a fresh process; the three take turns in rotating order,
+// after one unmeasured round that warms the file cache. Each child prints the system's monotonic
 // clock once its first paint is done; the time counted runs from just before
 // the process is started to that moment. Offscreen always; on X too when a
 // display is set or Xvfb can be started. Target: at most 1.5x the bare window.
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace bench;
@@ -69,6 +73,8 @@ int bareWindow(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
+    if (argc > 2 && qstrcmp(argv[2], "--text") == 0)
+        (new QLabel(u"廠商基本資料檔"_s, &window))->move(10, 10);
     FirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     window.show();
@@ -185,59 +191,69 @@ std::optional<Sample> firstPaintMs(const QString& program, const QStringList& ar
 struct Result
 {
     Stats program;
-    Stats bare;
+    Stats peer;
     double ratio = 0; // of the medians
     Stats pairRatio; // of each interleaved pair
 };
 
-Result resultOf(const std::vector<double>& program, const std::vector<double>& bare)
+Result resultOf(const std::vector<double>& program, const std::vector<double>& peer)
 {
     std::vector<double> pairs;
     for (size_t i = 0; i < program.size(); ++i)
-        pairs.push_back(program[i] / bare[i]);
+        pairs.push_back(program[i] / peer[i]);
     Result result;
     result.program = stats(program);
-    result.bare = stats(bare);
-    result.ratio = result.program.median / result.bare.median;
+    result.peer = stats(peer);
+    result.ratio = result.program.median / result.peer.median;
     result.pairRatio = stats(pairs);
     return result;
 }
 
-// To the first paint, and to the end of the process that quits after it.
+// The peers: the empty window, and the window with a line of text.
+constexpr int Peers = 2;
+const char* const PeerNames[Peers] = {"bare window", "bare window, text"};
+
+// Against each peer, to the first paint and to the end of the process
+// that quits after it.
 struct Results
 {
-    Result paint;
-    Result exit;
+    Result paint[Peers];
+    Result exit[Peers];
 };
 
 std::optional<Results> measure(
     const Suite& suite, const QString& self, const QProcessEnvironment& env, int runs)
 {
     std::vector<double> program[2];
-    std::vector<double> bare[2];
+    std::vector<double> peers[Peers][2];
     for (int i = -1; i < runs; ++i) {
-        // Which goes first alternates, so neither always follows the other.
-        std::optional<Sample> a;
-        std::optional<Sample> b;
         if (!suite.logIn())
             return std::nullopt;
-        if (i % 2 == 0) {
-            a = firstPaintMs(suite.program(), {}, env);
-            b = firstPaintMs(self, {u"--bare"_s}, env);
-        } else {
-            b = firstPaintMs(self, {u"--bare"_s}, env);
-            a = firstPaintMs(suite.program(), {}, env);
+        // Which starts first rotates, so none always follows another.
+        std::optional<Sample> samples[1 + Peers];
+        for (int k = 0; k < 1 + Peers; ++k) {
+            const int which = (k + std::max(i, 0)) % (1 + Peers);
+            samples[which] = which == 0 ? firstPaintMs(suite.program(), {}, env)
+                : which == 1            ? firstPaintMs(self, {u"--bare"_s}, env)
+                                        : firstPaintMs(self, {u"--bare"_s, u"--text"_s}, env);
+            if (!samples[which])
+                return std::nullopt;
         }
-        if (!a || !b)
-            return std::nullopt;
         if (i < 0)
-            continue; // the warm-up pair
-        program[0].push_back(a->paint);
-        bare[0].push_back(b->paint);
-        program[1].push_back(a->exit);
-        bare[1].push_back(b->exit);
+            continue; // the warm-up round
+        program[0].push_back(samples[0]->paint);
+        program[1].push_back(samples[0]->exit);
+        for (int p = 0; p < Peers; ++p) {
+            peers[p][0].push_back(samples[1 + p]->paint);
+            peers[p][1].push_back(samples[1 + p]->exit);
+        }
     }
-    return Results {resultOf(program[0], bare[0]), resultOf(program[1], bare[1])};
+    Results results;
+    for (int p = 0; p < Peers; ++p) {
+        results.paint[p] = resultOf(program[0], peers[p][0]);
+        results.exit[p] = resultOf(program[1], peers[p][1]);
+    }
+    return results;
 }
 
 // An X server of our own when no display is set: Xvfb picks a free display
@@ -277,12 +293,24 @@ private:
     QProcess m_process;
 };
 
-void print(const char* platform, const Result& r)
+void print(const char* platform, const char* peer, const Result& r)
 {
-    std::printf("%-16s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
-        platform, r.program.median, r.program.low, r.program.high, r.bare.median, r.bare.low, r.bare.high,
-        r.ratio, r.pairRatio.median, r.pairRatio.low, r.pairRatio.high,
+    std::printf("%-16s %-18s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
+        platform, peer, r.program.median, r.program.low, r.program.high, r.peer.median, r.peer.low,
+        r.peer.high, r.ratio, r.pairRatio.median, r.pairRatio.low, r.pairRatio.high,
         r.ratio <= Target ? "HOLDS" : "FAILS");
+}
+
+// Prints one platform's rows; whether the target holds against each peer.
+void report(const char* platform, const Results& results, bool holds[Peers])
+{
+    const std::string paint = std::string(platform) + " paint";
+    const std::string exit = std::string(platform) + " exit";
+    for (int p = 0; p < Peers; ++p) {
+        print(paint.c_str(), PeerNames[p], results.paint[p]);
+        print(exit.c_str(), PeerNames[p], results.exit[p]);
+        holds[p] = holds[p] && results.paint[p].ratio <= Target && results.exit[p].ratio <= Target;
+    }
 }
 
 } // namespace
@@ -302,22 +330,21 @@ int main(int argc, char* argv[])
     const QString self = QCoreApplication::applicationFilePath();
 
     std::printf("Start-up to the first paint: MQ724 (log-in hand-over, settings, catalogue, connection,\n"
-                "rights, supplier window in initial mode) vs a bare Qt window; fresh processes,\n"
-                "A/B interleaved, %d runs each after one warm-up pair; milliseconds, median (min-max)\n"
+                "rights, supplier window in initial mode) vs a bare Qt window, empty and with one line\n"
+                "of the window's title text; fresh processes, rotating order, %d runs each after one\n"
+                "warm-up round; milliseconds, median (min-max)\n"
                 "program: %s\n\n",
         runs, qPrintable(executable));
-    std::printf("%-16s %-24s %-24s %-7s %-21s %s\n", "platform", "MQ724", "bare window", "ratio",
+    std::printf("%-16s %-18s %-24s %-24s %-7s %-21s %s\n", "platform", "peer", "MQ724", "peer", "ratio",
         "pair ratios", "target <= 1.5x");
 
-    bool holds = true;
+    bool holds[Peers] = {true, true};
     QProcessEnvironment offscreen = suite.env;
     offscreen.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     std::optional<Results> result = measure(suite, self, offscreen, runs);
     if (!result)
         return 1;
-    print("offscreen paint", result->paint);
-    print("offscreen exit", result->exit);
-    holds = holds && result->paint.ratio <= Target && result->exit.ratio <= Target;
+    report("offscreen", *result, holds);
 
     XServer server;
     const QString display = server.display();
@@ -330,10 +357,10 @@ int main(int argc, char* argv[])
         result = measure(suite, self, x, runs);
         if (!result)
             return 1;
-        print("xcb paint", result->paint);
-        print("xcb exit", result->exit);
-        holds = holds && result->paint.ratio <= Target && result->exit.ratio <= Target;
+        report("xcb", *result, holds);
     }
-    std::printf("\nstart-up within %.1fx the bare window: %s\n", Target, holds ? "HOLDS" : "FAILS");
+    std::printf("\nstart-up within %.1fx the empty bare window: %s\n", Target, holds[0] ? "HOLDS" : "FAILS");
+    std::printf("start-up within %.1fx the bare window showing one line of text: %s\n", Target,
+        holds[1] ? "HOLDS" : "FAILS");
     return 0;
 }
