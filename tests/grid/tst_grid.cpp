@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using platform::Grid;
@@ -466,6 +467,53 @@ private Q_SLOTS:
             if (collator.compare(grid.TextMatrix(r - 1, 0), grid.TextMatrix(r, 0)) == 0)
                 QVERIFY(grid.TextMatrix(r - 1, 1).toInt() < grid.TextMatrix(r, 1).toInt());
         }
+    }
+
+    // Empty cells, numbers and texts mixed in a column long enough to be
+    // read on two cores: empties first, numbers by value, texts as the
+    // collator orders them, equal cells keeping their order.
+    void mixedLongColumn()
+    {
+        QRandomGenerator random(7);
+        const QString words[] = {u"順發"_s, u"益新"_s, u"abc"_s, u"ABC"_s, u"02-2345-6789"_s, u"x1"_s};
+        QStringList cells;
+        for (int i = 0; i < 30000; ++i) {
+            switch (random.bounded(0, 4)) {
+            case 0:
+                cells << QString();
+                break;
+            case 1:
+                cells << QString::number(random.bounded(-500, 500) / 4.0);
+                break;
+            default:
+                cells << words[random.bounded(0, 6)] + QString::number(random.bounded(0, 50));
+            }
+        }
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        auto kind = [](const QString& cell) {
+            bool number = false;
+            cell.toDouble(&number);
+            return cell.isEmpty() ? 0 : number ? 1 : 2;
+        };
+        std::vector<int> expected(size_t(cells.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const QString& x = cells[a];
+            const QString& y = cells[b];
+            if (kind(x) != kind(y))
+                return kind(x) < kind(y);
+            if (kind(x) == 1)
+                return x.toDouble() < y.toDouble();
+            return kind(x) == 2 && collator.compare(x, y) < 0;
+        });
+        Grid grid;
+        fill(grid, u"K|N"_s, {});
+        for (int i = 0; i < cells.size(); ++i)
+            grid.AddRow(QStringList {cells[i], QString::number(i)});
+        grid.Sort(0, Qt::AscendingOrder);
+        for (int r = 1; r < grid.Rows(); ++r)
+            QCOMPARE(grid.TextMatrix(r, 1).toInt(), expected[size_t(r - 1)]);
     }
 
     void sortAfterChanges_data()

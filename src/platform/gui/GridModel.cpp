@@ -255,6 +255,8 @@ public:
     }
 
     int count() const { return m_data ? header() & 0x7fff : 0; }
+    // Where the row's cells are kept, for reading them in ahead of use.
+    const void* address() const { return m_data.get(); }
 
     QByteArrayView bytes(int i) const
     {
@@ -1009,6 +1011,16 @@ template<typename T> struct PageAllocator
 };
 template<typename T> using PageVector = std::vector<T, PageAllocator<T>>;
 
+// Asks for memory about to be read; a hint only.
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
 // The list's collation: Traditional Chinese (Taiwan), letter case
 // ignored, set up as QCollator sets up ICU for that locale. Its sort keys
 // are bytes that compare as the texts do, written into one arena.
@@ -1194,31 +1206,81 @@ std::vector<int> GridModel::columnRanks(int col) const
     PageVector<std::pair<double, int>> numbers;
     PageVector<int> texts; // a row holding each distinct text
     {
-        // Open addressing over the rows' own bytes: a slot holds a distinct
-        // text's number.
+        // Each cell read once: empty, a number, or a text with its hash.
+        // The reads wait on memory more than they compute, so rows are
+        // fetched a few ahead, and a long column is read on two cores.
+        enum Kind : uint8_t { Empty, Number, Text };
+        PageVector<Kind> kinds(static_cast<size_t>(n));
+        PageVector<size_t> hashes(static_cast<size_t>(n));
+        auto read = [&](int from, int to, PageVector<std::pair<double, int>>& found) {
+            constexpr int Ahead = 8;
+            QString text;
+            for (int i = from; i < to; ++i) {
+                if (i + Ahead < to)
+                    prefetch(storedRow(first + i + Ahead).cells.address());
+                const QByteArrayView bytes = stored(i);
+                double value = 0;
+                if (bytes.isEmpty()) {
+                    kinds[size_t(i)] = Empty;
+                    continue;
+                }
+                decode(bytes, &text);
+                if (readNumber(text, &value)) {
+                    kinds[size_t(i)] = Number;
+                    found.emplace_back(value, i);
+                    continue;
+                }
+                kinds[size_t(i)] = Text;
+                hashes[size_t(i)] = qHash(bytes);
+            }
+        };
+        if (n >= 20000 && std::thread::hardware_concurrency() > 1) {
+            const int half = n / 2;
+            PageVector<std::pair<double, int>> secondHalf;
+            std::thread helper([&] { read(half, n, secondHalf); });
+            read(0, half, numbers);
+            helper.join();
+            numbers.insert(numbers.end(), secondHalf.begin(), secondHalf.end());
+        } else {
+            read(0, n, numbers);
+        }
+
+        // Open addressing: a slot holds a distinct text's number and part of
+        // its hash, so that rows' bytes are compared only when hashes agree.
+        struct Slot
+        {
+            int text = -1;
+            quint32 tag = 0;
+        };
         size_t capacity = 16;
         while (capacity < size_t(n) * 2)
             capacity *= 2;
-        PageVector<int> table(capacity, -1);
-        QString text;
+        const size_t mask = capacity - 1;
+        PageVector<Slot> table(capacity);
+        constexpr int Ahead = 16;
         for (int i = 0; i < n; ++i) {
-            const QByteArrayView bytes = stored(i);
-            double value = 0;
-            if (bytes.isEmpty())
+            if (i + Ahead < n && kinds[size_t(i + Ahead)] == Text)
+                prefetch(&table[hashes[size_t(i + Ahead)] & mask]);
+            if (kinds[size_t(i)] != Text)
                 continue;
-            decode(bytes, &text);
-            if (readNumber(text, &value)) {
-                numbers.emplace_back(value, i);
-                continue;
+            const size_t hash = hashes[size_t(i)];
+            const auto tag = quint32(quint64(hash) >> 32) ^ quint32(hash);
+            size_t slot = hash & mask;
+            QByteArrayView bytes;
+            while (table[slot].text >= 0) {
+                if (table[slot].tag == tag) {
+                    if (bytes.isNull())
+                        bytes = stored(i);
+                    if (stored(texts[size_t(table[slot].text)]) == bytes)
+                        break;
+                }
+                slot = (slot + 1) & mask;
             }
-            size_t slot = qHash(bytes) & (capacity - 1);
-            while (table[slot] >= 0 && stored(texts[size_t(table[slot])]) != bytes)
-                slot = (slot + 1) & (capacity - 1);
-            if (table[slot] < 0) {
-                table[slot] = int(texts.size());
+            if (table[slot].text < 0) {
+                table[slot] = {int(texts.size()), tag};
                 texts.push_back(i);
             }
-            rank[size_t(i)] = -1 - table[slot];
+            rank[size_t(i)] = -1 - table[slot].text;
         }
     }
 
