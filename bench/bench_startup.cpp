@@ -15,10 +15,10 @@
 // display is set or Xvfb can be started. Target: at most 1.5x the bare window.
 
 #include "BenchSupport.h"
+#include "platform/gui/FirstPaintExit.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -45,37 +45,13 @@ long long monotonicNs()
         .count();
 }
 
-// The peer: nothing but a window, reporting its first paint as the program does.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    std::printf("first-paint %lld\n", monotonicNs());
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
 int bareWindow(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
     if (argc > 2 && qstrcmp(argv[2], "--text") == 0)
         (new QLabel(u"廠商基本資料檔"_s, &window))->move(10, 10);
-    FirstPaint firstPaint;
+    platform::FirstPaintExit firstPaint; // as the program reports its own
     window.installEventFilter(&firstPaint);
     window.show();
     return QApplication::exec();

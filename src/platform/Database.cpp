@@ -1077,14 +1077,23 @@ int Connection::execute(const QString& sql, const QVariantList& values)
     return affected < 0 ? 0 : affected;
 }
 
+sqlite3* Connection::sqliteHandle() const
+{
+    if (m_backend != Backend::SQLite)
+        return nullptr;
+    const QSqlDatabase db = database();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData()); // null once closed
+}
+
 Recordset Connection::openRecordset(const QString& sql)
 {
     reopenIfLost();
     if (m_backend == Backend::SQLite) {
         trace(sql);
-        const QVariant handle = database().driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+        if (sqlite3* db = sqliteHandle()) {
             sqlite3_stmt* statement = nullptr;
             const QByteArray text = sql.toUtf8();
             if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr)
@@ -1127,12 +1136,9 @@ std::optional<int> pragmaValue(sqlite3* db, const char* sql)
 
 ListReadScope::ListReadScope(Connection* connection)
 {
-    if (!connection || connection->backend() != Backend::SQLite || !connection->database().isOpen())
+    sqlite3* db = connection ? connection->sqliteHandle() : nullptr;
+    if (!db)
         return;
-    const QVariant handle = connection->database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
     const std::optional<int> size = pragmaValue(db, "PRAGMA cache_size");
     // A negative size counts KiB, a positive one pages; a cache already
     // small enough stays as it is.

@@ -231,6 +231,9 @@ public:
 
 private:
     friend class Command;
+    friend class ListReadScope;
+    // The engine's own handle of an open SQLite connection; null otherwise.
+    sqlite3* sqliteHandle() const;
     [[noreturn]] void fail(long number, const QString& what, const QString& detail);
     // A statement the engine refused: raised as a lost connection when the
     // connection no longer answers.

@@ -50,7 +50,7 @@ const LibPq* libPq()
         static LibPq pq;
         if (!library.load())
             return nullptr;
-        const bool all = true && resolve(library, "PQclear", &pq.clear)
+        const bool all = resolve(library, "PQclear", &pq.clear)
             && resolve(library, "PQresultStatus", &pq.resultStatus)
             && resolve(library, "PQgetResult", &pq.getResult) && resolve(library, "PQfreemem", &pq.freemem)
             && resolve(library, "PQstatus", &pq.status) && resolve(library, "PQnfields", &pq.nfields)

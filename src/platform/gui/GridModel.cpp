@@ -1011,6 +1011,24 @@ template<typename T> struct PageAllocator
 };
 template<typename T> using PageVector = std::vector<T, PageAllocator<T>>;
 
+// Runs part(from, to, helper) over [0, n): a long range is split, its second
+// half done on a thread of its own (helper true). A half the helper could
+// not do (part gives false) is done on the calling thread afterwards.
+template<typename Part> void overTwoCores(size_t n, Part&& part)
+{
+    if (n < 20000 || std::thread::hardware_concurrency() < 2) {
+        part(size_t(0), n, false);
+        return;
+    }
+    const size_t half = n / 2;
+    bool helped = false;
+    std::thread helper([&] { helped = part(half, n, true); });
+    part(size_t(0), half, false);
+    helper.join();
+    if (!helped)
+        part(half, n, false);
+}
+
 // Asks for memory about to be read; a hint only.
 inline void prefetch(const void* address)
 {
@@ -1127,23 +1145,16 @@ template<typename Text> PageVector<int> textRanks(size_t n, Text&& textAt, int& 
     };
     // The keys are most of a first sort's time: a long column shares them
     // out over a second core, with a collator of its own.
-    if (n >= 20000 && std::thread::hardware_concurrency() > 1) {
-        const size_t half = n / 2;
-        bool helped = false;
-        std::thread helper([&] {
-            const SortKeys own;
-            if (own.usable()) {
-                fill(own, half, n);
-                helped = true;
-            }
-        });
-        fill(keys, 0, half);
-        helper.join();
-        if (!helped)
-            fill(keys, half, n);
-    } else {
-        fill(keys, 0, n);
-    }
+    overTwoCores(n, [&](size_t from, size_t to, bool helper) {
+        if (!helper) {
+            fill(keys, from, to);
+            return true;
+        }
+        const SortKeys own;
+        if (own.usable())
+            fill(own, from, to);
+        return own.usable();
+    });
     QString buffer;
     auto prefixLess = [](const Entry& a, const Entry& b) { return a.prefix < b.prefix; };
     std::sort(entries.begin(), entries.end(), prefixLess);
@@ -1212,10 +1223,13 @@ std::vector<int> GridModel::columnRanks(int col) const
         enum Kind : uint8_t { Empty, Number, Text };
         PageVector<Kind> kinds(static_cast<size_t>(n));
         PageVector<size_t> hashes(static_cast<size_t>(n));
-        auto read = [&](int from, int to, PageVector<std::pair<double, int>>& found) {
+        PageVector<std::pair<double, int>> secondHalf;
+        overTwoCores(size_t(n), [&](size_t begin, size_t end, bool helper) {
+            PageVector<std::pair<double, int>>& found = helper ? secondHalf : numbers;
             constexpr int Ahead = 8;
+            const int to = int(end);
             QString text;
-            for (int i = from; i < to; ++i) {
+            for (int i = int(begin); i < to; ++i) {
                 if (i + Ahead < to)
                     prefetch(storedRow(first + i + Ahead).cells.address());
                 const QByteArrayView bytes = stored(i);
@@ -1233,17 +1247,9 @@ std::vector<int> GridModel::columnRanks(int col) const
                 kinds[size_t(i)] = Text;
                 hashes[size_t(i)] = qHash(bytes);
             }
-        };
-        if (n >= 20000 && std::thread::hardware_concurrency() > 1) {
-            const int half = n / 2;
-            PageVector<std::pair<double, int>> secondHalf;
-            std::thread helper([&] { read(half, n, secondHalf); });
-            read(0, half, numbers);
-            helper.join();
-            numbers.insert(numbers.end(), secondHalf.begin(), secondHalf.end());
-        } else {
-            read(0, n, numbers);
-        }
+            return true;
+        });
+        numbers.insert(numbers.end(), secondHalf.begin(), secondHalf.end());
 
         // Open addressing: a slot holds a distinct text's number and part of
         // its hash, so that rows' bytes are compared only when hashes agree.
