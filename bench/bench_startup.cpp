@@ -3,12 +3,16 @@
 // against a bare Qt window that quits after its first paint: an empty one,
 // and one showing a line of the window's own title text (which has to set
 // up the fonts and draw Chinese text, as every window of the program does).
+// A third peer, bench_startup_window, shows the program's supplier window
+// alone from a bare main: against it the program's own start-up is timed
+// (hand-over, settings, catalogue, connection, rights, initial mode), and it
+// is timed against the window with text for what the window itself costs.
 //
 //   bench_startup [runs [program]]   15 runs of each by default; program:
 //                                    another MQ724 build to time instead
 //   bench_startup --bare [--text]    the bare window (run by the benchmark)
 //
-// Every run is a fresh process; the three take turns in rotating order,
+// Every run is a fresh process; the four take turns in rotating order,
 // after one unmeasured round that warms the file cache. Each child prints the system's monotonic
 // clock once its first paint is done; the time counted runs from just before
 // the process is started to that moment. Offscreen always; on X too when a
@@ -25,8 +29,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -185,49 +191,70 @@ Result resultOf(const std::vector<double>& program, const std::vector<double>& p
     return result;
 }
 
-// The peers: the empty window, and the window with a line of text.
-constexpr int Peers = 2;
-const char* const PeerNames[Peers] = {"bare window", "bare window, text"};
+// What is timed: the program and its three peers.
+enum Runner { Program, Bare, Text, Window, Runners };
+const char* const RunnerNames[Runners] = {"MQ724", "bare window", "bare window, text", "window alone"};
 
-// Against each peer, to the first paint and to the end of the process
-// that quits after it.
+// The rows: the program against each peer, then the window alone against
+// the bare windows.
+struct Comparison
+{
+    Runner subject;
+    Runner peer;
+};
+constexpr Comparison Comparisons[]
+    = {{Program, Bare}, {Program, Text}, {Program, Window}, {Window, Bare}, {Window, Text}};
+constexpr int Rows = int(std::size(Comparisons));
+
+// Each comparison to the first paint and to the end of the process that
+// quits after it.
 struct Results
 {
-    Result paint[Peers];
-    Result exit[Peers];
+    Result paint[Rows];
+    Result exit[Rows];
 };
 
 std::optional<Results> measure(
     const Suite& suite, const QString& self, const QProcessEnvironment& env, int runs)
 {
-    std::vector<double> program[2];
-    std::vector<double> peers[Peers][2];
+    std::vector<double> paint[Runners];
+    std::vector<double> exit[Runners];
     for (int i = -1; i < runs; ++i) {
         if (!suite.logIn())
             return std::nullopt;
         // Which starts first rotates, so none always follows another.
-        std::optional<Sample> samples[1 + Peers];
-        for (int k = 0; k < 1 + Peers; ++k) {
-            const int which = (k + std::max(i, 0)) % (1 + Peers);
-            samples[which] = which == 0 ? firstPaintMs(suite.program(), {}, env)
-                : which == 1            ? firstPaintMs(self, {u"--bare"_s}, env)
-                                        : firstPaintMs(self, {u"--bare"_s, u"--text"_s}, env);
+        std::optional<Sample> samples[Runners];
+        for (int k = 0; k < Runners; ++k) {
+            const int which = (k + std::max(i, 0)) % Runners;
+            switch (which) {
+            case Program:
+                samples[which] = firstPaintMs(suite.program(), {}, env);
+                break;
+            case Bare:
+                samples[which] = firstPaintMs(self, {u"--bare"_s}, env);
+                break;
+            case Text:
+                samples[which] = firstPaintMs(self, {u"--bare"_s, u"--text"_s}, env);
+                break;
+            default:
+                samples[which] = firstPaintMs(QStringLiteral(MQ724_WINDOW), {}, env);
+                break;
+            }
             if (!samples[which])
                 return std::nullopt;
         }
         if (i < 0)
             continue; // the warm-up round
-        program[0].push_back(samples[0]->paint);
-        program[1].push_back(samples[0]->exit);
-        for (int p = 0; p < Peers; ++p) {
-            peers[p][0].push_back(samples[1 + p]->paint);
-            peers[p][1].push_back(samples[1 + p]->exit);
+        for (int r = 0; r < Runners; ++r) {
+            paint[r].push_back(samples[r]->paint);
+            exit[r].push_back(samples[r]->exit);
         }
     }
     Results results;
-    for (int p = 0; p < Peers; ++p) {
-        results.paint[p] = resultOf(program[0], peers[p][0]);
-        results.exit[p] = resultOf(program[1], peers[p][1]);
+    for (int row = 0; row < Rows; ++row) {
+        const Comparison c = Comparisons[row];
+        results.paint[row] = resultOf(paint[c.subject], paint[c.peer]);
+        results.exit[row] = resultOf(exit[c.subject], exit[c.peer]);
     }
     return results;
 }
@@ -269,23 +296,26 @@ private:
     QProcess m_process;
 };
 
-void print(const char* platform, const char* peer, const Result& r)
+void print(const char* platform, int row, const Result& r)
 {
-    std::printf("%-16s %-18s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
-        platform, peer, r.program.median, r.program.low, r.program.high, r.peer.median, r.peer.low,
-        r.peer.high, r.ratio, r.pairRatio.median, r.pairRatio.low, r.pairRatio.high,
-        r.ratio <= Target ? "HOLDS" : "FAILS");
+    const Comparison c = Comparisons[row];
+    std::printf(
+        "%-16s %-13s %-18s %7.1f (%6.1f-%6.1f) %7.1f (%6.1f-%6.1f)   %5.2fx  %5.2fx (%4.2f-%4.2f)  %s\n",
+        platform, RunnerNames[c.subject], RunnerNames[c.peer], r.program.median, r.program.low,
+        r.program.high, r.peer.median, r.peer.low, r.peer.high, r.ratio, r.pairRatio.median, r.pairRatio.low,
+        r.pairRatio.high, r.ratio <= Target ? "HOLDS" : "FAILS");
 }
 
-// Prints one platform's rows; whether the target holds against each peer.
-void report(const char* platform, const Results& results, bool holds[Peers])
+// Prints one platform's rows; whether each comparison stays within the
+// target, to the first paint and to the end.
+void report(const char* platform, const Results& results, bool holds[Rows])
 {
     const std::string paint = std::string(platform) + " paint";
     const std::string exit = std::string(platform) + " exit";
-    for (int p = 0; p < Peers; ++p) {
-        print(paint.c_str(), PeerNames[p], results.paint[p]);
-        print(exit.c_str(), PeerNames[p], results.exit[p]);
-        holds[p] = holds[p] && results.paint[p].ratio <= Target && results.exit[p].ratio <= Target;
+    for (int row = 0; row < Rows; ++row) {
+        print(paint.c_str(), row, results.paint[row]);
+        print(exit.c_str(), row, results.exit[row]);
+        holds[row] = holds[row] && results.paint[row].ratio <= Target && results.exit[row].ratio <= Target;
     }
 }
 
@@ -307,14 +337,16 @@ int main(int argc, char* argv[])
 
     std::printf("Start-up to the first paint: MQ724 (log-in hand-over, settings, catalogue, connection,\n"
                 "rights, supplier window in initial mode) vs a bare Qt window, empty and with one line\n"
-                "of the window's title text; fresh processes, rotating order, %d runs each after one\n"
-                "warm-up round; milliseconds, median (min-max)\n"
+                "of the window's title text, and vs its supplier window alone, shown by a bare main;\n"
+                "fresh processes, rotating order, %d runs each after one warm-up round; milliseconds,\n"
+                "median (min-max)\n"
                 "program: %s\n\n",
         runs, qPrintable(executable));
-    std::printf("%-16s %-18s %-24s %-24s %-7s %-21s %s\n", "platform", "peer", "MQ724", "peer", "ratio",
-        "pair ratios", "target <= 1.5x");
+    std::printf("%-16s %-13s %-18s %-24s %-24s %-7s %-21s %s\n", "platform", "timed", "against", "timed",
+        "against", "ratio", "pair ratios", "<= 1.5x");
 
-    bool holds[Peers] = {true, true};
+    bool holds[Rows];
+    std::fill(std::begin(holds), std::end(holds), true);
     QProcessEnvironment offscreen = suite.env;
     offscreen.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     std::optional<Results> result = measure(suite, self, offscreen, runs);
@@ -338,5 +370,11 @@ int main(int argc, char* argv[])
     std::printf("\nstart-up within %.1fx the empty bare window: %s\n", Target, holds[0] ? "HOLDS" : "FAILS");
     std::printf("start-up within %.1fx the bare window showing one line of text: %s\n", Target,
         holds[1] ? "HOLDS" : "FAILS");
+    std::printf(
+        "start-up within %.1fx the supplier window alone: %s\n", Target, holds[2] ? "HOLDS" : "FAILS");
+    std::printf("the supplier window alone within %.1fx the empty bare window: %s\n", Target,
+        holds[3] ? "HOLDS" : "FAILS");
+    std::printf("the supplier window alone within %.1fx the bare window showing one line of text: %s\n",
+        Target, holds[4] ? "HOLDS" : "FAILS");
     return 0;
 }
