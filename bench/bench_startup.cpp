@@ -30,9 +30,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdio>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -43,13 +42,6 @@ namespace {
 
 constexpr double Target = 1.5;
 const QString UserPassword = u"1234"_s;
-
-long long monotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 int bareWindow(int argc, char* argv[])
 {
@@ -153,13 +145,13 @@ std::optional<Sample> firstPaintMs(const QString& program, const QStringList& ar
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    const long long start = monotonicNs();
+    const long long start = platform::FirstPaintExit::monotonicNs();
     process.start(program, args);
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
     }
-    const long long end = monotonicNs();
+    const long long end = platform::FirstPaintExit::monotonicNs();
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
         if (line.startsWith("first-paint "))
@@ -196,14 +188,20 @@ enum Runner { Program, Bare, Text, Window, Runners };
 const char* const RunnerNames[Runners] = {"MQ724", "bare window", "bare window, text", "window alone"};
 
 // The rows: the program against each peer, then the window alone against
-// the bare windows.
+// the bare windows; each with its verdict line.
 struct Comparison
 {
     Runner subject;
     Runner peer;
+    const char* verdict;
 };
-constexpr Comparison Comparisons[]
-    = {{Program, Bare}, {Program, Text}, {Program, Window}, {Window, Bare}, {Window, Text}};
+constexpr Comparison Comparisons[] = {
+    {Program, Bare, "start-up within %.1fx the empty bare window"},
+    {Program, Text, "start-up within %.1fx the bare window showing one line of text"},
+    {Program, Window, "start-up within %.1fx the supplier window alone"},
+    {Window, Bare, "the supplier window alone within %.1fx the empty bare window"},
+    {Window, Text, "the supplier window alone within %.1fx the bare window showing one line of text"},
+};
 constexpr int Rows = int(std::size(Comparisons));
 
 // Each comparison to the first paint and to the end of the process that
@@ -308,14 +306,15 @@ void print(const char* platform, int row, const Result& r)
 
 // Prints one platform's rows; whether each comparison stays within the
 // target, to the first paint and to the end.
-void report(const char* platform, const Results& results, bool holds[Rows])
+void report(const char* platform, const Results& results, std::array<bool, Rows>& holds)
 {
     const std::string paint = std::string(platform) + " paint";
     const std::string exit = std::string(platform) + " exit";
     for (int row = 0; row < Rows; ++row) {
         print(paint.c_str(), row, results.paint[row]);
         print(exit.c_str(), row, results.exit[row]);
-        holds[row] = holds[row] && results.paint[row].ratio <= Target && results.exit[row].ratio <= Target;
+        holds[size_t(row)]
+            = holds[size_t(row)] && results.paint[row].ratio <= Target && results.exit[row].ratio <= Target;
     }
 }
 
@@ -345,8 +344,8 @@ int main(int argc, char* argv[])
     std::printf("%-16s %-13s %-18s %-24s %-24s %-7s %-21s %s\n", "platform", "timed", "against", "timed",
         "against", "ratio", "pair ratios", "<= 1.5x");
 
-    bool holds[Rows];
-    std::fill(std::begin(holds), std::end(holds), true);
+    std::array<bool, Rows> holds;
+    holds.fill(true);
     QProcessEnvironment offscreen = suite.env;
     offscreen.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     std::optional<Results> result = measure(suite, self, offscreen, runs);
@@ -367,14 +366,10 @@ int main(int argc, char* argv[])
             return 1;
         report("xcb", *result, holds);
     }
-    std::printf("\nstart-up within %.1fx the empty bare window: %s\n", Target, holds[0] ? "HOLDS" : "FAILS");
-    std::printf("start-up within %.1fx the bare window showing one line of text: %s\n", Target,
-        holds[1] ? "HOLDS" : "FAILS");
-    std::printf(
-        "start-up within %.1fx the supplier window alone: %s\n", Target, holds[2] ? "HOLDS" : "FAILS");
-    std::printf("the supplier window alone within %.1fx the empty bare window: %s\n", Target,
-        holds[3] ? "HOLDS" : "FAILS");
-    std::printf("the supplier window alone within %.1fx the bare window showing one line of text: %s\n",
-        Target, holds[4] ? "HOLDS" : "FAILS");
+    std::printf("\n");
+    for (int row = 0; row < Rows; ++row) {
+        std::printf(Comparisons[row].verdict, Target);
+        std::printf(": %s\n", holds[size_t(row)] ? "HOLDS" : "FAILS");
+    }
     return 0;
 }

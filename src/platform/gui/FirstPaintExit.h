@@ -14,6 +14,14 @@ namespace platform {
 class FirstPaintExit : public QObject
 {
 public:
+    // The clock it prints: whoever compares with it reads this one.
+    static long long monotonicNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {
@@ -22,10 +30,7 @@ public:
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {
-                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                    std::printf("first-paint %lld\n",
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                    std::printf("first-paint %lld\n", monotonicNs());
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
                 },
