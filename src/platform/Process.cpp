@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -21,6 +22,15 @@ long startErrorOf(const QString& program)
 {
     const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
     return path.isEmpty() || !QFileInfo::exists(path) ? ErrNotFound : ErrRefused;
+}
+
+// Programs let go while still running, each listed until it ends. The list
+// is never freed: a QProcess deleted would end its program, so those still
+// running when we end are left running with their objects kept.
+QList<QProcess*>& letGo()
+{
+    static auto* const list = new QList<QProcess*>;
+    return *list;
 }
 
 } // namespace
@@ -50,7 +60,11 @@ StartedProgram::~StartedProgram()
     // QProcess ends its program when it goes; this one must live on, so the
     // object is let go and cleans itself up once the program has ended.
     QProcess* process = m_process.release();
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    letGo().append(process);
+    QObject::connect(process, &QProcess::finished, process, [process] {
+        letGo().removeOne(process);
+        process->deleteLater();
+    });
 }
 
 qint64 StartedProgram::processId() const

@@ -4,6 +4,9 @@
 //   --close-code N      exit code once the window was closed (default 0)
 //   --retitle MS TEXT   a new title after MS milliseconds
 //   --quit MS N         ends by itself after MS milliseconds with code N
+//   --start COMMAND     starts COMMAND, lets it go and ends at once with 0
+#include "platform/Process.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
@@ -24,6 +27,10 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && qstrcmp(argv[1], "--start") == 0) {
+        const platform::StartedProgram program(QString::fromLocal8Bit(argv[2]), 6);
+        return program.started() ? 0 : 1;
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ClosingWindow window;

@@ -244,6 +244,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
     }
 
+    void programOutlivesItsStarter()
+    {
+        // The starter lets the program go and ends before it; the program
+        // runs on and leaves its mark.
+        const QString mark = m_dir.filePath(u"outlived"_s);
+        QProcess starter;
+        starter.start(Helper, {u"--start"_s, u"sh -c \"sleep 1.5; touch '"_s + mark + u"'\""_s});
+        QVERIFY(starter.waitForFinished(30000));
+        QCOMPARE(starter.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(starter.exitCode(), 0);
+        QVERIFY(!QFile::exists(mark));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
+    }
+
     void shellAndClose_data()
     {
         QTest::addColumn<QString>("arguments");
