@@ -246,15 +246,21 @@ private Q_SLOTS:
 
     void programOutlivesItsStarter()
     {
-        // The starter lets the program go and ends before it; the program
-        // runs on and leaves its mark.
+        // The starter lets the program go and ends while the program still
+        // waits for its go-ahead; given that, the program runs on and leaves
+        // its mark.
+        const QString go = m_dir.filePath(u"go"_s);
         const QString mark = m_dir.filePath(u"outlived"_s);
         QProcess starter;
-        starter.start(Helper, {u"--start"_s, u"sh -c \"sleep 1.5; touch '"_s + mark + u"'\""_s});
+        starter.start(Helper,
+            {u"--start"_s,
+                u"sh -c \"while [ ! -e '"_s + go + u"' ]; do sleep 0.05; done; touch '"_s + mark + u"'\""_s});
         QVERIFY(starter.waitForFinished(30000));
         QCOMPARE(starter.exitStatus(), QProcess::NormalExit);
         QCOMPARE(starter.exitCode(), 0);
-        QVERIFY(!QFile::exists(mark));
+        QFile goAhead(go);
+        QVERIFY(goAhead.open(QIODevice::WriteOnly));
+        goAhead.close();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
     }
 
