@@ -5,6 +5,7 @@
 //   --retitle MS TEXT   a new title after MS milliseconds
 //   --quit MS N         ends by itself after MS milliseconds with code N
 //   --start COMMAND     starts COMMAND, lets it go and ends at once with 0
+#include "app/Shell.h"
 #include "platform/Process.h"
 
 #include <QApplication>
@@ -28,7 +29,8 @@ protected:
 int main(int argc, char* argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], "--start") == 0) {
-        const platform::StartedProgram program(QString::fromLocal8Bit(argv[2]), 6);
+        const platform::StartedProgram program(
+            QString::fromLocal8Bit(argv[2]), ShellWindowStyle(std::nullopt));
         return program.started() ? 0 : 1;
     }
     QApplication app(argc, argv);
