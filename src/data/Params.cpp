@@ -26,18 +26,39 @@ bool getParamValue(const QString& paramId, QString* value)
     });
 }
 
+namespace {
+
+// Writes one parameter row, changed or added; false when neither took.
+bool writeParam(const QString& paramId, const QString& value)
+{
+    gSQL = u"Update xxPARAM "_s + u" Set ParamValue = "_s + SqlStr(value) + u" , UpdDate = "_s
+        + gDialect.NowFunc + u" WHERE ParamID = "_s + SqlStr(paramId);
+    if (gDialect.Kind == u"PG_SQL")
+        gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toUpper());
+    if (gCnn().execute(gSQL) > 0)
+        return true;
+    gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s + SqlStrClean(paramId)
+        + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc + u')';
+    return gCnn().execute(gSQL) > 0;
+}
+
+} // namespace
+
 bool SetParamValue(const QString& paramId, const QString& value)
 {
+    return Reported(u"SetParamValue"_s, false, [&] { return writeParam(paramId, value); });
+}
+
+bool SetParamValues(const QList<std::pair<QString, QString>>& values)
+{
     return Reported(u"SetParamValue"_s, false, [&] {
-        gSQL = u"Update xxPARAM "_s + u" Set ParamValue = "_s + SqlStr(value) + u" , UpdDate = "_s
-            + gDialect.NowFunc + u" WHERE ParamID = "_s + SqlStr(paramId);
-        if (gDialect.Kind == u"PG_SQL")
-            gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toUpper());
-        if (gCnn().execute(gSQL) > 0)
-            return true;
-        gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s
-            + SqlStrClean(paramId) + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc + u')';
-        return gCnn().execute(gSQL) > 0;
+        platform::TransactionGuard guard(gCnn());
+        for (const auto& [paramId, value] : values) {
+            if (!writeParam(paramId, value))
+                platform::raise(platform::ErrDbCommand, u"xxPARAM: "_s + paramId + u" 未能存檔"_s);
+        }
+        guard.commit();
+        return true;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace platform {
 class Connection;
@@ -12,6 +14,9 @@ class Connection;
 // value whenever the row exists.
 bool getParamValue(const QString& paramId, QString* value);
 bool SetParamValue(const QString& paramId, const QString& value);
+// Several parameters in one transaction: every one of them is written, or on
+// a failure none is and one report says why.
+bool SetParamValues(const QList<std::pair<QString, QString>>& values);
 QString ParamValue(const QString& paramId);
 
 // Next running number of code within group. *noText: group + "-001".."-999",

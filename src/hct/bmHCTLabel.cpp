@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/gui/BusyWindow.h"
 #include "hct/fmInputPosition.h"
+#include "platform/Interaction.h"
 #include "platform/NumberText.h"
 #include "platform/print/Code39.h"
 #include "platform/print/PrintDocument.h"
@@ -198,8 +199,19 @@ void PrintLabel(platform::PrintDocument& printer, int row, int col, const HCTLab
     printer.setClipRect(clipBefore);
 }
 
+qint64 LabelCount(const QList<HCTLabelRow>& rows, bool selectedOnly)
+{
+    qint64 count = 0;
+    for (const HCTLabelRow& gridRow : rows) {
+        if (!IsVoidedRow(gridRow.cells) && (!selectedOnly || gridRow.selected))
+            count += LabelRecordFromRow(gridRow.cells).SendCount;
+    }
+    return count;
+}
+
 QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLabelRow>& rows,
-    bool selectedOnly, int startRow, int startCol, const QString& sendBy1, const QString& sendBy2)
+    bool selectedOnly, int startRow, int startCol, const QString& sendBy1, const QString& sendBy2,
+    const std::function<bool(qint64 drawn)>& going)
 {
     QList<LabelPlace> places;
     if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
@@ -218,6 +230,8 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
             }
             PrintLabel(printer, row, col, rec, sendBy1, sendBy2);
             places.append({printer.pageCount(), row, col});
+            if (going && !going(places.size()))
+                return places;
             if (++col > fmInputPosition::Cols) {
                 col = 1;
                 if (++row > fmInputPosition::Rows) {
@@ -241,6 +255,12 @@ bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QSt
         return false;
     if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
         return false;
+    const qint64 labels = LabelCount(rows, selectedOnly);
+    if (labels > LabelsAskedAbove
+        && platform::msgBox(u"共 %1 張標籤,確定要列印嗎?"_s.arg(labels), platform::MsgButtons::YesNo,
+               platform::MsgIcon::Question, {}, platform::MsgAnswer::No)
+            != platform::MsgAnswer::Yes)
+        return false;
     BusyWindow busy(window);
     const bool shown = Reported(
         procName, false,
@@ -250,8 +270,18 @@ bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QSt
             doc.setMargins(0, 0, 0, 0);
             doc.setPhysicalPage(true);
             doc.startDoc();
-            DrawLabels(doc, rows, selectedOnly, startRow, startCol, sendBy1, sendBy2);
+            bool drawn = true;
+            {
+                platform::Progress progress(u"標籤製作中..."_s, labels);
+                DrawLabels(doc, rows, selectedOnly, startRow, startCol, sendBy1, sendBy2,
+                    [&](qint64 done) { return progress.advance(done); });
+                drawn = !progress.cancelled();
+            }
             doc.endDoc();
+            if (!drawn) {
+                busy.end();
+                return false;
+            }
             busy.releaseCursor();
             preview.Show();
             return true;

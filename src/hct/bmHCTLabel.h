@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -83,17 +84,27 @@ QRect LabelCell(const platform::PrintDocument& printer, int row, int col);
 void PrintLabel(platform::PrintDocument& printer, int row, int col, const HCTLabelRecord& rec,
     const QString& sendBy1, const QString& sendBy2);
 
+// How many labels the rows print: one per parcel of each row not skipped.
+qint64 LabelCount(const QList<HCTLabelRow>& rows, bool selectedOnly);
+
 // Draws the labels of the rows into the started document from the place
 // (startRow, startCol) on: one per parcel, voided rows and, with
 // selectedOnly, unselected rows skipped. A new sheet starts only when a
-// label is to be drawn on a full one. Returns the places drawn, in order.
+// label is to be drawn on a full one. going, when given, hears the count of
+// labels drawn after each and stops the drawing by answering false. Returns
+// the places drawn, in order.
 QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLabelRow>& rows,
-    bool selectedOnly, int startRow, int startCol, const QString& sendBy1, const QString& sendBy2);
+    bool selectedOnly, int startRow, int startCol, const QString& sendBy1, const QString& sendBy2,
+    const std::function<bool(qint64 drawn)>& going = {});
 
-// The label commands: with grid rows, asks the start place (fmInputPosition),
-// draws the labels into frmVSPBlank and shows it; window is disabled
-// meanwhile. Errors are reported under procName. True when the preview was
-// shown.
+// More labels than this in one command are asked about first.
+constexpr qint64 LabelsAskedAbove = 500;
+
+// The label commands: with grid rows, asks the start place (fmInputPosition)
+// and, for more than LabelsAskedAbove labels, whether to go on; draws the
+// labels into frmVSPBlank with progress the user can stop, and shows it;
+// window is disabled meanwhile. Errors are reported under procName. True
+// when the preview was shown.
 bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QString& sendBy1,
     const QString& sendBy2, QWidget* window, const QString& procName);
 

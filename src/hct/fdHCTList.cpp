@@ -10,24 +10,12 @@
 #include "platform/Interaction.h"
 #include "util/SqlText.h"
 
+#include <QSet>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Kept from first use; an empty part is read again on each use.
-struct HCTSettings
-{
-    QString rangeB, rangeE;
-    QString sendBy1, sendBy2;
-};
-
-HCTSettings& hctSettings()
-{
-    static HCTSettings s;
-    return s;
-}
 
 HCTListNotice& notice()
 {
@@ -38,6 +26,7 @@ HCTListNotice& notice()
 constexpr qint64 HCTNoStep = 11;
 
 const QString RangeMissing = u"請先設定送貨單單號的範圍"_s;
+const QString RangeUsedUp = u"送貨單號已用完,請設定新的號碼範圍"_s;
 
 // A consignment number: decimal digits only, within 64 bits.
 std::optional<qint64> hctNumber(const QString& text)
@@ -88,48 +77,90 @@ StoreColumn storeColumn(const HCTColumn& c, const HCTListRecord& rec)
     return StoreValue(c.kind, TableText(c.name), fitted(c, rec.*c.field));
 }
 
-// Loads the range when a part is missing; true when it is a usable range.
-bool rangeReady(qint64* start, qint64* end)
+// The range as stored now. Read on every allocation, inside its transaction,
+// so that a range saved on another workstation counts at once.
+struct HCTRange
 {
-    HCTSettings& s = hctSettings();
-    if (s.rangeB.isEmpty() || s.rangeE.isEmpty()) {
-        s.rangeB = paramText(u"HCTNoRangeB"_s);
-        s.rangeE = paramText(u"HCTNoRangeE"_s);
+    QString startText; // as typed: the start is handed out with its leading zeros
+    qint64 start = 0;
+    qint64 end = 0;
+
+    // The number after n; the range starts again when less than a step is left.
+    qint64 following(qint64 n) const { return end - n < HCTNoStep ? start : n + HCTNoStep; }
+    QString text(qint64 n) const { return n == start ? startText : QString::number(n); }
+};
+
+std::optional<HCTRange> storedRange()
+{
+    const QString b = paramText(u"HCTNoRangeB"_s).trimmed();
+    const std::optional<qint64> start = hctNumber(b);
+    const std::optional<qint64> end = hctNumber(paramText(u"HCTNoRangeE"_s));
+    if (!start || !end || *end < *start)
+        return std::nullopt;
+    return HCTRange {b, *start, *end};
+}
+
+// Whether a consignment already holds the number, whatever its leading zeros.
+// Voided rows count too: their labels may be out already.
+bool numberHeld(qint64 n)
+{
+    const QString digits = n == 0 ? QString() : QString::number(n);
+    platform::Recordset rs = gCnn().openRecordset(
+        u"SELECT count(*) FROM HCTList WHERE ltrim(trim(HCTNo), '0') = "_s + SqlStr(digits));
+    return !rs.eof() && Val(rs.text(0)) > 0;
+}
+
+// Every number the consignments hold, for a walk past a run of held ones.
+QSet<qint64> heldNumbers()
+{
+    QSet<qint64> held;
+    platform::Recordset rs = gCnn().openRecordset(u"SELECT HCTNo FROM HCTList"_s);
+    for (; !rs.eof(); rs.moveNext()) {
+        if (const std::optional<qint64> n = hctNumber(rs.text(0)))
+            held.insert(*n);
     }
-    const std::optional<qint64> b = hctNumber(s.rangeB);
-    const std::optional<qint64> e = hctNumber(s.rangeE);
-    if (!b || !e || *e < *b) {
-        // A bad range is read again once it has been corrected.
-        s.rangeB.clear();
-        s.rangeE.clear();
-        platform::msgBox(RangeMissing, platform::MsgButtons::Ok);
-        return false;
+    return held;
+}
+
+// From first on, the first number of the range that no consignment holds.
+// The walk goes once round the range at most; it needs no more steps than
+// there are consignments, since each step past the first is past a held one.
+std::optional<qint64> firstFree(const HCTRange& range, qint64 first)
+{
+    if (!numberHeld(first))
+        return first;
+    const QSet<qint64> held = heldNumbers();
+    bool startSeen = first == range.start;
+    for (qint64 n = range.following(first);; n = range.following(n)) {
+        if (n == range.start) {
+            if (startSeen)
+                return std::nullopt;
+            startSeen = true;
+        }
+        if (!held.contains(n))
+            return n;
     }
-    if (start)
-        *start = *b;
-    if (end)
-        *end = *e;
-    return true;
 }
 
 const QString ProbeSql = u"Select * from HCTList "_s + u" where 1 <> 1 "_s;
 
-bool tableThere(platform::Connection& cnn)
+enum class Probe { There, Missing, Lost };
+
+// A probe that fails because the connection is gone says nothing of the
+// table: that is told as what it is, not as a table to create.
+Probe probeTable(platform::Connection& cnn, platform::AppError* error)
 {
     try {
         cnn.openRecordset(ProbeSql).close();
-        return true;
+        return Probe::There;
     } catch (...) {
-        return false;
+        *error = platform::currentError();
+        return platform::engineFault(*error) == platform::EngineFault::ConnectionLost ? Probe::Lost
+                                                                                      : Probe::Missing;
     }
 }
 
 } // namespace
-
-void ResetHCTListSettings()
-{
-    hctSettings() = HCTSettings();
-}
 
 void SetHCTListNotice(HCTListNotice n)
 {
@@ -176,14 +207,30 @@ QString UpdHCTListSql(const HCTListRecord& rec)
 bool CheckTable_HCTList()
 {
     platform::Connection& cnn = gCnn();
-    if (tableThere(cnn))
+    platform::AppError error;
+    const Probe probe = probeTable(cnn, &error);
+    if (probe == Probe::There)
         return true;
+    if (probe == Probe::Lost) {
+        ReportError(u"CheckTable_HCTList"_s, error);
+        return false;
+    }
     try {
         cnn.execute(CreateHCTListSql(gDialect.Kind));
     } catch (...) {
+        const platform::AppError refused = platform::currentError();
         // Another workstation may have created it a moment ago.
-        if (tableThere(cnn))
+        const Probe again = probeTable(cnn, &error);
+        if (again == Probe::There)
             return true;
+        if (platform::engineFault(refused) == platform::EngineFault::ConnectionLost) {
+            ReportError(u"CheckTable_HCTList"_s, refused);
+            return false;
+        }
+        if (again == Probe::Lost) {
+            ReportError(u"CheckTable_HCTList"_s, error);
+            return false;
+        }
         const QString message = u"未能建立配送記錄檔(HCTList),無法進行配送標籤作業"_s;
         WriteAPLog(ExeName(), u"建立HCTList"_s, message);
         if (notice())
@@ -201,26 +248,31 @@ bool CheckTable_HCTList()
     return true;
 }
 
-bool GetHCTNo(HCTListRecord& rec)
+bool GetHCTNo(HCTListRecord& rec, QString* refusal)
 {
     return Reported(u"fdHCTList_GetHCTNo"_s, false, [&] {
-        qint64 start = 0;
-        qint64 end = 0;
-        if (!rangeReady(&start, &end))
+        const auto refuse = [&](const QString& message) {
+            if (refusal)
+                *refusal = message;
+            else
+                platform::msgBox(message, platform::MsgButtons::Ok);
             return false;
-        // A next number outside the range, or not a number, restarts it.
-        QString next = paramText(u"HCTNextNo"_s);
-        const std::optional<qint64> stored = hctNumber(next);
-        if (!stored || *stored < start || *stored > end)
-            next = hctSettings().rangeB.trimmed();
-        const qint64 number = stored && *stored >= start && *stored <= end ? *stored : start;
+        };
+        const std::optional<HCTRange> range = storedRange();
+        if (!range)
+            return refuse(RangeMissing);
+        // A next number outside the range, or none at all, starts the range.
+        const std::optional<qint64> stored = hctNumber(paramText(u"HCTNextNo"_s));
+        const qint64 next
+            = stored && *stored >= range->start && *stored <= range->end ? *stored : range->start;
+        const std::optional<qint64> number = firstFree(*range, next);
+        if (!number)
+            return refuse(RangeUsedUp);
         if (!SetParamValue(u"HCTCurrentNo"_s, QString()))
             return false;
-        const QString following
-            = end - number < HCTNoStep ? hctSettings().rangeB.trimmed() : QString::number(number + HCTNoStep);
-        if (!SetParamValue(u"HCTNextNo"_s, following))
+        if (!SetParamValue(u"HCTNextNo"_s, range->text(range->following(*number))))
             return false;
-        rec.HCTNo = next;
+        rec.HCTNo = range->text(*number);
         return true;
     });
 }
@@ -228,19 +280,10 @@ bool GetHCTNo(HCTListRecord& rec)
 bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
 {
     QString sql;
-    return Reported(
+    QString refusal;
+    const bool added = Reported(
         u"ADD_HCTList"_s, false,
         [&] {
-            HCTSettings& s = hctSettings();
-            if (s.sendBy1.isEmpty() || s.sendBy2.isEmpty()) {
-                s.sendBy1 = paramText(u"HCTSendBy1"_s);
-                s.sendBy2 = paramText(u"HCTSendBy2"_s);
-            }
-            rec.SendBy1 = s.sendBy1;
-            rec.SendBy2 = s.sendBy2;
-            // The range box comes before any lock is taken.
-            if (!rangeReady(nullptr, nullptr))
-                return false;
             // The number and its row are one transaction; allocators on
             // other workstations wait for it to end.
             platform::Connection& cnn = gCnn();
@@ -255,7 +298,9 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
                 cnn.openRecordset(u"SELECT pg_advisory_xact_lock(724011)"_s).close();
             }
             HCTListRecord allocated = rec;
-            if (!GetHCTNo(allocated))
+            allocated.SendBy1 = paramText(u"HCTSendBy1"_s);
+            allocated.SendBy2 = paramText(u"HCTSendBy2"_s);
+            if (!GetHCTNo(allocated, &refusal))
                 return false;
             sql = AddHCTListSql(allocated);
             const QVariant number = ExecuteInsert(sql, connection);
@@ -264,6 +309,8 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
             if (numbers)
                 numbers->commit();
             rec.HCTNo = allocated.HCTNo;
+            rec.SendBy1 = allocated.SendBy1;
+            rec.SendBy2 = allocated.SendBy2;
             rec.RNo = number;
             return true;
         },
@@ -271,6 +318,11 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
             if (!sql.isEmpty())
                 WriteLog(sql);
         });
+    // Shown once the transaction has ended: the other workstations do not
+    // wait behind the box.
+    if (!refusal.isEmpty())
+        platform::msgBox(refusal, platform::MsgButtons::Ok);
+    return added;
 }
 
 bool UPD_CUST(HCTListRecord& rec, platform::Connection& connection)

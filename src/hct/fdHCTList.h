@@ -12,14 +12,19 @@ class Connection;
 // The consignment store: the table HCTList, consignment numbers from the
 // configured range, inserts and updates.
 
-// True when HCTList exists or was just created on gCnn.
+// True when HCTList exists or was just created on gCnn. A lost connection is
+// reported as such and gives false.
 bool CheckTable_HCTList();
-// Puts the next consignment number into rec.HCTNo. Called by ADD_HCTList,
-// inside the transaction that also inserts the row.
-bool GetHCTNo(HCTListRecord& rec);
+// Puts the next consignment number into rec.HCTNo: the range and the next
+// number as stored now, past every number a consignment already holds. Called
+// by ADD_HCTList, inside the transaction that also inserts the row. A range
+// that is not set or has no number left is refused with a message: shown,
+// or put into *refusal for the caller to show once its transaction is over.
+bool GetHCTNo(HCTListRecord& rec, QString* refusal = nullptr);
 // Allocates a number and inserts rec over connection in one transaction that
 // other workstations wait for; rec.RNo, HCTNo, SendBy1 and SendBy2 then hold
-// what was stored. Nothing is written when it fails.
+// what was stored, the sender lines as saved at that moment. Nothing is
+// written when it fails.
 bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection);
 bool UPD_CUST(HCTListRecord& rec, platform::Connection& connection);
 
@@ -27,10 +32,6 @@ bool UPD_CUST(HCTListRecord& rec, platform::Connection& connection);
 QString CreateHCTListSql(const QString& kind);
 QString AddHCTListSql(const HCTListRecord& rec);
 QString UpdHCTListSql(const HCTListRecord& rec);
-
-// Drops the kept range and sender lines, so that the next allocation reads
-// the settings just saved.
-void ResetHCTListSettings();
 
 // How the store shows the message of a failed creation (title, text); the
 // windows route it to the confirmation dialog. Without one, a message box.

@@ -94,6 +94,13 @@ std::optional<double> typedNumber(const QString& text)
     return value;
 }
 
+constexpr int MaxSendCount = 9999;
+
+bool hasExponent(const QString& text)
+{
+    return text.contains(u'e', Qt::CaseInsensitive);
+}
+
 // Both the typed and the saved forms of a date box, through its separators.
 QString boxDate(const QString& text)
 {
@@ -134,6 +141,9 @@ void fmHCTList::ShowForm()
 {
     Reported(u"fmHTCList_ShowForm"_s, [] {
         if (!CheckTable_HCTList()) {
+            // A lost connection has had its box; the table is not the matter.
+            if (gCnn().lost())
+                return;
             frmSure::instance().SHOWMSG(
                 u"送貨記錄檔無法建立,本作業無法啟動"_s, u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s);
             return;
@@ -437,13 +447,17 @@ void fmHCTList::validateEdit(int /*row*/, int col, QString* text, bool* cancel)
         } else if (col == ColSendAddr && t.isEmpty()) {
             message = u"地址不可以為空值"_s;
         } else if (col == ColSendCount) {
-            const std::optional<double> n = typedNumber(t);
+            // One label is drawn per parcel: a count is a plain whole number
+            // of a size a sheet feeder takes, never "1e3".
+            const std::optional<double> n = hasExponent(t) ? std::nullopt : typedNumber(t);
             if (!n)
                 message = u"送貨件數必需為數字"_s;
             else if (*n <= 0)
                 message = u"送貨件數必需大於零"_s;
-            else if (*n != std::floor(*n) || *n > 2147483647.0)
+            else if (*n != std::floor(*n))
                 message = u"送貨件數必需為整數"_s;
+            else if (*n > MaxSendCount)
+                message = u"送貨件數不可大於"_s + QString::number(MaxSendCount);
             else
                 *text = QString::number(qint64(*n));
         } else if (col == ColPayAmt) {
@@ -580,9 +594,12 @@ void fmHCTList::cmdSave_Click()
             refuseBox(sendBy1, u"寄件人至少要有一行"_s);
             return;
         }
+        QList<std::pair<QString, QString>> values;
         for (const SettingBox& s : Settings)
-            SetParamValue(text16(s.paramId), m_boxes.value(text16(s.name))->text());
-        ResetHCTListSettings();
+            values.append({text16(s.paramId), m_boxes.value(text16(s.name))->text()});
+        // All settings or none: the range and its sender lines belong together.
+        if (!SetParamValues(values))
+            return;
         DispElaMsg(m_elaMsg, u"設定存檔完成"_s);
     });
 }

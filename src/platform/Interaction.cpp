@@ -1,6 +1,7 @@
 #include "platform/Interaction.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -154,6 +155,29 @@ void waitCursor()
     interaction().waitCursor();
 }
 
+Progress::Progress(const QString& text, qint64 total)
+    : m_total(std::max<qint64>(total, 0))
+    , m_stride(std::max<qint64>(m_total / 200, 1))
+{
+    interaction().progressBegin({text, m_total});
+}
+
+Progress::~Progress()
+{
+    interaction().progressEnd();
+}
+
+bool Progress::advance(qint64 done)
+{
+    if (m_cancelled)
+        return false;
+    if (done < m_next && done < m_total)
+        return true;
+    m_next = done + m_stride;
+    m_cancelled = !interaction().progressStep(done);
+    return !m_cancelled;
+}
+
 void setProgramEndHook(ProgramEndHook hook)
 {
     g_endHook = std::move(hook);
@@ -255,6 +279,12 @@ bool ScriptedInteraction::printerDialog(PrinterDialogRequest& request)
     request.printerName = answer->printerName;
     request.outputFile = answer->outputFile;
     return true;
+}
+
+bool ScriptedInteraction::progressStep(qint64 done)
+{
+    progressSteps.append(done);
+    return !(cancelProgressAt && done >= *cancelProgressAt);
 }
 
 bool ScriptedInteraction::print(const PrintRequest& request, QString* error)

@@ -75,6 +75,13 @@ struct PrintRequest
     std::function<bool(QPagedPaintDevice& device, int fromPage, int toPage)> render;
 };
 
+// Long work the user may stop: what it does and how many steps it takes.
+struct ProgressRequest
+{
+    QString text;
+    qint64 total = 0;
+};
+
 class InteractionHandler
 {
 public:
@@ -100,6 +107,11 @@ public:
     }
     // The hourglass until restoreCursor().
     virtual void waitCursor() { }
+    // Long work: begun, come to done of its total steps, ended. A step's
+    // false means the user asked to stop.
+    virtual void progressBegin(const ProgressRequest& /*request*/) { }
+    virtual bool progressStep(qint64 /*done*/) { return true; }
+    virtual void progressEnd() { }
 };
 
 // Installs a handler (not owned); nullptr restores the console fallback.
@@ -135,6 +147,26 @@ bool print(const PrintRequest& request, QString* error = nullptr);
 void beep();
 void restoreCursor();
 void waitCursor();
+
+// Shows how far long work has come for the life of the scope, with a way to
+// stop it. Steps reach the handler about two hundred times over the whole.
+class Progress
+{
+public:
+    Progress(const QString& text, qint64 total);
+    ~Progress();
+    Q_DISABLE_COPY_MOVE(Progress)
+
+    // False once the user has asked to stop, and from then on.
+    bool advance(qint64 done);
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    qint64 m_total;
+    qint64 m_stride;
+    qint64 m_next = 0;
+    bool m_cancelled = false;
+};
 
 // Ends the program at once (the start-up refusals, the exit question). The
 // default ends the event loop, or the process when no loop runs yet; tests
@@ -182,6 +214,11 @@ public:
     int beeps = 0;
     int waitCursors = 0;
     int cursorRestores = 0;
+    QList<ProgressRequest> progress; // every piece of long work begun
+    QList<qint64> progressSteps; // the steps reported, over all of them
+    int progressEnds = 0;
+    // The user stops long work once it reports this many steps done.
+    std::optional<qint64> cancelProgressAt;
 
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
@@ -193,6 +230,9 @@ public:
     void restoreCursor() override { ++cursorRestores; }
     QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void waitCursor() override { ++waitCursors; }
+    void progressBegin(const ProgressRequest& request) override { progress.append(request); }
+    bool progressStep(qint64 done) override;
+    void progressEnd() override { ++progressEnds; }
 
 private:
     void noAnswer(const QString& request);

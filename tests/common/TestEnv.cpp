@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +147,31 @@ QString createPgDatabase(const QString& name, const QStringList& scripts)
     cnn.open(text);
     runScripts(cnn, u"postgresql"_s, scripts);
     return text;
+}
+
+DatabaseAway::DatabaseAway(const QString& connectionText)
+    : m_name(platform::ConnectionText::value(connectionText, u"Initial Catalog"_s))
+{
+    platform::Connection admin;
+    admin.open(pgAdminText());
+    admin.execute(u"ALTER DATABASE "_s + m_name + u" ALLOW_CONNECTIONS false"_s);
+    const QString sessions
+        = u" FROM pg_stat_activity WHERE datname = '"_s + m_name + u"' AND pid <> pg_backend_pid()"_s;
+    admin.execute(u"SELECT pg_terminate_backend(pid)"_s + sessions);
+    // Ending a session is asked, not waited for: wait until they are gone.
+    for (int i = 0; i < 100; ++i) {
+        platform::Recordset rs = admin.openRecordset(u"SELECT count(*)"_s + sessions);
+        if (rs.value(0).toInt() == 0)
+            break;
+        QThread::msleep(50);
+    }
+}
+
+DatabaseAway::~DatabaseAway()
+{
+    platform::Connection admin;
+    admin.open(pgAdminText());
+    admin.execute(u"ALTER DATABASE "_s + m_name + u" ALLOW_CONNECTIONS true"_s);
 }
 
 bool openMain(const QString& connectionText)

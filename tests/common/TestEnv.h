@@ -35,6 +35,20 @@ bool ciRun();
 // scripts on it; returns its connection text.
 QString createPgDatabase(const QString& name, const QStringList& scripts);
 
+// A PostgreSQL database whose server is away for the life of the object, as
+// when the server stops: its sessions are ended and new ones refused. The
+// run's shared server itself keeps serving the other tests.
+class DatabaseAway
+{
+public:
+    explicit DatabaseAway(const QString& connectionText);
+    ~DatabaseAway();
+    Q_DISABLE_COPY_MOVE(DatabaseAway)
+
+private:
+    QString m_name;
+};
+
 // Opens gCnn on a connection text and sets the dialect.
 bool openMain(const QString& connectionText);
 

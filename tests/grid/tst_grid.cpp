@@ -1,4 +1,5 @@
 #include "common/gui/GridText.h"
+#include "common/gui/Modal.h"
 #include "platform/Database.h"
 #include "platform/gui/Grid.h"
 
@@ -1162,10 +1163,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("staysOpen");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("accepted") << 1 << u"新收件人"_s << true << false << u"新收件人"_s;
-        QTest::newRow("changed by the check") << 1 << u"  padded  "_s << true << false << u"padded"_s;
-        QTest::newRow("refused: stays in editing") << 1 << QString() << true << true << u"b"_s;
-        QTest::newRow("column that refuses editing") << 0 << u"x"_s << false << false << u"a"_s;
+        QTest::addColumn<bool>("failing"); // the handler after the edit fails with a box
+        QTest::newRow("accepted") << 1 << u"新收件人"_s << true << false << u"新收件人"_s << false;
+        QTest::newRow("changed by the check")
+            << 1 << u"  padded  "_s << true << false << u"padded"_s << false;
+        QTest::newRow("refused: stays in editing") << 1 << QString() << true << true << u"b"_s << false;
+        QTest::newRow("column that refuses editing") << 0 << u"x"_s << false << false << u"a"_s << false;
+        // The box takes the focus from the editor while the handler runs: the
+        // handler still runs once, and the editor closes after it.
+        QTest::newRow("box after the edit") << 1 << u"新收件人"_s << true << false << u"b"_s << true;
     }
 
     void editing()
@@ -1175,6 +1181,7 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         QFETCH(bool, staysOpen);
         QFETCH(QString, stored);
+        QFETCH(bool, failing);
         Grid grid;
         fill(grid, u"No|Name"_s, {u"a|b"_s});
         showGrid(grid);
@@ -1184,7 +1191,15 @@ private Q_SLOTS:
             *text = text->trimmed();
             *cancel = text->isEmpty();
         });
-        connect(&grid, &Grid::afterEdit, &grid, [&](int row, int c) { edited.append({row, c}); });
+        QString before;
+        connect(&grid, &Grid::beforeEdit, &grid, [&](int row, int c) { before = grid.TextMatrix(row, c); });
+        connect(&grid, &Grid::afterEdit, &grid, [&](int row, int c) {
+            edited.append({row, c});
+            if (failing) {
+                grid.setTextMatrix(row, c, before);
+                testenv::realBox(u"更新失敗"_s);
+            }
+        });
 
         // Not editable: F2 does nothing.
         grid.setRow(1);

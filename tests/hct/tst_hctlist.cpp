@@ -12,9 +12,11 @@
 #include "util/DateFormats.h"
 #include "util/SqlText.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +61,28 @@ private:
                 .replace(u"'2024/03/05'"_s, QuotDate(u"2024/03/05"_s));
             gCnn().execute(head + v + u')');
         }
+    }
+
+    // A trigger that refuses every update of the table's rows (those the
+    // condition names), on either engine; allowUpdates drops it.
+    static void refuseUpdates(const QString& table, const QString& when)
+    {
+        if (SupplierFixture::pgRun()) {
+            gCnn().execute(u"CREATE OR REPLACE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'refused by trigger'; END $$"_s);
+            gCnn().execute(u"CREATE TRIGGER refuse_update BEFORE UPDATE ON "_s + table + u" FOR EACH ROW "_s
+                + (when.isEmpty() ? QString() : u"WHEN ("_s + when + u") "_s)
+                + u"EXECUTE FUNCTION refuse_update()"_s);
+        } else {
+            gCnn().execute(u"CREATE TRIGGER refuse_update BEFORE UPDATE ON "_s + table
+                + (when.isEmpty() ? QString() : u" WHEN "_s + when)
+                + u" BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END"_s);
+        }
+    }
+    static void allowUpdates(const QString& table)
+    {
+        gCnn().execute(
+            u"DROP TRIGGER refuse_update"_s + (SupplierFixture::pgRun() ? u" ON "_s + table : QString()));
     }
 
     static QString stored(const QString& column, const QString& hctNo)
@@ -282,6 +306,13 @@ private Q_SLOTS:
         QTest::newRow("count text") << 6 << u"兩"_s << u"送貨件數必需為數字"_s << u"SendCount"_s << u"2"_s;
         QTest::newRow("count fraction")
             << 6 << u"1.5"_s << u"送貨件數必需為整數"_s << u"SendCount"_s << u"2"_s;
+        QTest::newRow("count exponent")
+            << 6 << u"1e3"_s << u"送貨件數必需為數字"_s << u"SendCount"_s << u"2"_s;
+        QTest::newRow("count 9999") << 6 << u"9,999"_s << QString() << u"SendCount"_s << u"9999"_s;
+        QTest::newRow("count 10000") << 6 << u"10000"_s << u"送貨件數不可大於9999"_s << u"SendCount"_s
+                                     << u"2"_s;
+        QTest::newRow("count 2147483647")
+            << 6 << u"2147483647"_s << u"送貨件數不可大於9999"_s << u"SendCount"_s << u"2"_s;
         QTest::newRow("amount grouped") << 7 << u"1,500"_s << QString() << u"PayAmt"_s << u"1500"_s;
         QTest::newRow("amount zero") << 7 << u"0"_s << QString() << u"PayAmt"_s << u"0"_s;
         QTest::newRow("amount negative") << 7 << u"-5"_s << u"代收金額不可小於零"_s << u"PayAmt"_s << u"0"_s;
@@ -334,19 +365,56 @@ private Q_SLOTS:
             DBDateSave(DBDateDisp(QDate::currentDate())));
     }
 
-    void failedUpdatePutsTextBack()
+    // A cell update the database refuses, under a real box that takes the
+    // focus from the cell's editor: one box and one error-file entry, the
+    // cell back to what the table holds, and the window goes on.
+    void failedUpdate_data()
     {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("table gone") << u"drop"_s;
+        QTest::newRow("trigger refuses") << u"trigger"_s;
+        if (SupplierFixture::pgRun())
+            QTest::newRow("server away") << u"server"_s;
+    }
+
+    void failedUpdate()
+    {
+        QFETCH(QString, cause);
         gCnn().execute(u"UPDATE HCTList SET HCTDate = "_s + QuotDate(QDate::currentDate())
             + u" WHERE HCTNo = '1856200021'"_s);
+        if (cause == u"trigger") {
+            refuseUpdates(u"HCTList"_s, {});
+        }
+        const qint64 errorsBefore = QFileInfo(gGlobal.ErrFile).size();
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Ok};
-        withWindow([](fmHCTList& w) {
-            // The table is gone behind the window's back.
-            gCnn().execute(u"DROP TABLE HCTList"_s);
+        ui.onBox = [](const platform::MessageBoxRequest& r) { testenv::realBox(r.text); };
+        withWindow([&](fmHCTList& w) {
+            std::optional<testenv::DatabaseAway> away;
+            if (cause == u"drop")
+                gCnn().execute(u"DROP TABLE HCTList"_s);
+            else if (cause == u"server")
+                away.emplace(m_fx.suite);
             QVERIFY(editCell(w, 1, 3, u"新名"_s));
             QCOMPARE(w.fgList()->TextMatrix(1, 3), u"乙"_s);
+            QVERIFY(!w.fgList()->IsEditing());
+            away.reset();
+            if (cause == u"trigger") {
+                // The window goes on: once the database takes it, the edit is stored.
+                allowUpdates(u"HCTList"_s);
+                QVERIFY(editCell(w, 1, 3, u"新名"_s));
+                QCOMPARE(stored(u"SendName"_s, u"1856200021"_s), u"新名"_s);
+            }
         });
-        QCOMPARE(ui.boxes.size(), 1); // the failure was reported
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes.front().text.contains(u"fmHTCList_fgList_AfterEdit"_s));
+        QFile errors(gGlobal.ErrFile);
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        errors.seek(errorsBefore);
+        QCOMPARE(errors.readAll().count("fmHTCList_fgList_AfterEdit"), 1);
+        if (cause == u"server")
+            QCOMPARE(
+                SupplierFixture::one(u"SELECT SendName FROM HCTList WHERE HCTNo = '1856200021'"_s), u"乙"_s);
     }
 
     void voidAndRestore()
@@ -464,11 +532,55 @@ private Q_SLOTS:
                     std::pair {u"HCTNextNo"_s, next}, std::pair {u"HCTSendBy1"_s, u"洛馬實業 02-2298-5566"_s},
                     std::pair {u"HCTCustNo"_s, u"0229855660"_s}, std::pair {u"HCTCode1"_s, u"02"_s}})
                 SetParamValue(id, value);
-            ResetHCTListSettings();
         } else {
             QCOMPARE(ParamValue(u"HCTNoRangeB"_s), before);
             QCOMPARE(ParamValue(u"HCTCode1"_s), u"02"_s);
         }
+    }
+
+    // Settings saved while the database refuses one of them part-way, or is
+    // away: one box, no "完成", and every setting as it was.
+    void saveSettingsFails_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("trigger refuses the customer number") << u"trigger"_s;
+        if (SupplierFixture::pgRun())
+            QTest::newRow("server away") << u"server"_s;
+    }
+
+    void saveSettingsFails()
+    {
+        QFETCH(QString, cause);
+        const QStringList ids = {u"HCTNoRangeB"_s, u"HCTNoRangeE"_s, u"HCTSendBy1"_s, u"HCTSendBy2"_s,
+            u"HCTCustNo"_s, u"HCTCode1"_s, u"HCTCode2"_s};
+        QStringList before;
+        for (const QString& id : ids)
+            before << ParamValue(id);
+        if (cause == u"trigger") {
+            refuseUpdates(u"xxPARAM"_s, u"NEW.ParamID = 'HCTCustNo'"_s);
+        }
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
+        withWindow([&](fmHCTList& w) {
+            w.tabPage()->setCurrentIndex(1);
+            w.box(u"txtHCTNoRangeB"_s)->setText(u"200"_s);
+            w.box(u"txtHCTNoRangeE"_s)->setText(u"999"_s);
+            w.box(u"txtHCTCustNo"_s)->setText(u"C9"_s);
+            w.box(u"txtSendBy1"_s)->setText(u"新寄件人"_s);
+            std::optional<testenv::DatabaseAway> away;
+            if (cause == u"server")
+                away.emplace(m_fx.suite);
+            QTest::mouseClick(w.button(u"cmdSave"_s), Qt::LeftButton);
+            QVERIFY(w.elaMsg()->caption() != u"設定存檔完成"_s);
+        });
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes.front().text.contains(u"SetParamValue"_s));
+        if (cause == u"trigger")
+            allowUpdates(u"xxPARAM"_s);
+        QStringList after;
+        for (const QString& id : ids)
+            after << ParamValue(id);
+        QCOMPARE(after, before);
     }
 
     void supplierCommandOpensTheWindow()

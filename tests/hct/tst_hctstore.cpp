@@ -1,3 +1,4 @@
+#include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "common/TestEnv.h"
 #include "data/Connection.h"
@@ -7,6 +8,7 @@
 
 #include <QDate>
 #include <QProcess>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -32,11 +34,47 @@ private:
         if (value != u"<none>")
             QVERIFY(SetParamValue(id, value));
     }
-    static void freshTable()
+    static void freshTable() { gCnn().execute(u"DROP TABLE IF EXISTS HCTList"_s); }
+    // An empty list numbering from the range afresh.
+    static void freshRange(const QString& rangeB, const QString& rangeE)
     {
-        gCnn().execute(u"DROP TABLE IF EXISTS HCTList"_s);
-        ResetHCTListSettings();
+        freshTable();
+        QVERIFY(CheckTable_HCTList());
+        setParam(u"HCTNoRangeB"_s, rangeB);
+        setParam(u"HCTNoRangeE"_s, rangeE);
+        setParam(u"HCTNextNo"_s, u"<none>"_s);
     }
+
+    // A workstation of its own: a process with its own connection, adding a
+    // consignment when asked. Its answer: the number, or "refused " and the box.
+    class Station
+    {
+    public:
+        explicit Station(const QString& connection)
+        {
+            m_process.start(QStringLiteral(MQ724_HCT_STATION), {connection});
+        }
+        ~Station()
+        {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(30000))
+                m_process.kill();
+        }
+        Q_DISABLE_COPY_MOVE(Station)
+
+        QString add()
+        {
+            m_process.write("add\n");
+            while (!m_process.canReadLine()) {
+                if (!m_process.waitForReadyRead(60000))
+                    return u"<no answer>"_s;
+            }
+            return QString::fromUtf8(m_process.readLine()).trimmed();
+        }
+
+    private:
+        QProcess m_process;
+    };
 
 private Q_SLOTS:
     void initTestCase()
@@ -44,8 +82,6 @@ private Q_SLOTS:
         QVERIFY(m_env.setUp());
         m_db.create(m_env.file(u"suite.db"_s), u"mq724_hctstore"_s, {u"suite"_s});
     }
-
-    void cleanup() { ResetHCTListSettings(); }
 
     void statementTexts()
     {
@@ -163,7 +199,7 @@ private Q_SLOTS:
         const QList<Case> cases = {
             {"first", u"1856200010"_s, u"1856309999"_s, u"<none>"_s,
                 {u"1856200010"_s, u"1856200021"_s, u"1856200032"_s}},
-            {"wrap at end", u"100"_s, u"122"_s, u"<none>"_s, {u"100"_s, u"111"_s, u"122"_s, u"100"_s}},
+            {"wrap at end", u"100"_s, u"122"_s, u"111"_s, {u"111"_s, u"122"_s, u"100"_s}},
             {"wrap off step", u"100"_s, u"130"_s, u"111"_s, {u"111"_s, u"122"_s, u"100"_s}},
             {"next below start", u"500"_s, u"900"_s, u"12"_s, {u"500"_s, u"511"_s}},
             {"next past end", u"500"_s, u"900"_s, u"901"_s, {u"500"_s}},
@@ -262,28 +298,84 @@ private Q_SLOTS:
         QCOMPARE(one(u"SELECT ParamValue FROM xxPARAM WHERE ParamID = 'HCTNextNo'"_s), u"522"_s);
     }
 
-    // Saved settings are used from the next allocation on.
-    void resetDropsRange_data() { testenv::Backends::addRows(); }
+    // Two workstations numbering while a third saves a new range: each
+    // takes the range as stored at that moment, one of them started before
+    // the change and one after it. No number is handed out twice.
+    void rangeChangeSeenAtOnce_data() { testenv::Backends::addRows(); }
 
-    void resetDropsRange()
+    void rangeChangeSeenAtOnce()
     {
         MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
-        freshTable();
+        freshRange(u"1000"_s, u"1999"_s);
+        QStringList got;
+        {
+            Station running(m_db.text(backend));
+            std::optional<Station> restarted(std::in_place, m_db.text(backend));
+            got << running.add() << restarted->add();
+            setParam(u"HCTNoRangeB"_s, u"7000"_s);
+            setParam(u"HCTNoRangeE"_s, u"7999"_s);
+            restarted.reset();
+            restarted.emplace(m_db.text(backend));
+            got << running.add() << restarted->add() << running.add() << restarted->add();
+        }
+        QCOMPARE(got, QStringList({u"1000"_s, u"1011"_s, u"7000"_s, u"7011"_s, u"7022"_s, u"7033"_s}));
+        QCOMPARE(count(u"SELECT count(DISTINCT HCTNo) FROM HCTList"_s), 6);
+    }
+
+    // A range whose every number a consignment holds: the next one is
+    // refused with a message, nothing is inserted and the counter stays. A
+    // number given back (its consignment deleted) is found past the held ones.
+    void rangeUsedUp_data() { testenv::Backends::addRows(); }
+
+    void rangeUsedUp()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        platform::ScriptedInteraction ui;
+        freshRange(u"100"_s, u"122"_s);
+        Station first(m_db.text(backend));
+        Station second(m_db.text(backend));
+        QCOMPARE(first.add(), u"100"_s);
+        QCOMPARE(second.add(), u"111"_s);
+        QCOMPARE(first.add(), u"122"_s);
+        const QString usedUp = u"refused 送貨單號已用完,請設定新的號碼範圍"_s;
+        QCOMPARE(second.add(), usedUp);
+        QCOMPARE(first.add(), usedUp);
+        QCOMPARE(count(u"SELECT count(*) FROM HCTList"_s), 3);
+        QCOMPARE(one(u"SELECT ParamValue FROM xxPARAM WHERE ParamID = 'HCTNextNo'"_s), u"100"_s);
+        // A voided consignment keeps its number: its label may be out.
+        gCnn().execute(u"UPDATE HCTList SET OptFlag = 'D' WHERE HCTNo = '100'"_s);
+        QCOMPARE(second.add(), usedUp);
+        gCnn().execute(u"DELETE FROM HCTList WHERE HCTNo = '111'"_s);
+        QCOMPARE(second.add(), u"111"_s);
+        QCOMPARE(one(u"SELECT ParamValue FROM xxPARAM WHERE ParamID = 'HCTNextNo'"_s), u"122"_s);
+        // A number held in another form (the start as once typed) is held.
+        gCnn().execute(u"DELETE FROM HCTList WHERE HCTNo = '100'"_s);
+        gCnn().execute(u"UPDATE HCTList SET HCTNo = '0000100' WHERE HCTNo = '122'"_s);
+        QCOMPARE(first.add(), u"122"_s);
+        QCOMPARE(first.add(), usedUp);
+    }
+
+    // With the server away the list is not said to be missing: the box says
+    // the connection is lost, and nothing is created or logged.
+    void lostConnectionIsNoMissingTable()
+    {
+        MQ_REQUIRE_PG();
+        QVERIFY(testenv::openMain(m_db.pg));
         QVERIFY(CheckTable_HCTList());
-        setParam(u"HCTNoRangeB"_s, u"500"_s);
-        setParam(u"HCTNoRangeE"_s, u"900"_s);
-        setParam(u"HCTNextNo"_s, u"<none>"_s);
-        HCTListRecord r;
-        QVERIFY(ADD_HCTList(r, gCnn()));
-        QCOMPARE(r.HCTNo.toString(), u"500"_s);
-        setParam(u"HCTNoRangeB"_s, u"7000"_s);
-        setParam(u"HCTNoRangeE"_s, u"8000"_s);
-        QVERIFY(ADD_HCTList(r, gCnn()));
-        QCOMPARE(r.HCTNo.toString(), u"511"_s); // the kept range
-        ResetHCTListSettings();
-        QVERIFY(ADD_HCTList(r, gCnn()));
-        QCOMPARE(r.HCTNo.toString(), u"7000"_s);
+        const QString logged = u"SELECT count(*) FROM xxAPLOG WHERE LogMsg LIKE '%HCTList%'"_s;
+        const int before = count(logged);
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok};
+        {
+            const testenv::DatabaseAway away(m_db.pg);
+            QVERIFY(!CheckTable_HCTList());
+        }
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(ui.boxes.front().text.startsWith(EngineFaultSentence({platform::ErrDbConnect, u"x"_s})),
+            qPrintable(ui.boxes.front().text));
+        QVERIFY(!ui.boxes.front().text.contains(u"HCTList),無法"_s));
+        QCOMPARE(count(logged), before);
     }
 
     // Four workstations at once on each engine: every number once.

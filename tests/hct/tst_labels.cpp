@@ -3,6 +3,7 @@
 #include "hct/bmHCTLabel.h"
 #include "hct/fmInputPosition.h"
 #include "pickers/frmSure.h"
+#include "platform/Interaction.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "platform/print/PrintDocument.h"
 #include "print/frmVSPBlank.h"
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using hct::HCTLabelRow;
@@ -329,6 +331,72 @@ private Q_SLOTS:
         QCOMPARE(opened, (QStringList {u"fmInputPosition"_s, u"frmVSPBlank"_s}));
         QCOMPARE(pages, 2);
         QCOMPARE(firstLabel, u"20240305"_s);
+        QVERIFY(window.isEnabled());
+    }
+
+    // Many labels in one command are asked about first (No unless the user
+    // says Yes) and drawn with progress the user can stop; stopped, nothing
+    // is shown. Voided rows do not count.
+    void manyLabels_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<std::optional<platform::MsgAnswer>>("answer"); // nullopt: not asked
+        QTest::addColumn<qint64>("stopAt"); // 0: never stopped
+        QTest::addColumn<bool>("shown");
+        using platform::MsgAnswer;
+        QTest::newRow("500 not asked") << 500 << std::optional<MsgAnswer>() << qint64(0) << true;
+        QTest::newRow("501 declined") << 501 << std::optional(MsgAnswer::No) << qint64(0) << false;
+        QTest::newRow("501 accepted") << 501 << std::optional(MsgAnswer::Yes) << qint64(0) << true;
+        QTest::newRow("501 stopped") << 501 << std::optional(MsgAnswer::Yes) << qint64(100) << false;
+    }
+
+    void manyLabels()
+    {
+        QFETCH(int, count);
+        QFETCH(std::optional<platform::MsgAnswer>, answer);
+        QFETCH(qint64, stopAt);
+        QFETCH(bool, shown);
+        platform::ScriptedInteraction ui;
+        if (answer)
+            ui.answers = {*answer};
+        if (stopAt > 0)
+            ui.cancelProgressAt = stopAt;
+        int pages = 0;
+        const platform::ModalHookScope hook([&](QDialog& d) {
+            if (d.objectName() == u"fmInputPosition"_s) {
+                QTest::mouseClick(fmInputPosition::instance().cmdOK(), Qt::LeftButton);
+                return;
+            }
+            if (d.objectName() == u"frmVSPBlank"_s)
+                pages = frmVSPBlank::instance().document().pageCount();
+            d.reject();
+        });
+        QWidget window;
+        const QList<HCTLabelRow> rows
+            = {gridRow(u"1"_s, 9999, u"D"_s), gridRow(u"2"_s, count - 1), gridRow(u"3"_s, 1)};
+        QCOMPARE(hct::LabelCount(rows, false), qint64(count));
+        QCOMPARE(hct::PrintHCTLabels(rows, false, u"甲"_s, u"乙"_s, &window, u"fmHTCList_cmdPrint_Click"_s),
+            shown);
+        QCOMPARE(ui.boxes.size(), answer ? 1 : 0);
+        if (answer) {
+            QCOMPARE(ui.boxes.front().text, u"共 %1 張標籤,確定要列印嗎?"_s.arg(count));
+            QCOMPARE(ui.boxes.front().defaultAnswer, platform::MsgAnswer::No);
+        }
+        const bool drawn = answer.value_or(platform::MsgAnswer::Yes) == platform::MsgAnswer::Yes;
+        QCOMPARE(ui.progress.size(), drawn ? 1 : 0);
+        QCOMPARE(ui.progressEnds, ui.progress.size());
+        if (drawn) {
+            QCOMPARE(ui.progress.front().total, qint64(count));
+            const QList<qint64>& steps = ui.progressSteps;
+            QVERIFY(steps.size() > 1);
+            if (stopAt > 0) {
+                // Stopped, the drawing ends at the step it was stopped on.
+                QVERIFY(steps.back() >= stopAt && steps.at(steps.size() - 2) < stopAt);
+            } else {
+                QCOMPARE(steps.back(), qint64(count));
+            }
+        }
+        QCOMPARE(pages, shown ? (count + 5) / 6 : 0);
         QVERIFY(window.isEnabled());
     }
 };

@@ -60,7 +60,6 @@ private Q_SLOTS:
         w = m_started.window.get();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        ResetHCTListSettings();
     }
 
     void cleanup()

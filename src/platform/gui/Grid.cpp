@@ -742,6 +742,9 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 
 void Grid::commitData(QWidget* editor)
 {
+    if (m_committing)
+        return;
+    const QScopedValueRollback committing(m_committing, true);
     const QModelIndex index = currentIndex();
     const QMetaProperty property = editor->metaObject()->userProperty();
     if (!index.isValid() || !property.isValid()) {
@@ -766,6 +769,8 @@ void Grid::commitData(QWidget* editor)
 
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (m_committing)
+        return; // the commit's own round closes it when its handlers are done
     if (m_keepEditor) {
         // The text was refused: the cell stays in editing.
         m_keepEditor = false;

@@ -216,6 +216,11 @@ private:
     bool m_editable = false;
     bool m_syncing = false; // the view's current index is being set from m_row/m_col
     bool m_keepEditor = false; // the last commit was refused
+    // A commit is running its handlers. A box they open takes the focus from
+    // the editor, whose delegate then commits and closes once more: that
+    // second round must neither run the handlers again nor destroy the editor
+    // under the first.
+    bool m_committing = false;
     bool m_viewHasRowSizes = false; // some row of the view may be hidden or resized
     int m_topAllowance = 0; // scroll position setTopRow allowed beyond the last page
     int m_sortCol = -1;

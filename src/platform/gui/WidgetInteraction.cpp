@@ -13,8 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -259,6 +261,37 @@ ModalHookScope::ModalHookScope(ModalHook hook)
 ModalHookScope::~ModalHookScope()
 {
     g_modalHook = std::move(m_previous);
+}
+
+void WidgetInteraction::progressBegin(const ProgressRequest& request)
+{
+    delete m_progress;
+    m_progressTotal = request.total;
+    // Shown only once the work takes a while; steps of a thousandth keep a
+    // total beyond an int's range on the bar.
+    m_progress = new QProgressDialog(
+        request.text, QStringLiteral("取消"), 0, 1000, QApplication::activeWindow(), Qt::Dialog);
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(500);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+}
+
+bool WidgetInteraction::progressStep(qint64 done)
+{
+    if (!m_progress)
+        return true;
+    const qint64 total = std::max<qint64>(m_progressTotal, 1);
+    // A window-modal dialog lets the windows paint and the cancel button
+    // answer while the value is set.
+    m_progress->setValue(int(std::clamp<qint64>(done, 0, total) * 1000 / total));
+    return !m_progress->wasCanceled();
+}
+
+void WidgetInteraction::progressEnd()
+{
+    delete m_progress;
 }
 
 int execModal(QDialog& dialog)

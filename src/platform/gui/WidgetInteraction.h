@@ -2,9 +2,11 @@
 
 #include "platform/Interaction.h"
 
+#include <QPointer>
 #include <functional>
 
 class QDialog;
+class QProgressDialog;
 
 namespace platform {
 
@@ -22,6 +24,13 @@ public:
     void restoreCursor() override;
     QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void waitCursor() override;
+    void progressBegin(const ProgressRequest& request) override;
+    bool progressStep(qint64 done) override;
+    void progressEnd() override;
+
+private:
+    QPointer<QProgressDialog> m_progress;
+    qint64 m_progressTotal = 0;
 };
 
 // Shows a window modally. Tests install a hook that runs while the window is

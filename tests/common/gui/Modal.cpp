@@ -1,6 +1,9 @@
 #include "common/gui/Modal.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace testenv {
 
@@ -12,6 +15,13 @@ platform::ModalHookScope whenModal(const QString& objectName, std::function<void
         else
             dialog.reject();
     });
+}
+
+void realBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QTimer::singleShot(100, &box, [&box] { box.accept(); });
+    box.exec();
 }
 
 } // namespace testenv

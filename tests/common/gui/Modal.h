@@ -14,4 +14,9 @@ namespace testenv {
 [[nodiscard]] platform::ModalHookScope whenModal(
     const QString& objectName, std::function<void(QDialog&)> action);
 
+// A real modal message box with the text, closed a moment later: like the
+// box a user sees, it takes the focus from whatever had it. For a script's
+// onBox, where a scripted box alone would leave the focus in place.
+void realBox(const QString& text);
+
 } // namespace testenv
