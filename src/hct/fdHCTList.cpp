@@ -17,12 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-HCTListNotice& notice()
-{
-    static HCTListNotice n;
-    return n;
-}
-
 constexpr qint64 HCTNoStep = 11;
 
 const QString RangeMissing = u"請先設定送貨單單號的範圍"_s;
@@ -162,11 +156,6 @@ Probe probeTable(platform::Connection& cnn, platform::AppError* error)
 
 } // namespace
 
-void SetHCTListNotice(HCTListNotice n)
-{
-    notice() = std::move(n);
-}
-
 QString CreateHCTListSql(const QString& kind)
 {
     QString sql = u" CREATE TABLE HCTList ("_s;
@@ -204,7 +193,7 @@ QString UpdHCTListSql(const HCTListRecord& rec)
     return StoreUpdateSql(u"UPDATE HCTList SET "_s, columns, rec.RNo);
 }
 
-bool CheckTable_HCTList()
+bool CheckTable_HCTList(QString* failure)
 {
     platform::Connection& cnn = gCnn();
     platform::AppError error;
@@ -233,8 +222,8 @@ bool CheckTable_HCTList()
         }
         const QString message = u"未能建立配送記錄檔(HCTList),無法進行配送標籤作業"_s;
         WriteAPLog(ExeName(), u"建立HCTList"_s, message);
-        if (notice())
-            notice()(message);
+        if (failure)
+            *failure = message;
         else
             platform::msgBox(message, platform::MsgButtons::Ok);
         return false;
@@ -323,6 +312,58 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
     if (!refusal.isEmpty())
         platform::msgBox(refusal, platform::MsgButtons::Ok);
     return added;
+}
+
+namespace {
+
+// The statement head of each field the list window edits in place.
+struct FieldUpdate
+{
+    QVariant HCTListRecord::*field;
+    std::u16string_view head;
+};
+
+// clang-format off
+constexpr FieldUpdate FieldUpdates[] = {
+    {&HCTListRecord::SendName,   u"update hctlist set SendName = "},
+    {&HCTListRecord::SendAddr,   u"update hctlist set SendAddr = "},
+    {&HCTListRecord::SendTEL,    u"update hctlist set SendTel = "},
+    {&HCTListRecord::SendCount,  u"update hctlist set SendCount = "},
+    {&HCTListRecord::PayAmt,     u"update hctlist set PayAmt = "},
+    {&HCTListRecord::SendTime,   u"update hctlist set SendTime = "},
+    {&HCTListRecord::SendRemark, u"update hctlist set SendRemark = "},
+    {&HCTListRecord::Remark,     u"update hctlist set Remark = "},
+};
+// clang-format on
+
+QString whereRNo(const QString& rno)
+{
+    return u" where rno = "_s + SqlNum(rno);
+}
+
+} // namespace
+
+bool UpdateHCTListField(QVariant HCTListRecord::*field, const QString& rno, const QString& text)
+{
+    for (const FieldUpdate& u : FieldUpdates) {
+        if (u.field != field)
+            continue;
+        const bool number = columnOf(field).kind != ValueKind::Text;
+        gCnn().execute(QString::fromUtf16(u.head.data(), qsizetype(u.head.size()))
+            + (number ? SqlNum(text) : SqlStr(text)) + whereRNo(rno));
+        return true;
+    }
+    return false;
+}
+
+void UpdateHCTListOptFlag(const QString& rno, const QString& flag)
+{
+    gCnn().execute(u"update hctlist set optflag = "_s + SqlStr(flag) + whereRNo(rno));
+}
+
+void UpdateHCTListSendTime(const QString& rno, const QString& sendTime)
+{
+    gCnn().execute(u"update hctlist set sendtime = "_s + SqlStr(sendTime) + whereRNo(rno));
 }
 
 bool UPD_CUST(HCTListRecord& rec, platform::Connection& connection)

@@ -3,7 +3,6 @@
 #include "hct/HCTColumns.h"
 
 #include <QString>
-#include <functional>
 
 namespace platform {
 class Connection;
@@ -12,9 +11,11 @@ class Connection;
 // The consignment store: the table HCTList, consignment numbers from the
 // configured range, inserts and updates.
 
-// True when HCTList exists or was just created on gCnn. A lost connection is
-// reported as such and gives false.
-bool CheckTable_HCTList();
+// True when HCTList exists or was just created on gCnn. A creation that
+// failed is logged and its message shown, or put into *failure for the
+// caller to show in its own way. A lost connection is reported as such and
+// gives false.
+bool CheckTable_HCTList(QString* failure = nullptr);
 // Puts the next consignment number into rec.HCTNo: the range and the next
 // number as stored now, past every number a consignment already holds. Called
 // by ADD_HCTList, inside the transaction that also inserts the row. A range
@@ -33,7 +34,13 @@ QString CreateHCTListSql(const QString& kind);
 QString AddHCTListSql(const HCTListRecord& rec);
 QString UpdHCTListSql(const HCTListRecord& rec);
 
-// How the store shows the message of a failed creation (title, text); the
-// windows route it to the confirmation dialog. Without one, a message box.
-using HCTListNotice = std::function<void(const QString& text)>;
-void SetHCTListNotice(HCTListNotice notice);
+// The list window's changes of one row (rno: its RNo as shown), each one
+// statement on gCnn. Errors are raised, for the window to report under its
+// own procedure's name.
+// An edited cell: field is SendName, SendAddr, SendTEL, SendCount, PayAmt,
+// SendTime, SendRemark or Remark; numbers are written as the text's value.
+// False when the field is none of them (nothing is written).
+bool UpdateHCTListField(QVariant HCTListRecord::*field, const QString& rno, const QString& text);
+// The void flag, and the delivery time of the Saturday command.
+void UpdateHCTListOptFlag(const QString& rno, const QString& flag);
+void UpdateHCTListSendTime(const QString& rno, const QString& sendTime);

@@ -40,26 +40,25 @@ namespace {
 
 constexpr int ColCount = ColOptFlag + 1;
 
-// The column of HCTList an editable grid column writes, with the statement's
-// head; the width limit comes from the table.
+// The column of HCTList an editable grid column writes; the width limit
+// comes from the table.
 struct EditedColumn
 {
     int col;
     QVariant HCTListRecord::*field;
-    std::u16string_view update;
     bool number;
 };
 
 // clang-format off
 constexpr EditedColumn Edited[] = {
-    {ColSendName,   &HCTListRecord::SendName,   u"update hctlist set SendName = ",   false},
-    {ColSendAddr,   &HCTListRecord::SendAddr,   u"update hctlist set SendAddr = ",   false},
-    {ColSendTEL,    &HCTListRecord::SendTEL,    u"update hctlist set SendTel = ",    false},
-    {ColSendCount,  &HCTListRecord::SendCount,  u"update hctlist set SendCount = ",  true},
-    {ColPayAmt,     &HCTListRecord::PayAmt,     u"update hctlist set PayAmt = ",     true},
-    {ColSendTime,   &HCTListRecord::SendTime,   u"update hctlist set SendTime = ",   false},
-    {ColSendRemark, &HCTListRecord::SendRemark, u"update hctlist set SendRemark = ", false},
-    {ColRemark,     &HCTListRecord::Remark,     u"update hctlist set Remark = ",     false},
+    {ColSendName,   &HCTListRecord::SendName,   false},
+    {ColSendAddr,   &HCTListRecord::SendAddr,   false},
+    {ColSendTEL,    &HCTListRecord::SendTEL,    false},
+    {ColSendCount,  &HCTListRecord::SendCount,  true},
+    {ColPayAmt,     &HCTListRecord::PayAmt,     true},
+    {ColSendTime,   &HCTListRecord::SendTime,   false},
+    {ColSendRemark, &HCTListRecord::SendRemark, false},
+    {ColRemark,     &HCTListRecord::Remark,     false},
 };
 // clang-format on
 
@@ -140,7 +139,7 @@ QString text16(std::u16string_view s)
 void fmHCTList::ShowForm()
 {
     Reported(u"fmHTCList_ShowForm"_s, [] {
-        if (!CheckTable_HCTList()) {
+        if (!TableReady()) {
             // A lost connection has had its box; the table is not the matter.
             if (gCnn().lost())
                 return;
@@ -154,6 +153,16 @@ void fmHCTList::ShowForm()
         w.QueryData();
         platform::execModal(w);
     });
+}
+
+bool fmHCTList::TableReady()
+{
+    QString failure;
+    if (CheckTable_HCTList(&failure))
+        return true;
+    if (!failure.isEmpty())
+        frmSure::instance().SHOWMSG(failure, u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s);
+    return false;
 }
 
 fmHCTList::fmHCTList()
@@ -388,8 +397,7 @@ void fmHCTList::cmdDelete_Click()
             flag.remove(0, 1);
         else
             flag.prepend(u'D');
-        gCnn().execute(u"update hctlist set optflag = "_s + SqlStr(flag) + u" where rno = "_s
-            + SqlNum(m_fgList->TextMatrix(row, ColRNo)));
+        UpdateHCTListOptFlag(m_fgList->TextMatrix(row, ColRNo), flag);
         m_fgList->setTextMatrix(row, ColOptFlag, flag);
         ShowRow(row);
         DispElaMsg(m_elaMsg, flag.contains(u'D') ? u"已作廢托運單"_s : u"托運單取消作廢\""_s);
@@ -417,7 +425,7 @@ void fmHCTList::cmdRemarkSat_Click()
                 text.remove(0, 1);
             const QString rno = SqlNum(m_fgList->TextMatrix(row, ColRNo));
             if (rno.toDouble() > 0) {
-                gCnn().execute(u"update hctlist set sendtime = "_s + SqlStr(text) + u" where rno = "_s + rno);
+                UpdateHCTListSendTime(rno, text);
                 m_fgList->setTextMatrix(row, ColSendTime, text);
             }
         }
@@ -492,11 +500,8 @@ void fmHCTList::afterEdit(int row, int col)
         [&] {
             const QString rno = SqlNum(m_fgList->TextMatrix(row, ColRNo));
             const EditedColumn* edited = editedColumn(col);
-            if (rno.toDouble() != 0 && edited) {
-                const QString cell = m_fgList->TextMatrix(row, col);
-                gCnn().execute(text16(edited->update) + (edited->number ? SqlNum(cell) : SqlStr(cell))
-                    + u" where rno = "_s + rno);
-            }
+            if (rno.toDouble() != 0 && edited)
+                UpdateHCTListField(edited->field, rno, m_fgList->TextMatrix(row, col));
             m_fgList->AutoSize(0, ColCount - 1);
         },
         // The grid shows only what the table holds.

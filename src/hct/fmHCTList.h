@@ -27,6 +27,8 @@ class fmHCTList final : public QDialog, public KeptWindow<fmHCTList>
 public:
     // Opens the window modally with today's consignments, editing on.
     static void ShowForm();
+    // CheckTable_HCTList with its creation failure in the confirmation dialog.
+    static bool TableReady();
 
     void InitForm();
     void QueryData();

@@ -6,8 +6,8 @@
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "grid/basVS.h"
-#include "hct/HCTListHook.h"
 #include "hct/fdHCTList.h"
+#include "hct/fmHCTList.h"
 #include "pickers/frmSure.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
@@ -170,10 +170,8 @@ void fmMQ724::cmdPrintHCT_Click()
                 DispElaMsg(m_elaMsg, u"不在瀏覽模式,無法列印 "_s);
                 return;
             }
-            UseSureForHCTNotices();
-            if (!CheckTable_HCTList())
+            if (!fmHCTList::TableReady())
                 return;
-            QList<HCTListRecord> added;
             for (const int row : m_fgList->SelectedRows()) {
                 HCTListRecord rec;
                 rec.HCTDate = QDate::currentDate();
@@ -192,10 +190,9 @@ void fmMQ724::cmdPrintHCT_Click()
                     back();
                     return;
                 }
-                added.append(rec);
             }
             m_fgList->setRow(0);
-            OpenHCTList(this, m_elaMsg, added);
+            fmHCTList::ShowForm();
             back();
         },
         back);

@@ -1,10 +1,10 @@
 #include "app/Global.h"
 #include "data/Connection.h"
 #include "data/Params.h"
-#include "hct/HCTListHook.h"
 #include "hct/fdHCTList.h"
 #include "hct/fmHCTList.h"
 #include "pickers/frmFgDate.h"
+#include "pickers/frmSure.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
@@ -583,16 +583,30 @@ private Q_SLOTS:
         QCOMPARE(after, before);
     }
 
-    void supplierCommandOpensTheWindow()
+    // A list that cannot be created (its name taken by an index): the
+    // store's message, then the window's, both in the confirmation dialog,
+    // and the window stays closed.
+    void tableCannotBeCreated()
     {
-        UseSureForHCTNotices();
-        bool opened = false;
-        const auto hook = testenv::whenModal(u"fmHCTList"_s, [&](QDialog& d) {
-            opened = true;
-            d.hide();
-        });
-        OpenHCTList(nullptr, nullptr, {});
-        QVERIFY(opened);
+        gCnn().execute(u"DROP TABLE HCTList"_s);
+        gCnn().execute(u"CREATE INDEX HCTList ON SUPP (SuppNo)"_s);
+        QStringList shown;
+        {
+            const platform::ModalHookScope hook([&](QDialog& d) {
+                if (d.objectName() == u"frmSure") {
+                    shown.append(frmSure::instance().elaMsg()->text());
+                    QTest::mouseClick(frmSure::instance().cmdOK(), Qt::LeftButton);
+                } else {
+                    shown.append(d.objectName());
+                    d.reject();
+                }
+            });
+            fmHCTList::ShowForm();
+        }
+        gCnn().execute(u"DROP INDEX HCTList"_s);
+        QCOMPARE(shown,
+            QStringList({u"未能建立配送記錄檔(HCTList),無法進行配送標籤作業"_s,
+                u"送貨記錄檔無法建立,本作業無法啟動"_s}));
     }
 };
 

@@ -95,11 +95,19 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Ok};
         QString sure;
-        const auto hook = testenv::whenModal(u"frmSure"_s, [&](QDialog&) {
-            sure = frmSure::instance().elaMsg()->text();
-            QTest::mouseClick(frmSure::instance().cmdOK(), Qt::LeftButton);
+        QStringList opened;
+        const platform::ModalHookScope hook([&](QDialog& d) {
+            opened.append(d.objectName());
+            if (d.objectName() == u"frmSure") {
+                sure = frmSure::instance().elaMsg()->text();
+                QTest::mouseClick(frmSure::instance().cmdOK(), Qt::LeftButton);
+            } else {
+                d.reject();
+            }
         });
         click(u"cmdPrintHCT"_s);
+        // The consignments just added are shown in the list window.
+        QCOMPARE(opened, QStringList {range ? u"fmHCTList"_s : u"frmSure"_s});
 
         const QString sql
             = u"SELECT SendName, SendAddr, SendTEL, SendCount, PayAmt, SendTime, Remark, SendBy1, "
