@@ -1,5 +1,7 @@
 #include "platform/PgText.h"
 
+#include "platform/LoadedLibrary.h"
+
 #include <QLibrary>
 #include <QSqlDriver>
 #include <algorithm>
@@ -34,12 +36,6 @@ struct LibPq
     decltype(&::PQerrorMessage) errorMessage = nullptr;
     decltype(&::PQdescribePrepared) describePrepared = nullptr;
 };
-
-template<typename Function> bool resolve(QLibrary& library, const char* name, Function* function)
-{
-    *function = reinterpret_cast<Function>(library.resolve(name));
-    return *function != nullptr;
-}
 
 // Null when the library or one of its functions cannot be found; the
 // driver then reads the list.

@@ -1,5 +1,7 @@
 #include "platform/X11Windows.h"
 
+#include "platform/LoadedLibrary.h"
+
 #include <QByteArray>
 #include <cstdlib>
 #include <cstring>
@@ -19,23 +21,84 @@ struct FreeReply
 };
 template<typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
+// libxcb is loaded when a window is first looked up, not linked: the
+// program and the libraries below the widgets never need an X server.
+struct LibXcb
+{
+    decltype(&::xcb_connect) connect = nullptr;
+    decltype(&::xcb_connection_has_error) connectionHasError = nullptr;
+    decltype(&::xcb_disconnect) disconnect = nullptr;
+    decltype(&::xcb_get_setup) getSetup = nullptr;
+    decltype(&::xcb_setup_roots_iterator) setupRootsIterator = nullptr;
+    decltype(&::xcb_screen_next) screenNext = nullptr;
+    decltype(&::xcb_intern_atom) internAtom = nullptr;
+    decltype(&::xcb_intern_atom_reply) internAtomReply = nullptr;
+    decltype(&::xcb_get_property) getProperty = nullptr;
+    decltype(&::xcb_get_property_reply) getPropertyReply = nullptr;
+    decltype(&::xcb_get_property_value) getPropertyValue = nullptr;
+    decltype(&::xcb_get_property_value_length) getPropertyValueLength = nullptr;
+    decltype(&::xcb_get_window_attributes) getWindowAttributes = nullptr;
+    decltype(&::xcb_get_window_attributes_reply) getWindowAttributesReply = nullptr;
+    decltype(&::xcb_query_tree) queryTree = nullptr;
+    decltype(&::xcb_query_tree_reply) queryTreeReply = nullptr;
+    decltype(&::xcb_query_tree_children) queryTreeChildren = nullptr;
+    decltype(&::xcb_query_tree_children_length) queryTreeChildrenLength = nullptr;
+    decltype(&::xcb_send_event_checked) sendEventChecked = nullptr;
+    decltype(&::xcb_request_check) requestCheck = nullptr;
+};
+
+// Null when the library or one of its functions cannot be found: no window
+// is found then, as without a display.
+const LibXcb* xcb()
+{
+    static const LibXcb* const loaded = []() -> const LibXcb* {
+        static QLibrary library(QStringLiteral("xcb"), 1);
+        static LibXcb x;
+        if (!library.load())
+            return nullptr;
+        const bool all = resolve(library, "xcb_connect", &x.connect)
+            && resolve(library, "xcb_connection_has_error", &x.connectionHasError)
+            && resolve(library, "xcb_disconnect", &x.disconnect)
+            && resolve(library, "xcb_get_setup", &x.getSetup)
+            && resolve(library, "xcb_setup_roots_iterator", &x.setupRootsIterator)
+            && resolve(library, "xcb_screen_next", &x.screenNext)
+            && resolve(library, "xcb_intern_atom", &x.internAtom)
+            && resolve(library, "xcb_intern_atom_reply", &x.internAtomReply)
+            && resolve(library, "xcb_get_property", &x.getProperty)
+            && resolve(library, "xcb_get_property_reply", &x.getPropertyReply)
+            && resolve(library, "xcb_get_property_value", &x.getPropertyValue)
+            && resolve(library, "xcb_get_property_value_length", &x.getPropertyValueLength)
+            && resolve(library, "xcb_get_window_attributes", &x.getWindowAttributes)
+            && resolve(library, "xcb_get_window_attributes_reply", &x.getWindowAttributesReply)
+            && resolve(library, "xcb_query_tree", &x.queryTree)
+            && resolve(library, "xcb_query_tree_reply", &x.queryTreeReply)
+            && resolve(library, "xcb_query_tree_children", &x.queryTreeChildren)
+            && resolve(library, "xcb_query_tree_children_length", &x.queryTreeChildrenLength)
+            && resolve(library, "xcb_send_event_checked", &x.sendEventChecked)
+            && resolve(library, "xcb_request_check", &x.requestCheck);
+        return all ? &x : nullptr;
+    }();
+    return loaded;
+}
+
 } // namespace
 
 X11Windows::X11Windows()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !xcb())
         return;
+    const LibXcb& x = *xcb();
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    xcb_connection_t* connection = x.connect(nullptr, &screenNumber);
+    if (x.connectionHasError(connection)) {
+        x.disconnect(connection);
         return;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    xcb_screen_iterator_t it = x.setupRootsIterator(x.getSetup(connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
+        x.screenNext(&it);
     if (!it.rem) {
-        xcb_disconnect(connection);
+        x.disconnect(connection);
         return;
     }
     m_root = it.data->root;
@@ -45,32 +108,35 @@ X11Windows::X11Windows()
 X11Windows::~X11Windows()
 {
     if (m_connection)
-        xcb_disconnect(m_connection);
+        xcb()->disconnect(m_connection);
 }
 
 quint32 X11Windows::atom(const char* name) const
 {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 1, uint16_t(std::strlen(name)), name), nullptr));
+    const LibXcb& x = *xcb();
+    Reply<xcb_intern_atom_reply_t> reply(x.internAtomReply(
+        m_connection, x.internAtom(m_connection, 1, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 qint64 X11Windows::processOf(quint32 window) const
 {
+    const LibXcb& x = *xcb();
     const xcb_atom_t pidAtom = atom("_NET_WM_PID");
     if (pidAtom == XCB_ATOM_NONE)
         return 0;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+    Reply<xcb_get_property_reply_t> reply(x.getPropertyReply(
+        m_connection, x.getProperty(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || x.getPropertyValueLength(reply.get()) < 4)
         return 0;
-    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return *static_cast<const uint32_t*>(x.getPropertyValue(reply.get()));
 }
 
 bool X11Windows::shown(quint32 window) const
 {
-    Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    const LibXcb& x = *xcb();
+    Reply<xcb_get_window_attributes_reply_t> reply(
+        x.getWindowAttributesReply(m_connection, x.getWindowAttributes(m_connection, window), nullptr));
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -78,12 +144,13 @@ quint32 X11Windows::windowOfProcess(qint64 pid, bool includeHidden) const
 {
     if (!m_connection || pid <= 0)
         return 0;
+    const LibXcb& x = *xcb();
     Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+        x.queryTreeReply(m_connection, x.queryTree(m_connection, m_root), nullptr));
     if (!tree)
         return 0;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
+    const xcb_window_t* children = x.queryTreeChildren(tree.get());
+    const int count = x.queryTreeChildrenLength(tree.get());
     for (int i = 0; i < count; ++i) {
         const xcb_window_t child = children[i];
         qint64 owner = processOf(child);
@@ -91,11 +158,11 @@ quint32 X11Windows::windowOfProcess(qint64 pid, bool includeHidden) const
         if (owner == 0) {
             // A window manager's frame: the client is one level down.
             Reply<xcb_query_tree_reply_t> inner(
-                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, child), nullptr));
+                x.queryTreeReply(m_connection, x.queryTree(m_connection, child), nullptr));
             if (!inner)
                 continue;
-            const xcb_window_t* grandChildren = xcb_query_tree_children(inner.get());
-            for (int j = 0; j < xcb_query_tree_children_length(inner.get()) && owner != pid; ++j) {
+            const xcb_window_t* grandChildren = x.queryTreeChildren(inner.get());
+            for (int j = 0; j < x.queryTreeChildrenLength(inner.get()) && owner != pid; ++j) {
                 if (processOf(grandChildren[j]) == pid) {
                     owner = pid;
                     candidate = grandChildren[j];
@@ -112,15 +179,16 @@ QString X11Windows::title(quint32 window) const
 {
     if (!m_connection || window == 0)
         return {};
+    const LibXcb& x = *xcb();
     const auto read = [&](xcb_atom_t property, xcb_atom_t type) {
         // 256 characters of UTF-8 take at most 1024 bytes: 256 units of 4.
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, TitleChars), nullptr));
+        Reply<xcb_get_property_reply_t> reply(x.getPropertyReply(
+            m_connection, x.getProperty(m_connection, 0, window, property, type, 0, TitleChars), nullptr));
         if (!reply || reply->type != type || reply->format != 8)
             return std::pair<bool, QByteArray>(false, {});
         return std::pair<bool, QByteArray>(true,
-            QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                xcb_get_property_value_length(reply.get())));
+            QByteArray(static_cast<const char*>(x.getPropertyValue(reply.get())),
+                x.getPropertyValueLength(reply.get())));
     };
     const xcb_atom_t utf8 = atom("UTF8_STRING");
     if (const auto [found, bytes] = read(atom("_NET_WM_NAME"), utf8); found)
@@ -137,6 +205,7 @@ bool X11Windows::requestClose(quint32 window) const
 {
     if (!m_connection || window == 0)
         return false;
+    const LibXcb& x = *xcb();
     const xcb_atom_t protocols = atom("WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
     if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE)
@@ -148,9 +217,9 @@ bool X11Windows::requestClose(quint32 window) const
     event.type = protocols;
     event.data.data32[0] = deleteWindow;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    const xcb_void_cookie_t cookie = xcb_send_event_checked(
+    const xcb_void_cookie_t cookie = x.sendEventChecked(
         m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
+    Reply<xcb_generic_error_t> error(x.requestCheck(m_connection, cookie));
     return !error;
 }
 
