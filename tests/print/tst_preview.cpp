@@ -332,6 +332,8 @@ private Q_SLOTS:
         QCOMPARE(script.fileRequests.size(), 1);
         QCOMPARE(script.fileRequests.first().fileName, u"PDFTEST.pdf"_s);
         QCOMPARE(script.boxes.size(), messages);
+        for (const platform::MessageBoxRequest& box : std::as_const(script.boxes))
+            QCOMPARE(box.text.count(path), 1); // the failure names the file once
         QCOMPARE(!path.isEmpty() && QFile::exists(path), pages > 0);
         if (pages == 0)
             return;
