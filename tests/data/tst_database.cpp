@@ -458,28 +458,47 @@ private Q_SLOTS:
             (QStringList {parsed.host, parsed.port, parsed.database, parsed.user, parsed.password}), parts);
     }
 
+    // A file that is missing or no database is a file fault; only a server
+    // that cannot be reached is a lost connection.
     void openFailures_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // %1: a scratch folder holding junk.db, text bytes
         QTest::addColumn<long>("number");
-        QTest::newRow("no provider") << u"Data Source=x"_s << long(platform::ErrDbNoProvider);
-        QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=x"_s << long(platform::ErrDbNoProvider);
+        QTest::addColumn<int>("fault");
+        const long connect = platform::ErrDbConnect;
+        QTest::newRow("no provider") << u"Data Source=x"_s << long(platform::ErrDbNoProvider)
+                                     << int(EngineFault::None);
+        QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=x"_s << long(platform::ErrDbNoProvider)
+                                << int(EngineFault::None);
         QTest::newRow("missing file")
-            << u"Provider=SQLite;Data Source=/none/x.db"_s << long(platform::ErrDbConnect);
-        QTest::newRow("jet missing file")
-            << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s << long(platform::ErrDbConnect);
+            << u"Provider=SQLite;Data Source=/none/x.db"_s << connect << int(EngineFault::BadFile);
+        QTest::newRow("jet missing file") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s
+                                          << connect << int(EngineFault::BadFile);
+        QTest::newRow("not a database")
+            << u"Provider=SQLite;Data Source=%1/junk.db"_s << connect << int(EngineFault::BadFile);
+        QTest::newRow("no server")
+            << u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u"_s << connect
+            << int(EngineFault::ConnectionLost);
     }
 
     void openFailures()
     {
         QFETCH(QString, text);
         QFETCH(long, number);
+        QFETCH(int, fault);
+        const QString folder = m_env.file(u"openFailures"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QFile junk(folder + u"/junk.db"_s);
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(QByteArray("not a database\r\n").repeated(300));
+        junk.close();
         platform::Connection cnn;
         try {
-            cnn.open(text);
+            cnn.open(text.contains(u"%1"_s) ? text.arg(folder) : text);
             QFAIL("must fail");
         } catch (const platform::AppError& e) {
             QCOMPARE(e.number, number);
+            QCOMPARE(int(platform::engineFault(e)), fault);
         }
         QVERIFY(!cnn.isOpen());
         QVERIFY(!QFile::exists(u"/none/x.db"_s));
