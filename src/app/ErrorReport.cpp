@@ -64,6 +64,8 @@ QString EngineFaultSentence(const AppError& error)
         return u"已有相同鍵值的資料, 資料重複無法存入."_s;
     case platform::EngineFault::DiskFull:
         return u"磁碟空間已滿, 無法寫入資料, 請洽系統管理人員."_s;
+    case platform::EngineFault::BadFile:
+        return u"找不到或無法讀取資料庫檔案, 檔案可能已損壞或不是資料庫檔案, 請洽系統管理人員."_s;
     case platform::EngineFault::None:
         break;
     }

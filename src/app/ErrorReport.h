@@ -26,7 +26,8 @@ void LogError(const QString& name);
 void LogError(const QString& name, const platform::AppError& error);
 
 // A short sentence in the user's words for the common engine errors (busy,
-// read-only, connection lost, duplicate key, disk full); "" for the rest.
+// read-only, connection lost, duplicate key, disk full, a database file
+// that cannot be used); "" for the rest.
 QString EngineFaultSentence(const platform::AppError& error);
 
 // Lines 2-6 of an error file entry.

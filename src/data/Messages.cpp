@@ -90,21 +90,27 @@ QString ZMMSG(const QString& msgId, const QString& p1, const QString& p2, const 
     return lookUp(u"ZMMSG"_s, msgId, p1, p2, p3);
 }
 
+std::optional<QString> CodeDscpOrRaise(const QString& codeType, const QString& code)
+{
+    gSQL = u"Select * "_s + u" from xxCODE "_s;
+    if (gDialect.Kind != u"PG_SQL")
+        gSQL += u" WHERE CodeType = "_s + SqlStrClean(codeType) + u"   AND Code = "_s + SqlStrClean(code);
+    else
+        gSQL += u" WHERE upper(CodeType) = "_s + SqlStrClean(codeType.toUpper()) + u"   AND upper(Code) = "_s
+            + SqlStrClean(code.toUpper());
+    platform::Recordset rs = gCnn().openRecordset(gSQL);
+    if (rs.eof())
+        return std::nullopt;
+    return rs.text(u"Dscp"_s);
+}
+
 bool getCodeDscp(const QString& codeType, const QString& code, QString* dscp)
 {
     return Reported(u"getCodeDscp"_s, false, [&] {
-        gSQL = u"Select * "_s + u" from xxCODE "_s;
-        if (gDialect.Kind != u"PG_SQL")
-            gSQL += u" WHERE CodeType = "_s + SqlStrClean(codeType) + u"   AND Code = "_s + SqlStrClean(code);
-        else
-            gSQL += u" WHERE upper(CodeType) = "_s + SqlStrClean(codeType.toUpper())
-                + u"   AND upper(Code) = "_s + SqlStrClean(code.toUpper());
-        platform::Recordset rs = gCnn().openRecordset(gSQL);
-        if (rs.eof())
-            return false;
-        if (dscp)
-            *dscp = rs.text(u"Dscp"_s);
-        return true;
+        const std::optional<QString> found = CodeDscpOrRaise(codeType, code);
+        if (found && dscp)
+            *dscp = *found;
+        return found.has_value();
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using platform::DataType;
@@ -88,6 +89,20 @@ QString exactLiteral(const QString& text)
     return u'\'' + doubled + u'\'';
 }
 
+// Other programs of the suite read every date kind in one form, a date
+// without time included; nullopt for a value that is no date.
+std::optional<QString> stampText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(u"yyyy/MM/dd HH:mm:ss"_s);
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy/MM/dd"_s) + u" 00:00:00"_s;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool isNumberText(const QString& text)
 {
     static const QRegularExpression number(u"^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"_s);
@@ -106,16 +121,10 @@ QString csvLiteral(const platform::Recordset& rs, int index)
         return exactLiteral(value.toString());
     if (type == DataType::Boolean) // a quoted digit loads into either engine's kind
         return value.toBool() ? u"'1'"_s : u"'0'"_s;
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return SqlStrClean(value.toDateTime().toString(u"yyyy/MM/dd HH:mm:ss"_s));
-    case QMetaType::QDate:
-        return SqlStrClean(value.toDate().toString(u"yyyy/MM/dd"_s));
-    case QMetaType::QTime:
+    if (const std::optional<QString> stamp = stampText(value))
+        return SqlStrClean(*stamp);
+    if (value.metaType().id() == QMetaType::QTime)
         return SqlStrClean(value.toTime().toString(u"HH:mm:ss"_s));
-    default:
-        break;
-    }
     // A stored text the engine does not read as its column's kind goes out
     // as a text, so that it loads back as it was.
     const QString text = rs.text(index);
@@ -311,15 +320,9 @@ bool DumpTable(
             for (int i = 0; i < rs.fieldCount(); ++i) {
                 if (i > 0)
                     line += u'\t';
-                if (rs.fieldType(i) == DataType::DBTimeStamp) {
-                    const QVariant value = rs.value(i);
-                    if (value.metaType().id() == QMetaType::QDateTime)
-                        line += value.toDateTime().toString(u"yyyy/MM/dd HH:mm:ss"_s);
-                    else
-                        line += dumpEscaped(rs.text(i));
-                } else {
-                    line += dumpEscaped(rs.text(i));
-                }
+                const std::optional<QString> stamp
+                    = platform::isDateType(rs.fieldType(i)) ? stampText(rs.value(i)) : std::nullopt;
+                line += stamp ? *stamp : dumpEscaped(rs.text(i));
             }
             bytes += strictCodePage(line + CrLf, ++row);
         }

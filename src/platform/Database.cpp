@@ -482,15 +482,20 @@ bool ConnectionText::has(const QString& text, const QString& key)
 
 EngineFault engineFault(const AppError& error)
 {
-    if (error.number == ErrDbConnect)
-        return EngineFault::ConnectionLost;
-    if (error.number != ErrDbCommand)
+    if (error.number != ErrDbConnect && error.number != ErrDbCommand)
         return EngineFault::None;
     // The embedded engine's fixed texts and the server's SQL states.
     const auto any = [&](std::initializer_list<QStringView> marks) {
         return std::any_of(marks.begin(), marks.end(),
             [&](QStringView mark) { return error.description.contains(mark, Qt::CaseInsensitive); });
     };
+    // A local file that is missing, unreadable or damaged is no server gone
+    // away: reconnecting would not help.
+    if (any({u"Could not find file '", u"Cannot open the file '", u"Unrecognized database format '",
+            u"unable to open database file", u"file is not a database", u"database disk image is malformed"}))
+        return EngineFault::BadFile;
+    if (error.number == ErrDbConnect)
+        return EngineFault::ConnectionLost;
     if (any({u"database is locked", u"table is locked", u"(55P03)", u"(40P01)", u"(40001)"}))
         return EngineFault::Busy;
     if (any({u"readonly database", u"read-only", u"(25006)"}))
@@ -1002,7 +1007,10 @@ void Connection::open(const QString& connectionText)
             const QString detail = errorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            fail(ErrDbConnect, u"Cannot open the database."_s, detail);
+            fail(ErrDbConnect,
+                engine.backend == Backend::SQLite ? u"Cannot open the file '"_s + parsed.host + u"'."_s
+                                                  : u"Cannot open the database."_s,
+                detail);
         }
     }
     m_backend = engine.backend;
@@ -1018,7 +1026,7 @@ void Connection::open(const QString& connectionText)
             const QString detail = errorText(probe.lastError());
             probe = QSqlQuery();
             close();
-            fail(ErrDbConnect, u"Cannot open the database."_s, detail);
+            fail(ErrDbConnect, u"Unrecognized database format '"_s + parsed.host + u"'."_s, detail);
         }
     }
 }

@@ -110,7 +110,8 @@ struct ConnectionText
 
 // What a failed database call means to the user. None: nothing the user can
 // act on beyond reading the engine's text.
-enum class EngineFault { None, Busy, ReadOnly, ConnectionLost, UniqueKey, DiskFull };
+// BadFile: an embedded database file that is missing, unreadable or damaged.
+enum class EngineFault { None, Busy, ReadOnly, ConnectionLost, UniqueKey, DiskFull, BadFile };
 EngineFault engineFault(const AppError& error);
 
 // The connection text with every password value, quoted or not, replaced

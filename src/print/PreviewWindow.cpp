@@ -270,7 +270,7 @@ void PreviewWindow::cmdSavePdf_Click()
             return;
         QString error;
         if (!m_document.writePdf(path, &error))
-            platform::raise(FileAccessError, path + u": "_s + error);
+            platform::raise(FileAccessError, error); // it names the file already
     });
 }
 

@@ -204,12 +204,16 @@ void fmMQ724::DataDisp()
         if (m_fgList->Rows() > 1 && row > 0) {
             for (int col = 0; col < SuppColumnCount; ++col)
                 m_columnBoxes[std::size_t(col)]->setText(m_fgList->TextMatrix(row, col));
-            QString dscp;
-            m_txtPayTerm->setText(
-                getCodeDscp(u"PAYTERM"_s, m_txtPayTermCode->text(), &dscp) ? dscp : QString());
-            dscp.clear();
-            m_txtSuppTypeDscp->setText(
-                getCodeDscp(u"SUPPTYPE"_s, m_txtSuppType->text(), &dscp) ? dscp : QString());
+            // Both look-ups report as one: with the server away the second
+            // would only repeat the first one's box.
+            std::optional<QString> payTerm;
+            std::optional<QString> suppType;
+            Reported(u"getCodeDscp"_s, [&] {
+                payTerm = CodeDscpOrRaise(u"PAYTERM"_s, m_txtPayTermCode->text());
+                suppType = CodeDscpOrRaise(u"SUPPTYPE"_s, m_txtSuppType->text());
+            });
+            m_txtPayTerm->setText(payTerm.value_or(QString()));
+            m_txtSuppTypeDscp->setText(suppType.value_or(QString()));
             showPanelRecordPosition();
         }
     });

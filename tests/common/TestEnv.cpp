@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -128,9 +129,9 @@ bool ciRun()
     return qEnvironmentVariable("CI") == u"true";
 }
 
-QString createPgDatabase(const QString& name, const QStringList& scripts)
+QString createPgDatabase(const QString& name, const QStringList& scripts, const QString& adminText)
 {
-    const QString admin = pgAdminText();
+    const QString admin = adminText.isEmpty() ? pgAdminText() : adminText;
     {
         platform::Connection cnn;
         cnn.open(admin);
@@ -172,6 +173,75 @@ DatabaseAway::~DatabaseAway()
     platform::Connection admin;
     admin.open(pgAdminText());
     admin.execute(u"ALTER DATABASE "_s + m_name + u" ALLOW_CONNECTIONS true"_s);
+}
+
+PgServer::PgServer()
+{
+    const QStringList bins = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (bins.isEmpty() || !m_dir.isValid())
+        return;
+    m_bin = u"/usr/lib/postgresql/"_s + bins.last() + u"/bin/"_s;
+    m_port = 26000 + int(QCoreApplication::applicationPid() % 2000);
+    QFile::setPermissions(m_dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+            | QFile::ExeOther);
+    m_ok = run(u"initdb"_s,
+        {u"-D"_s, data(), u"-U"_s, u"postgres"_s, u"--auth-host=trust"_s, u"--auth-local=trust"_s});
+}
+
+PgServer::~PgServer()
+{
+    if (m_ok)
+        stop();
+}
+
+QString PgServer::text() const
+{
+    return u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=postgres;User ID=postgres"_s
+        .arg(m_port);
+}
+
+bool PgServer::start()
+{
+    // The first start looks for a free port; later ones keep it, so that
+    // connection texts stay valid.
+    for (int attempt = 0; attempt < (m_started ? 1 : 5); ++attempt) {
+        if (run(u"pg_ctl"_s,
+                {u"-D"_s, data(), u"-l"_s, m_dir.path() + u"/server.log"_s, u"-w"_s, u"-o"_s,
+                    u"-p %1 -k %2 -c listen_addresses=127.0.0.1"_s.arg(m_port).arg(m_dir.path()),
+                    u"start"_s})) {
+            m_started = true;
+            return true;
+        }
+        if (!m_started)
+            m_port += 2000;
+    }
+    return false;
+}
+
+bool PgServer::stop()
+{
+    return run(u"pg_ctl"_s, {u"-D"_s, data(), u"-m"_s, u"fast"_s, u"-w"_s, u"stop"_s});
+}
+
+QString PgServer::data() const
+{
+    return m_dir.path() + u"/data"_s;
+}
+
+// The server refuses to run as root: run its tools as postgres then.
+bool PgServer::run(const QString& tool, QStringList args)
+{
+    QString program = m_bin + tool;
+    if (qEnvironmentVariable("USER") == u"root" || QDir::homePath() == u"/root") {
+        args.prepend(program);
+        args = QStringList {u"-u"_s, u"postgres"_s, u"--"_s} + args;
+        program = u"runuser"_s;
+    }
+    QProcess process;
+    process.start(program, args);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 bool openMain(const QString& connectionText)

@@ -32,8 +32,36 @@ void buildCatalogue(const QString& file);
 QString pgAdminText();
 bool ciRun();
 // Creates a fresh database (dropping an old one of that name) and runs the
-// scripts on it; returns its connection text.
-QString createPgDatabase(const QString& name, const QStringList& scripts);
+// scripts on it; returns its connection text. admin: another server's admin
+// text than the shared one.
+QString createPgDatabase(const QString& name, const QStringList& scripts, const QString& admin = {});
+
+// A PostgreSQL server of the test's own on the loopback address, to stop and
+// start at will; the shared one of the run is never stopped. Stopped when
+// the object goes.
+class PgServer
+{
+public:
+    PgServer();
+    ~PgServer();
+    Q_DISABLE_COPY_MOVE(PgServer)
+
+    bool ok() const { return m_ok; }
+    // Its admin connection text (trust: no password).
+    QString text() const;
+    bool start();
+    bool stop();
+
+private:
+    QString data() const;
+    bool run(const QString& tool, QStringList args);
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    int m_port = 0;
+    bool m_ok = false;
+    bool m_started = false;
+};
 
 // A PostgreSQL database whose server is away for the life of the object, as
 // when the server stops: its sessions are ended and new ones refused. The

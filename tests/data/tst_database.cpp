@@ -11,77 +11,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using platform::DataType;
 using platform::EngineFault;
-
-namespace {
-
-// A PostgreSQL server of the test's own, to stop and start at will; the
-// shared one of the run is never stopped.
-class ThrowawayServer
-{
-public:
-    ThrowawayServer()
-    {
-        const QStringList bins = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (bins.isEmpty() || !m_dir.isValid())
-            return;
-        m_bin = u"/usr/lib/postgresql/"_s + bins.last() + u"/bin/"_s;
-        m_port = 26000 + int(QCoreApplication::applicationPid() % 2000);
-        QFile::setPermissions(m_dir.path(),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
-                | QFile::ExeOther);
-        m_ok = run(u"initdb"_s,
-            {u"-D"_s, data(), u"-U"_s, u"postgres"_s, u"--auth-host=trust"_s, u"--auth-local=trust"_s});
-    }
-    ~ThrowawayServer()
-    {
-        if (m_ok)
-            stop();
-    }
-    Q_DISABLE_COPY_MOVE(ThrowawayServer)
-
-    bool ok() const { return m_ok; }
-    QString text() const
-    {
-        return u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=postgres;User ID=postgres"_s
-            .arg(m_port);
-    }
-    bool start()
-    {
-        return run(u"pg_ctl"_s,
-            {u"-D"_s, data(), u"-l"_s, m_dir.path() + u"/server.log"_s, u"-w"_s, u"-o"_s,
-                u"-p %1 -k %2 -c listen_addresses=127.0.0.1"_s.arg(m_port).arg(m_dir.path()), u"start"_s});
-    }
-    bool stop() { return run(u"pg_ctl"_s, {u"-D"_s, data(), u"-m"_s, u"fast"_s, u"-w"_s, u"stop"_s}); }
-
-private:
-    QString data() const { return m_dir.path() + u"/data"_s; }
-    // The server refuses to run as root: run its tools as postgres then.
-    bool run(const QString& tool, QStringList args)
-    {
-        QString program = m_bin + tool;
-        if (qEnvironmentVariable("USER") == u"root" || QDir::homePath() == u"/root") {
-            args.prepend(program);
-            args = QStringList {u"-u"_s, u"postgres"_s, u"--"_s} + args;
-            program = u"runuser"_s;
-        }
-        QProcess process;
-        process.start(program, args);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_bin;
-    int m_port = 0;
-    bool m_ok = false;
-};
-
-} // namespace
 
 // The database layer on both engines: field type codes, values without loss,
 // transactions, affected rows and provider errors.
@@ -310,7 +243,7 @@ private Q_SLOTS:
     {
         MQ_REQUIRE_PG();
         QFETCH(bool, restart);
-        ThrowawayServer server;
+        testenv::PgServer server;
         QVERIFY(server.ok());
         QVERIFY(server.start());
         QVERIFY(testenv::openMain(server.text()));
@@ -458,28 +391,47 @@ private Q_SLOTS:
             (QStringList {parsed.host, parsed.port, parsed.database, parsed.user, parsed.password}), parts);
     }
 
+    // A file that is missing or no database is a file fault; only a server
+    // that cannot be reached is a lost connection.
     void openFailures_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // %1: a scratch folder holding junk.db, text bytes
         QTest::addColumn<long>("number");
-        QTest::newRow("no provider") << u"Data Source=x"_s << long(platform::ErrDbNoProvider);
-        QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=x"_s << long(platform::ErrDbNoProvider);
+        QTest::addColumn<int>("fault");
+        const long connect = platform::ErrDbConnect;
+        QTest::newRow("no provider") << u"Data Source=x"_s << long(platform::ErrDbNoProvider)
+                                     << int(EngineFault::None);
+        QTest::newRow("oracle") << u"Provider=MSDAORA;Data Source=x"_s << long(platform::ErrDbNoProvider)
+                                << int(EngineFault::None);
         QTest::newRow("missing file")
-            << u"Provider=SQLite;Data Source=/none/x.db"_s << long(platform::ErrDbConnect);
-        QTest::newRow("jet missing file")
-            << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s << long(platform::ErrDbConnect);
+            << u"Provider=SQLite;Data Source=/none/x.db"_s << connect << int(EngineFault::BadFile);
+        QTest::newRow("jet missing file") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/none/x.mdb"_s
+                                          << connect << int(EngineFault::BadFile);
+        QTest::newRow("not a database")
+            << u"Provider=SQLite;Data Source=%1/junk.db"_s << connect << int(EngineFault::BadFile);
+        QTest::newRow("no server")
+            << u"Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=u"_s << connect
+            << int(EngineFault::ConnectionLost);
     }
 
     void openFailures()
     {
         QFETCH(QString, text);
         QFETCH(long, number);
+        QFETCH(int, fault);
+        const QString folder = m_env.file(u"openFailures"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QFile junk(folder + u"/junk.db"_s);
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(QByteArray("not a database\r\n").repeated(300));
+        junk.close();
         platform::Connection cnn;
         try {
-            cnn.open(text);
+            cnn.open(text.contains(u"%1"_s) ? text.arg(folder) : text);
             QFAIL("must fail");
         } catch (const platform::AppError& e) {
             QCOMPARE(e.number, number);
+            QCOMPARE(int(platform::engineFault(e)), fault);
         }
         QVERIFY(!cnn.isOpen());
         QVERIFY(!QFile::exists(u"/none/x.db"_s));

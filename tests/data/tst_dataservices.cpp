@@ -305,6 +305,49 @@ private Q_SLOTS:
         QCOMPARE(LocalMsg(u"x' OR '1'='1"_s), u"x' OR '1'='1"_s);
     }
 
+    // A catalogue file that is there but cannot be read is a file fault, not
+    // a lost server connection; the error file keeps its entry.
+    void damagedCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a built catalogue cut short
+        QTest::newRow("not a database") << QByteArray("MsgID,MsgText\r\nINITMODE,x\r\n").repeated(200);
+        QTest::newRow("cut short") << QByteArray();
+    }
+    void damagedCatalogue()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = m_env.tree().exe + u"/ZMMSG.MDB"_s;
+        CloseMsgDB();
+        if (bytes.isEmpty()) {
+            testenv::buildCatalogue(file);
+            QFile built(file);
+            QVERIFY(built.open(QIODevice::ReadOnly));
+            bytes = built.readAll().left(2000);
+        }
+        {
+            QFile damaged(file);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(damaged.write(bytes), bytes.size());
+        }
+        gGlobal.ParamFile = m_env.tree().paramFile();
+        QFile::remove(gGlobal.ErrFile);
+        platform::ScriptedInteraction ui;
+        QVERIFY(!InitMsgDB());
+        QCOMPARE(ui.boxes.size(), 1);
+        const QString text = ui.boxes[0].text;
+        QVERIFY2(text.startsWith(
+                     u"找不到或無法讀取資料庫檔案, 檔案可能已損壞或不是資料庫檔案, 請洽系統管理人員.\r\n"_s),
+            qPrintable(text));
+        QVERIFY2(!text.contains(u"重新連線"_s), qPrintable(text));
+        QCOMPARE(text.count(file), 1);
+        QFile err(gGlobal.ErrFile);
+        QVERIFY(err.open(QIODevice::ReadOnly));
+        const QString entry = platform::fromCodePage(err.readAll());
+        QVERIFY(entry.contains(u"處理程序: (InitMsgDB)"_s));
+        QVERIFY(entry.contains(file));
+        QCOMPARE(LocalMsg(u"INITMODE"_s), QString());
+    }
+
     void catalogueHoldsEveryId()
     {
         testenv::buildCatalogue(m_env.tree().exe + u"/ZMMSG.MDB"_s);

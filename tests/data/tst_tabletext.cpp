@@ -98,6 +98,8 @@ private Q_SLOTS:
                                                     : u"RNo SERIAL PRIMARY KEY, "_s;
             cnn.execute(u"CREATE TABLE TT ("_s + rno + body);
             cnn.execute(u"CREATE TABLE TT2 ("_s + rno + body);
+            for (const QString& table : {u"TD"_s, u"TD2"_s})
+                cnn.execute(u"CREATE TABLE "_s + table + u" ("_s + rno + u"Code VARCHAR(10), Due DATE)"_s);
         }
     }
 
@@ -179,6 +181,42 @@ private Q_SLOTS:
         QVERIFY(lines[3].endsWith(u"\tA04\ttwo\\r\\nlines\\ttab \\\\ back\t\t\t"_s));
         QVERIFY(lines[5].contains(u"\t中文名稱\t"_s));
         QVERIFY(lines[4].endsWith(u"\t2000/01/01 00:00:00"_s));
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // A date alone goes out in the one form the suite's programs read for
+    // every date kind, and loads back into its column.
+    void dateOnlyColumn_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<QByteArray>("line"); // how the file ends
+        backendRows([](const char* b) {
+            const QString backend = QString::fromLatin1(b);
+            QTest::addRow("%s/dump", b) << backend << false << QByteArray("\tD1\t2016/07/13 00:00:00\r\n");
+            QTest::addRow("%s/csv", b) << backend << true << QByteArray("\r\n'D1','2016/07/13 00:00:00'\r\n");
+        });
+    }
+    void dateOnlyColumn()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(bool, csv);
+        QFETCH(QByteArray, line);
+        for (const QString& table : {u"TD"_s, u"TD2"_s})
+            gCnn().execute(u"DELETE FROM "_s + table);
+        gCnn().execute(u"INSERT INTO TD (Code, Due) VALUES ('D1', '2016/07/13')"_s);
+        platform::ScriptedInteraction ui;
+        const QString file = path(u"dates.txt"_s);
+        if (csv) {
+            platform::Recordset rs = gCnn().openRecordset(u"SELECT RNo, Code, Due FROM TD"_s);
+            QVERIFY(SaveRST2CSV(rs, file));
+            QVERIFY(LoadTextToDB(u"TD2"_s, file));
+            platform::Recordset back = gCnn().openRecordset(u"SELECT Due FROM TD2"_s);
+            QCOMPARE(back.value(0).toDate(), QDate(2016, 7, 13));
+        } else {
+            QVERIFY(DumpTable(gCnn(), u"TD"_s, file));
+        }
+        QVERIFY2(read(file).endsWith(line), read(file).constData());
         QVERIFY(ui.boxes.isEmpty());
     }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -332,6 +333,8 @@ private Q_SLOTS:
         QCOMPARE(script.fileRequests.size(), 1);
         QCOMPARE(script.fileRequests.first().fileName, u"PDFTEST.pdf"_s);
         QCOMPARE(script.boxes.size(), messages);
+        for (const platform::MessageBoxRequest& box : std::as_const(script.boxes))
+            QCOMPARE(box.text.count(path), 1); // the failure names the file once
         QCOMPARE(!path.isEmpty() && QFile::exists(path), pages > 0);
         if (pages == 0)
             return;
@@ -375,6 +378,63 @@ private Q_SLOTS:
         (csv ? print().cmdSaveDoc() : print().cmdSavePdf())->click();
         QCOMPARE(shown, filters);
         QVERIFY2(folder != u"/"_s && QDir(folder).exists(), qPrintable(folder));
+    }
+
+    // A name that Qt's own save dialog would take apart ('"' quotes a list of
+    // names, '/' and '~' lead elsewhere) is refused with a box, and the
+    // dialog asks again in the folder it showed, with the name as typed.
+    void realSaveDialogKeepsToTheFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain name") << u"報表.csv"_s << false;
+        QTest::newRow("quote inside") << u"報表\"x.csv"_s << true;
+        QTest::newRow("quoted other folder") << u"a\"../b.csv\""_s << true;
+        QTest::newRow("two quoted names") << u"\"a.csv\" \"b.csv\""_s << true;
+        QTest::newRow("home folder") << u"~/t.csv"_s << true;
+        QTest::newRow("sub folder") << u"sub/t.csv"_s << true;
+    }
+    void realSaveDialogKeepsToTheFolder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        const QString folder = m_dir.filePath(u"chosen"_s);
+        QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+        platform::ScriptedInteraction script; // the box
+        QStringList names {typed, u"good.csv"_s};
+        QList<QStringList> shown; // the folder and name each dialog opened with
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* nameBox = dialog ? dialog->findChild<QLineEdit*>(u"fileNameEdit"_s) : nullptr;
+            if (!nameBox)
+                return;
+            shown.append({dialog->directory().absolutePath(), nameBox->text()});
+            if (names.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            nameBox->setText(names.takeFirst());
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        answer.start();
+        platform::WidgetInteraction dialogs;
+        platform::FileDialogRequest request;
+        request.directory = folder;
+        request.fileName = u"報表輸出"_s;
+        request.filter = u"csv檔案(*.csv)|*.csv|所有檔案|*.*|"_s;
+        const QString path = dialogs.fileDialog(request);
+        answer.stop();
+        QCOMPARE(path, folder + u'/' + (refused ? u"good.csv"_s : typed));
+        QCOMPARE(script.boxes.size(), refused ? 1 : 0);
+        QCOMPARE(shown.size(), refused ? 2 : 1);
+        QCOMPARE(shown[0], (QStringList {folder, u"報表輸出"_s}));
+        if (!refused)
+            return;
+        QVERIFY2(script.boxes[0].text.contains(typed), qPrintable(script.boxes[0].text));
+        QVERIFY2(script.boxes[0].text.contains(folder), qPrintable(script.boxes[0].text));
+        QCOMPARE(shown[1], (QStringList {folder, typed}));
     }
 
     void printCommands_data()

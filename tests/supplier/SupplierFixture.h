@@ -33,9 +33,7 @@ public:
     {
         if (!env.setUp({.catalogue = testenv::Catalogue::Built, .strictScripts = true}))
             return false;
-        const QStringList scripts = {QStringLiteral("suite"), QStringLiteral("seed/codes"),
-            QStringLiteral("seed/params"), QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"),
-            QStringLiteral("seed/history")};
+        const QStringList scripts = suiteScripts();
         if (pgRun() && !pgName.isEmpty())
             suite = testenv::createPgDatabase(pgName, scripts);
         else
@@ -49,6 +47,13 @@ public:
             QStringLiteral("INSERT INTO ZM_Right (GrpID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) "
                            "VALUES ('ADMIN', 'MQ724', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
         return true;
+    }
+
+    // The schema and demo data of the suite database.
+    static QStringList suiteScripts()
+    {
+        return {QStringLiteral("suite"), QStringLiteral("seed/codes"), QStringLiteral("seed/params"),
+            QStringLiteral("seed/banks"), QStringLiteral("seed/suppliers"), QStringLiteral("seed/history")};
     }
 
     // Starts the program as the user; the window is in its initial mode.

@@ -1,3 +1,4 @@
+#include "app/ErrorReport.h"
 #include "data/Messages.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmCombo.h"
@@ -137,6 +138,39 @@ private Q_SLOTS:
         QCOMPARE(w->fgList()->Row(), endRow);
         QCOMPARE(box(u"txtSuppNo"_s)->text(), w->fgList()->TextMatrix(endRow, 1));
         QCOMPARE(panel(), message.isEmpty() ? u"第%1/5筆資料"_s.arg(endRow) : LocalMsg(message));
+    }
+
+    // With the server stopped each move still shows its record and tells the
+    // user once that the connection is gone, not once per code look-up.
+    void serverDownOneBoxPerMove()
+    {
+        if (!SupplierFixture::pgRun())
+            QSKIP("needs a server to stop: the PostgreSQL run");
+        testenv::PgServer server;
+        QVERIFY(server.ok());
+        QVERIFY(server.start());
+        const QString shared = m_fx.suite;
+        m_fx.suite
+            = testenv::createPgDatabase(u"mq724_down"_s, SupplierFixture::suiteScripts(), server.text());
+        cleanup();
+        init();
+        m_fx.suite = shared;
+        if (QTest::currentTestFailed())
+            return;
+        query(QString(), u"S0001"_s, u"S0005"_s);
+        QCOMPARE(w->fgList()->Rows(), 6);
+        QVERIFY(server.stop());
+
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+        const QString lost = EngineFaultSentence({platform::ErrDbConnect, u"server closed the connection"_s});
+        for (int move = 1; move <= 2; ++move) {
+            click(u"cmdNext"_s);
+            QCOMPARE(ui.boxes.size(), move);
+            QVERIFY2(ui.boxes.last().text.startsWith(lost), qPrintable(ui.boxes.last().text));
+            QCOMPARE(w->fgList()->Row(), 1 + move);
+            QCOMPARE(box(u"txtSuppNo"_s)->text(), w->fgList()->TextMatrix(1 + move, 1));
+        }
     }
 
     void keysMoveOnTheRecordPage()

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -118,6 +120,22 @@ void setButtonCaptions(QMessageBox& box)
     }
 }
 
+// Qt's own dialog reads a '"' in the typed name as quoting a list of names
+// and a '/' or '~' as a path, so the file it gives back may lie in another
+// folder or bear another name than was typed: only one file straight in the
+// folder the dialog shows, typed without '"', is what the user chose.
+bool isOneFileIn(const QStringList& files, const QString& folder, const QString& typed)
+{
+    if (files.size() != 1 || typed.contains(QLatin1Char('"')))
+        return false;
+    const QFileInfo file(files.first());
+    if (QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(folder))
+        return true;
+    // The same folder reached through a link.
+    const QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(folder).canonicalFilePath();
+}
+
 } // namespace
 
 MsgAnswer WidgetInteraction::messageBox(const MessageBoxRequest& request)
@@ -148,11 +166,35 @@ QString WidgetInteraction::fileDialog(const FileDialogRequest& request)
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString start = request.fileName.isEmpty() ? folder : folder + QLatin1Char('/') + request.fileName;
     const QString filter = qtFileFilter(request.filter);
-    if (request.save)
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, filter);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, filter);
+    if (!request.save) {
+        const QString start
+            = request.fileName.isEmpty() ? folder : folder + QLatin1Char('/') + request.fileName;
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, filter);
+    }
+    QString name = request.fileName;
+    for (;;) {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!name.isEmpty())
+            dialog.selectFile(name);
+        if (execModal(dialog) != QDialog::Accepted)
+            return {};
+        const QStringList files = dialog.selectedFiles();
+        folder = dialog.directory().absolutePath();
+        // Qt's own dialog has a name box; a platform dialog takes names as
+        // they are typed.
+        const auto* nameBox = dialog.findChild<const QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameBox ? nameBox->text() : QString();
+        if (isOneFileIn(files, folder, typed))
+            return files.first();
+        name = nameBox ? typed : QFileInfo(files.value(0)).fileName();
+        msgBox(QStringLiteral("檔名 %1 不是所選資料夾 %2 中的一個檔案: 檔名不可含有 \" 或 /, "
+                              "一次只能存一個檔案. 請重新輸入檔名.")
+                   .arg(nameBox ? typed : files.join(QStringLiteral(", ")), folder),
+            MsgButtons::Ok, MsgIcon::Warning);
+    }
 }
 
 QStringList WidgetInteraction::printerNames()

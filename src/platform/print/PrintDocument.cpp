@@ -1193,7 +1193,7 @@ bool PrintDocument::writePdf(const QString& path, QString* error) const
         return false;
     };
     if (pageCount() == 0)
-        return fail(u"The document has no pages."_s);
+        return fail(u"%1 cannot be written: the document has no pages."_s.arg(path));
     // Written beside the target and renamed at the end: a failed write leaves
     // no half file.
     QSaveFile file(path);

@@ -176,8 +176,8 @@ public:
     void paintPage(QPainter& painter, int page, const QRectF& target) const;
     // Draws pages from..to onto a printer or PDF writer, one device page each.
     bool render(QPagedPaintDevice& device, int fromPage, int toPage) const;
-    // The whole document as a PDF file; false and *error when it could not
-    // be written (nothing is left behind then).
+    // The whole document as a PDF file; false and *error, which names the
+    // file, when it could not be written (nothing is left behind then).
     bool writePdf(const QString& path, QString* error = nullptr) const;
 
 private:
