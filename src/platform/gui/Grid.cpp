@@ -1,6 +1,6 @@
 #include "platform/gui/Grid.h"
 
-#include "platform/Database.h"
+#include "platform/FieldTypes.h"
 #include "platform/Twips.h"
 #include "platform/gui/GridFile.h"
 #include "platform/gui/GridModel.h"

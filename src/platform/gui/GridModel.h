@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class DataType : int; // platform/Database.h
+enum class DataType : int; // platform/FieldTypes.h
 
 // The mark a list window keeps with each row (Grid::RowData).
 enum RowMark : int {
@@ -20,8 +20,8 @@ enum RowMark : int {
     RowDeleted = -1, // marked for deletion, hidden until saved
 };
 
-struct GridRow; // GridModel.cpp
-struct GridColumn;
+struct GridRow; // GridRows.h
+struct GridColumn; // GridModel.cpp
 
 // The cells and layout of a Grid, and the item model its view shows. Rows
 // and columns are numbered from 0 with the fixed ones included; the const
@@ -164,7 +164,6 @@ private:
     void cellChanged(int row1, int col1, int row2, int col2);
     void columnChanged(int col);
     void allChanged();
-    std::vector<int> columnRanks(int col) const;
     void dropSortRanks();
 
     std::vector<GridRow> m_rows;

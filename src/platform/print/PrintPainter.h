@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/print/PrintPages.h"
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPagedPaintDevice;
+
+// The one painter routine of the print document: laid-out pages drawn on
+// the screen, on a printer and into a PDF file alike, so that what is
+// previewed is what is printed.
+namespace platform::pages {
+
+// Draws one page (1-based) with the painter mapped so that target (in the
+// painter's coordinates) shows the whole paper.
+void paintPage(QPainter& painter, const PageStore& store, int page, const QRectF& target);
+// Draws pages from..to onto a printer or PDF writer, one device page each.
+bool renderPages(QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage);
+// Every page as a PDF file; false and *error when it could not be written
+// (nothing is left behind then).
+bool writePdf(const QString& path, const PageStore& store, QString* error);
+
+} // namespace platform::pages
