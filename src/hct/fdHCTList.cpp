@@ -49,34 +49,6 @@ QString paramText(const QString& id)
     return value;
 }
 
-// A text cut to what its column holds, never inside a surrogate pair.
-QVariant fitted(const HCTColumn& c, const QVariant& value)
-{
-    if (c.kind != ValueKind::Text || c.width <= 0 || !value.isValid() || value.isNull())
-        return value;
-    QString text = value.toString().trimmed();
-    if (text.size() <= c.width)
-        return text;
-    text.truncate(c.width);
-    if (text.back().isHighSurrogate())
-        text.chop(1);
-    return text;
-}
-
-const HCTColumn& columnOf(QVariant HCTListRecord::*field)
-{
-    for (const HCTColumn& c : HCTListColumns) {
-        if (c.field == field)
-            return c;
-    }
-    return HCTListColumns[0];
-}
-
-StoreColumn storeColumn(const HCTColumn& c, const HCTListRecord& rec)
-{
-    return StoreValue(c.kind, TableText(c.name), fitted(c, rec.*c.field));
-}
-
 // The range as stored now. Read on every allocation, inside its transaction,
 // so that a range saved on another workstation counts at once.
 struct HCTRange
@@ -172,11 +144,11 @@ QString CreateHCTListSql(const QString& kind)
     QString sql = u" CREATE TABLE HCTList ("_s;
     for (const HCTColumn& c : HCTListColumns) {
         if (kind == u"PG_SQL")
-            sql += TableText(c.createPG);
+            sql += TableText(c.create.pg);
         else if (kind == u"SQLITE")
-            sql += TableText(c.createSQLite);
+            sql += TableText(c.create.sqlite);
         else
-            sql += TableText(c.createOther);
+            sql += TableText(c.create.other);
     }
     if (kind != u"PG_SQL" && kind != u"SQLITE")
         sql += u" CONSTRAINT [PKeyUCardLog] PRIMARY KEY ([RNo]) ) "_s;
@@ -185,22 +157,14 @@ QString CreateHCTListSql(const QString& kind)
 
 QString AddHCTListSql(const HCTListRecord& rec)
 {
-    QList<StoreColumn> columns;
-    for (const HCTColumn& c : HCTListColumns) {
-        if (c.insertPiece.empty())
-            continue;
-        StoreColumn s = storeColumn(c, rec);
-        s.insertPiece = TableText(c.insertPiece);
-        columns.append(s);
-    }
-    return StoreInsertSql(u"INSERT INTO HCTList ( "_s, columns);
+    return StoreInsertSql(u"INSERT INTO HCTList ( "_s, StoreColumnsOf(HCTListColumns, rec));
 }
 
 QString UpdHCTListSql(const HCTListRecord& rec)
 {
     QList<StoreColumn> columns;
     for (QVariant HCTListRecord::*field : HCTUpdateOrder)
-        columns.append(storeColumn(columnOf(field), rec));
+        columns.append(StoreColumnOf(HCTListColumns[ColumnIndex(HCTListColumns, field)], rec));
     return StoreUpdateSql(u"UPDATE HCTList SET "_s, columns, rec.RNo);
 }
 
