@@ -8,6 +8,7 @@
 #include "data/TableStore.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
+#include "util/ParamIds.h"
 #include "util/SqlText.h"
 
 #include <QSet>
@@ -41,7 +42,7 @@ std::optional<qint64> hctNumber(const QString& text)
     return t.toLongLong();
 }
 
-QString paramText(const QString& id)
+QString paramText(QStringView id)
 {
     QString value;
     if (!getParamValue(id, &value))
@@ -64,9 +65,9 @@ struct HCTRange
 
 std::optional<HCTRange> storedRange()
 {
-    const QString b = paramText(u"HCTNoRangeB"_s).trimmed();
+    const QString b = paramText(params::HCTNoRangeB).trimmed();
     const std::optional<qint64> start = hctNumber(b);
-    const std::optional<qint64> end = hctNumber(paramText(u"HCTNoRangeE"_s));
+    const std::optional<qint64> end = hctNumber(paramText(params::HCTNoRangeE));
     if (!start || !end || *end < *start)
         return std::nullopt;
     return HCTRange {b, *start, *end};
@@ -226,15 +227,15 @@ bool GetHCTNo(HCTListRecord& rec, QString* refusal)
         if (!range)
             return refuse(RangeMissing);
         // A next number outside the range, or none at all, starts the range.
-        const std::optional<qint64> stored = hctNumber(paramText(u"HCTNextNo"_s));
+        const std::optional<qint64> stored = hctNumber(paramText(params::HCTNextNo));
         const qint64 next
             = stored && *stored >= range->start && *stored <= range->end ? *stored : range->start;
         const std::optional<qint64> number = firstFree(*range, next);
         if (!number)
             return refuse(RangeUsedUp);
-        if (!SetParamValue(u"HCTCurrentNo"_s, QString()))
+        if (!SetParamValue(params::HCTCurrentNo, QString()))
             return false;
-        if (!SetParamValue(u"HCTNextNo"_s, range->text(range->following(*number))))
+        if (!SetParamValue(params::HCTNextNo, range->text(range->following(*number))))
             return false;
         rec.HCTNo = range->text(*number);
         return true;
@@ -262,8 +263,8 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
                 cnn.openRecordset(u"SELECT pg_advisory_xact_lock(724011)"_s).close();
             }
             HCTListRecord allocated = rec;
-            allocated.SendBy1 = paramText(u"HCTSendBy1"_s);
-            allocated.SendBy2 = paramText(u"HCTSendBy2"_s);
+            allocated.SendBy1 = paramText(params::HCTSendBy1);
+            allocated.SendBy2 = paramText(params::HCTSendBy2);
             if (!GetHCTNo(allocated, &refusal))
                 return false;
             sql = AddHCTListSql(allocated);
