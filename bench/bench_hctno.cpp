@@ -12,6 +12,7 @@
 #include "data/Params.h"
 #include "hct/fdHCTList.h"
 #include "platform/Interaction.h"
+#include "util/ParamIds.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -60,9 +61,10 @@ int worker(const QString& connection, int count)
 bool prepare()
 {
     gCnn().execute(u"DROP TABLE IF EXISTS HCTList"_s);
-    gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID IN ('HCTNextNo', 'HCTNoRangeB', 'HCTNoRangeE')"_s);
-    return CheckTable_HCTList() && SetParamValue(u"HCTNoRangeB"_s, QString::number(RangeB))
-        && SetParamValue(u"HCTNoRangeE"_s, QString::number(RangeE));
+    gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID IN ('"_s + params::HCTNextNo + u"', '"_s
+        + params::HCTNoRangeB + u"', '"_s + params::HCTNoRangeE + u"')"_s);
+    return CheckTable_HCTList() && SetParamValue(params::HCTNoRangeB, QString::number(RangeB))
+        && SetParamValue(params::HCTNoRangeE, QString::number(RangeE));
 }
 
 } // namespace

@@ -478,7 +478,8 @@ void measure(const QString& engine, const QString& connectionText, const QString
         qPrintable(range(stats(fileLoad), "MB")), qPrintable(range(stats(fileSorts), "MB")));
     std::printf("  title-click sorts (Sort and the repaint), per column: first / repeated\n");
     for (const int col : SortColumns) {
-        std::printf("    %-12s %s / %s\n", qPrintable(TableText(SuppColumnOf(SuppCol(col)).name)),
+        std::printf("    %-12s %s / %s\n",
+            qPrintable(TableText(PieceName(SuppColumnOf(SuppCol(col)).select))),
             qPrintable(range(stats(columnFirst[col]))), qPrintable(range(stats(columnRepeated[col]))));
     }
     std::printf("  slowest column: first %s, repeated %s\n", qPrintable(range(stats(sortFirst))),

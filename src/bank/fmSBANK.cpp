@@ -243,10 +243,7 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
         m_fgList->setFixedCols(0);
         m_fgList->setEditable(false);
         m_fgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-        QStringList captions;
-        for (const RecordColumn<SBankRecord>& c : SBankColumns)
-            captions.append(TableText(c.caption));
-        m_fgList->setFormatString(captions.join(u'|'));
+        m_fgList->setFormatString(CaptionsOf(SBankColumns).join(u'|'));
         m_fgList->setRows(1);
         for (int col = 0; col < ColCount; ++col) {
             const RecordColumn<SBankRecord>& c = SBankColumns[col];

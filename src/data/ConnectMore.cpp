@@ -45,14 +45,6 @@ bool openFromIni(const QString& name, bool sqlServerOnly)
     });
 }
 
-// Restores the pointer however the open ends.
-struct WaitCursorScope
-{
-    WaitCursorScope() { platform::waitCursor(); }
-    ~WaitCursorScope() { platform::restoreCursor(); }
-    Q_DISABLE_COPY_MOVE(WaitCursorScope)
-};
-
 } // namespace
 
 bool ConnectADB(const QString& connectionText)
@@ -87,7 +79,7 @@ bool ConnectSQL(const QString& server, const QString& database, const QString& u
     const QString& password, std::unique_ptr<platform::Connection>& connection)
 {
     try {
-        WaitCursorScope wait;
+        const platform::WaitCursor wait;
         openInto(connection, ConnectSQLText(server, database, userId, password), 7);
         return true;
     } catch (...) {

@@ -10,12 +10,12 @@
 
 using namespace Qt::StringLiterals;
 
-bool getParamValue(const QString& paramId, QString* value)
+bool getParamValue(QStringView paramId, QString* value)
 {
     return Logged(u"getParamValue"_s, false, [&] {
-        gSQL = u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s + SqlStrClean(paramId);
+        gSQL = u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s + SqlStrClean(paramId.toString());
         if (gDialect.Kind == u"PG_SQL")
-            gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toUpper());
+            gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toString().toUpper());
         platform::Recordset rs = gCnn().openRecordset(gSQL);
         if (rs.eof())
             return false;
@@ -29,22 +29,23 @@ bool getParamValue(const QString& paramId, QString* value)
 namespace {
 
 // Writes one parameter row, changed or added; false when neither took.
-bool writeParam(const QString& paramId, const QString& value)
+bool writeParam(QStringView paramId, const QString& value)
 {
     gSQL = u"Update xxPARAM "_s + u" Set ParamValue = "_s + SqlStr(value) + u" , UpdDate = "_s
-        + gDialect.NowFunc + u" WHERE ParamID = "_s + SqlStr(paramId);
+        + gDialect.NowFunc + u" WHERE ParamID = "_s + SqlStr(paramId.toString());
     if (gDialect.Kind == u"PG_SQL")
-        gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toUpper());
+        gSQL += u" or upper(ParamID) = "_s + SqlStrClean(paramId.toString().toUpper());
     if (gCnn().execute(gSQL) > 0)
         return true;
-    gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s + SqlStrClean(paramId)
-        + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc + u')';
+    gSQL = u"INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) "_s + u" VALUES ( "_s
+        + SqlStrClean(paramId.toString()) + u" , "_s + SqlStrClean(value) + u" , "_s + gDialect.NowFunc
+        + u')';
     return gCnn().execute(gSQL) > 0;
 }
 
 } // namespace
 
-bool SetParamValue(const QString& paramId, const QString& value)
+bool SetParamValue(QStringView paramId, const QString& value)
 {
     return Reported(u"SetParamValue"_s, false, [&] { return writeParam(paramId, value); });
 }
@@ -62,11 +63,11 @@ bool SetParamValues(const QList<std::pair<QString, QString>>& values)
     });
 }
 
-QString ParamValue(const QString& paramId)
+QString ParamValue(QStringView paramId)
 {
     return Reported(u"ParamValue"_s, {}, [&] {
         platform::Recordset rs = gCnn().openRecordset(
-            u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s + SqlStrClean(paramId));
+            u"Select * "_s + u" from xxPARAM"_s + u" WHERE ParamID = "_s + SqlStrClean(paramId.toString()));
         return rs.eof() ? QString() : rs.text(u"ParamValue"_s);
     });
 }

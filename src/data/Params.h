@@ -2,22 +2,24 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <utility>
 
 namespace platform {
 class Connection;
 }
 
-// Named parameters in xxPARAM and running numbers in xxNO.
+// Named parameters in xxPARAM (their IDs in util/ParamIds.h) and running
+// numbers in xxNO.
 
 // True when the row exists and its value is not empty; *value receives the
 // value whenever the row exists.
-bool getParamValue(const QString& paramId, QString* value);
-bool SetParamValue(const QString& paramId, const QString& value);
+bool getParamValue(QStringView paramId, QString* value);
+bool SetParamValue(QStringView paramId, const QString& value);
 // Several parameters in one transaction: every one of them is written, or on
 // a failure none is and one report says why.
 bool SetParamValues(const QList<std::pair<QString, QString>>& values);
-QString ParamValue(const QString& paramId);
+QString ParamValue(QStringView paramId);
 
 // Next running number of code within group. *noText: group + "-001".."-999",
 // then group + "0000"-style from 1000 on.

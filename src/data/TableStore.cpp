@@ -41,6 +41,19 @@ StoreColumn StoreValue(ValueKind kind, const QString& name, const QVariant& valu
     return StoreText(name, value);
 }
 
+QVariant FittedValue(ValueKind kind, int width, const QVariant& value)
+{
+    if (kind != ValueKind::Text || width <= 0 || !value.isValid() || value.isNull())
+        return value;
+    QString text = value.toString().trimmed();
+    if (text.size() <= width)
+        return text;
+    text.truncate(width);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
 QString StoreInsertSql(const QString& head, const QList<StoreColumn>& columns)
 {
     QString names;

@@ -22,11 +22,7 @@ namespace {
 
 constexpr int CheckListCols = 6;
 
-double numericValue(const QString& text)
-{
-    double value = 0;
-    return platform::readNumber(text, &value) ? value : 0;
-}
+using platform::numericValue;
 
 // A value as the grid would give it back: whole numbers without a point.
 QString valueText(double value)

@@ -34,11 +34,7 @@ QString cell(const QStringList& cells, int col)
     return cells.value(col);
 }
 
-double numericValue(const QString& text)
-{
-    double value = 0;
-    return platform::readNumber(text, &value) ? value : 0;
-}
+using platform::numericValue;
 
 // Draws the bar code of text from x on the current line; false when it
 // cannot be made. The position moves below the bars, back to x.

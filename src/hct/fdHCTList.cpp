@@ -8,6 +8,7 @@
 #include "data/TableStore.h"
 #include "platform/Database.h"
 #include "platform/Interaction.h"
+#include "util/ParamIds.h"
 #include "util/SqlText.h"
 
 #include <QSet>
@@ -35,40 +36,12 @@ std::optional<qint64> hctNumber(const QString& text)
     return t.toLongLong();
 }
 
-QString paramText(const QString& id)
+QString paramText(QStringView id)
 {
     QString value;
     if (!getParamValue(id, &value))
         value.clear();
     return value;
-}
-
-// A text cut to what its column holds, never inside a surrogate pair.
-QVariant fitted(const HCTColumn& c, const QVariant& value)
-{
-    if (c.kind != ValueKind::Text || c.width <= 0 || !value.isValid() || value.isNull())
-        return value;
-    QString text = value.toString().trimmed();
-    if (text.size() <= c.width)
-        return text;
-    text.truncate(c.width);
-    if (text.back().isHighSurrogate())
-        text.chop(1);
-    return text;
-}
-
-const HCTColumn& columnOf(QVariant HCTListRecord::*field)
-{
-    for (const HCTColumn& c : HCTListColumns) {
-        if (c.field == field)
-            return c;
-    }
-    return HCTListColumns[0];
-}
-
-StoreColumn storeColumn(const HCTColumn& c, const HCTListRecord& rec)
-{
-    return StoreValue(c.kind, TableText(c.name), fitted(c, rec.*c.field));
 }
 
 // The range as stored now. Read on every allocation, inside its transaction,
@@ -86,9 +59,9 @@ struct HCTRange
 
 std::optional<HCTRange> storedRange()
 {
-    const QString b = paramText(u"HCTNoRangeB"_s).trimmed();
+    const QString b = paramText(params::HCTNoRangeB).trimmed();
     const std::optional<qint64> start = hctNumber(b);
-    const std::optional<qint64> end = hctNumber(paramText(u"HCTNoRangeE"_s));
+    const std::optional<qint64> end = hctNumber(paramText(params::HCTNoRangeE));
     if (!start || !end || *end < *start)
         return std::nullopt;
     return HCTRange {b, *start, *end};
@@ -161,11 +134,11 @@ QString CreateHCTListSql(const QString& kind)
     QString sql = u" CREATE TABLE HCTList ("_s;
     for (const HCTColumn& c : HCTListColumns) {
         if (kind == u"PG_SQL")
-            sql += TableText(c.createPG);
+            sql += TableText(c.create.pg);
         else if (kind == u"SQLITE")
-            sql += TableText(c.createSQLite);
+            sql += TableText(c.create.sqlite);
         else
-            sql += TableText(c.createOther);
+            sql += TableText(c.create.other);
     }
     if (kind != u"PG_SQL" && kind != u"SQLITE")
         sql += u" CONSTRAINT [PKeyUCardLog] PRIMARY KEY ([RNo]) ) "_s;
@@ -174,22 +147,14 @@ QString CreateHCTListSql(const QString& kind)
 
 QString AddHCTListSql(const HCTListRecord& rec)
 {
-    QList<StoreColumn> columns;
-    for (const HCTColumn& c : HCTListColumns) {
-        if (c.insertPiece.empty())
-            continue;
-        StoreColumn s = storeColumn(c, rec);
-        s.insertPiece = TableText(c.insertPiece);
-        columns.append(s);
-    }
-    return StoreInsertSql(u"INSERT INTO HCTList ( "_s, columns);
+    return StoreInsertSql(u"INSERT INTO HCTList ( "_s, StoreColumnsOf(HCTListColumns, rec));
 }
 
 QString UpdHCTListSql(const HCTListRecord& rec)
 {
     QList<StoreColumn> columns;
     for (QVariant HCTListRecord::*field : HCTUpdateOrder)
-        columns.append(storeColumn(columnOf(field), rec));
+        columns.append(StoreColumnOf(HCTListColumns[ColumnIndex(HCTListColumns, field)], rec));
     return StoreUpdateSql(u"UPDATE HCTList SET "_s, columns, rec.RNo);
 }
 
@@ -251,15 +216,15 @@ bool GetHCTNo(HCTListRecord& rec, QString* refusal)
         if (!range)
             return refuse(RangeMissing);
         // A next number outside the range, or none at all, starts the range.
-        const std::optional<qint64> stored = hctNumber(paramText(u"HCTNextNo"_s));
+        const std::optional<qint64> stored = hctNumber(paramText(params::HCTNextNo));
         const qint64 next
             = stored && *stored >= range->start && *stored <= range->end ? *stored : range->start;
         const std::optional<qint64> number = firstFree(*range, next);
         if (!number)
             return refuse(RangeUsedUp);
-        if (!SetParamValue(u"HCTCurrentNo"_s, QString()))
+        if (!SetParamValue(params::HCTCurrentNo, QString()))
             return false;
-        if (!SetParamValue(u"HCTNextNo"_s, range->text(range->following(*number))))
+        if (!SetParamValue(params::HCTNextNo, range->text(range->following(*number))))
             return false;
         rec.HCTNo = range->text(*number);
         return true;
@@ -287,8 +252,8 @@ bool ADD_HCTList(HCTListRecord& rec, platform::Connection& connection)
                 cnn.openRecordset(u"SELECT pg_advisory_xact_lock(724011)"_s).close();
             }
             HCTListRecord allocated = rec;
-            allocated.SendBy1 = paramText(u"HCTSendBy1"_s);
-            allocated.SendBy2 = paramText(u"HCTSendBy2"_s);
+            allocated.SendBy1 = paramText(params::HCTSendBy1);
+            allocated.SendBy2 = paramText(params::HCTSendBy2);
             if (!GetHCTNo(allocated, &refusal))
                 return false;
             sql = AddHCTListSql(allocated);

@@ -17,6 +17,7 @@
 #include "platform/gui/MessagePanel.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "util/DateFormats.h"
+#include "util/ParamIds.h"
 #include "util/SqlText.h"
 
 #include <QApplication>
@@ -116,17 +117,17 @@ bool isVoided(const QString& flag)
 struct SettingBox
 {
     std::u16string_view name;
-    std::u16string_view paramId;
+    QStringView paramId;
 };
 
 constexpr SettingBox Settings[] = {
-    {u"txtHCTNoRangeB", u"HCTNoRangeB"},
-    {u"txtHCTNoRangeE", u"HCTNoRangeE"},
-    {u"txtSendBy1", u"HCTSendBy1"},
-    {u"txtSendBy2", u"HCTSendBy2"},
-    {u"txtHCTCustNo", u"HCTCustNo"},
-    {u"txtHCTCode1", u"HCTCode1"},
-    {u"txtHCTCode2", u"HCTCode2"},
+    {u"txtHCTNoRangeB", params::HCTNoRangeB},
+    {u"txtHCTNoRangeE", params::HCTNoRangeE},
+    {u"txtSendBy1", params::HCTSendBy1},
+    {u"txtSendBy2", params::HCTSendBy2},
+    {u"txtHCTCustNo", params::HCTCustNo},
+    {u"txtHCTCode1", params::HCTCode1},
+    {u"txtHCTCode2", params::HCTCode2},
 };
 
 QString text16(std::u16string_view s)
@@ -300,7 +301,7 @@ void fmHCTList::InitForm()
         ClearFields(this);
         for (const SettingBox& s : Settings) {
             QString value;
-            getParamValue(text16(s.paramId), &value);
+            getParamValue(s.paramId.toString(), &value);
             m_boxes.value(text16(s.name))->setText(value);
         }
         CenterForm(this);
@@ -601,7 +602,7 @@ void fmHCTList::cmdSave_Click()
         }
         QList<std::pair<QString, QString>> values;
         for (const SettingBox& s : Settings)
-            values.append({text16(s.paramId), m_boxes.value(text16(s.name))->text()});
+            values.append({s.paramId.toString(), m_boxes.value(text16(s.name))->text()});
         // All settings or none: the range and its sender lines belong together.
         if (!SetParamValues(values))
             return;

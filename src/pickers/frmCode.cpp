@@ -1,9 +1,9 @@
 #include "pickers/frmCode.h"
 
 #include "app/ErrorReport.h"
-#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 
@@ -72,7 +72,7 @@ bool frmCode::FGLoad_NoRedraw(platform::Grid& pFG, const QString& pvSQL)
 void frmCode::load(const QString& pvSQL)
 {
     // A long code list takes a while; the pointer says so until it is shown.
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     m_fgCode->setRows(1);
     FGLoad_NoRedraw(*m_fgCode, pvSQL);
     m_fgCode->AutoSize(0, 1);

@@ -1,10 +1,10 @@
 #include "pickers/frmCombo.h"
 
 #include "app/ErrorReport.h"
-#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
 #include "grid/basADOFG.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 
@@ -87,7 +87,7 @@ void frmCombo::writeBoxes()
 void frmCombo::load(const QString& pvSQL)
 {
     // A long code list takes a while; the pointer says so until it is shown.
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     FGLoad(*m_fgCode, pvSQL);
 }
 
@@ -137,7 +137,7 @@ void frmCombo::DropDown(const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2
 {
     Reported(u"DropDown"_s, [&] {
         if (pvSQL != m_lastSQL) {
-            const WaitCursor wait;
+            const platform::WaitCursor wait;
             platform::Recordset rs = gCnn().openRecordset(pvSQL);
             FGLoadRST(*m_fgCode, rs);
             m_lastSQL = pvSQL;
@@ -163,7 +163,7 @@ bool frmCombo::PickRST(platform::Recordset& pRST, QString* pvItem, QString* pvF2
             m_ptxt1 = nullptr;
             m_ptxt2 = nullptr;
             {
-                const WaitCursor wait;
+                const platform::WaitCursor wait;
                 m_fgCode->setCols(2);
                 m_fgCode->setRows(1);
                 m_fgCode->setRedraw(false);

@@ -1,9 +1,9 @@
 #include "pickers/frmSure.h"
 
 #include "app/ErrorReport.h"
-#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "platform/Database.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 
@@ -152,7 +152,7 @@ void frmSure::PickRST(platform::Recordset& pRST)
     Reported(
         u"frmSure_PickRST"_s,
         [&] {
-            const WaitCursor wait;
+            const platform::WaitCursor wait;
             m_fgList->setRedraw(false);
             m_fgList->setCols(1);
             m_fgList->setRows(0);

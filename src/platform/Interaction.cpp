@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -150,9 +151,22 @@ void restoreCursor()
     interaction().restoreCursor();
 }
 
-void waitCursor()
+WaitCursor::WaitCursor(bool on)
+    : m_shownBy(on ? &interaction() : nullptr)
 {
-    interaction().waitCursor();
+    if (m_shownBy)
+        m_shownBy->waitCursor();
+}
+
+WaitCursor::~WaitCursor()
+{
+    release();
+}
+
+void WaitCursor::release()
+{
+    if (m_shownBy)
+        std::exchange(m_shownBy, nullptr)->endWaitCursor();
 }
 
 Progress::Progress(const QString& text, qint64 total)
@@ -253,6 +267,24 @@ QString ScriptedInteraction::passwordBox(
     const QString& prompt, const QString& title, const QString& defaultText)
 {
     return answerInput({prompt, title, defaultText, InputMode::Password});
+}
+
+void ScriptedInteraction::restoreCursor()
+{
+    ++cursorRestores;
+    m_covered.restoreCursor();
+}
+
+void ScriptedInteraction::waitCursor()
+{
+    ++waitCursors;
+    m_covered.waitCursor();
+}
+
+void ScriptedInteraction::endWaitCursor()
+{
+    ++waitCursorEnds;
+    m_covered.endWaitCursor();
 }
 
 QString ScriptedInteraction::fileDialog(const FileDialogRequest& request)

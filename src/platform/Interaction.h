@@ -97,6 +97,7 @@ public:
     // False with *error set when the job could not be printed.
     virtual bool print(const PrintRequest& request, QString* error) = 0;
     virtual void beep() = 0;
+    // The normal pointer again, however many waits showed it (an error box's end).
     virtual void restoreCursor() = 0;
     // The same box with the answer masked. A handler that cannot ask unseen
     // answers as cancelled rather than echo a password.
@@ -105,8 +106,10 @@ public:
     {
         return {};
     }
-    // The hourglass until restoreCursor().
+    // The wait pointer over whatever shows, until endWaitCursor() takes it
+    // back or restoreCursor() takes back all.
     virtual void waitCursor() { }
+    virtual void endWaitCursor() { }
     // Long work: begun, come to done of its total steps, ended. A step's
     // false means the user asked to stop.
     virtual void progressBegin(const ProgressRequest& /*request*/) { }
@@ -146,7 +149,22 @@ bool printerDialog(PrinterDialogRequest& request);
 bool print(const PrintRequest& request, QString* error = nullptr);
 void beep();
 void restoreCursor();
-void waitCursor();
+
+// The wait pointer for the life of the scope, taken back however the scope
+// ends; with on false nothing shows. release() takes it back early, before
+// a question or a window the user works in.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool on = true);
+    ~WaitCursor();
+    Q_DISABLE_COPY_MOVE(WaitCursor)
+
+    void release();
+
+private:
+    InteractionHandler* m_shownBy; // nullptr once taken back
+};
 
 // Shows how far long work has come for the life of the scope, with a way to
 // stop it. Steps reach the handler about two hundred times over the whole.
@@ -212,7 +230,10 @@ public:
     std::function<void(const MessageBoxRequest&)> onBox;
     QStringList unscripted; // the requests that found no answer
     int beeps = 0;
+    // The pointer is no question to answer: a script counts it and hands it
+    // on to the handler it covers, so that windows under test show the real one.
     int waitCursors = 0;
+    int waitCursorEnds = 0;
     int cursorRestores = 0;
     QList<ProgressRequest> progress; // every piece of long work begun
     QList<qint64> progressSteps; // the steps reported, over all of them
@@ -227,9 +248,10 @@ public:
     bool printerDialog(PrinterDialogRequest& request) override;
     bool print(const PrintRequest& request, QString* error) override;
     void beep() override { ++beeps; }
-    void restoreCursor() override { ++cursorRestores; }
+    void restoreCursor() override;
     QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText) override;
-    void waitCursor() override { ++waitCursors; }
+    void waitCursor() override;
+    void endWaitCursor() override;
     void progressBegin(const ProgressRequest& request) override { progress.append(request); }
     bool progressStep(qint64 done) override;
     void progressEnd() override { ++progressEnds; }
@@ -238,6 +260,7 @@ private:
     void noAnswer(const QString& request);
     QString answerInput(const InputBoxRequest& request);
 
+    InteractionHandler& m_covered = interaction();
     InteractionScope m_installed {*this};
 };
 

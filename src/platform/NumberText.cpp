@@ -174,4 +174,10 @@ bool readNumber(QStringView text, double* value)
     return std::from_chars(buffer.data(), buffer.data() + buffer.size(), *value).ec == std::errc();
 }
 
+double numericValue(QStringView text)
+{
+    double value = 0;
+    return readNumber(text, &value) ? value : 0;
+}
+
 } // namespace platform

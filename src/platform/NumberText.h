@@ -24,5 +24,7 @@ QString formatNumber(const QString& number, const QString& pattern);
 
 // The value of a number text, for ordering; false for any other text.
 bool readNumber(QStringView text, double* value);
+// The value of a number text; 0 for any other text.
+double numericValue(QStringView text);
 
 } // namespace platform

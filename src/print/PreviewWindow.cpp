@@ -341,12 +341,9 @@ void PreviewWindow::cmdPrintPage_Click()
 void PreviewWindow::cmdPrint_Click()
 {
     m_cmdPrint->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::WaitCursor wait;
     // Whatever the answer to a failure, the button and pointer come back.
-    const auto restore = qScopeGuard([this] {
-        m_cmdPrint->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    });
+    const auto restore = qScopeGuard([this] { m_cmdPrint->setEnabled(true); });
     try {
         if (m_document.pageCount() < 1)
             return;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/TableStore.h"
+#include "data/TableColumn.h"
 
-#include <array>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 // The columns of the supplier table SUPP as the program knows them, written
@@ -48,56 +48,46 @@ enum SuppCol : int {
     SuppColumnCount
 };
 
-struct SuppColumn
-{
-    SuppCol col;
-    std::u16string_view name; // as the base query writes it
-    std::u16string_view select; // its piece of the base query, blanks as they stand there
-    std::u16string_view statement; // its name in INSERT and UPDATE; "" when never written
-    int order; // its place in INSERT and UPDATE; -1 when never written
-    std::u16string_view caption; // grid and report title
-    ValueKind kind;
-    ColumnFormat format;
-    bool printable;
-};
+using SuppColumn = TableColumn<SuppCol>;
 
 // RNo is given by the database; FileDate and UpdDate take the server's clock.
+// The statements spell Tel and AreaID as TEL and AreaId.
 // clang-format off
 inline constexpr SuppColumn SuppColumns[] = {
-    // col            name            select               statement       order caption       kind, format, printable
-    {SuppRNo,         u"RNo",         u"RNo , ",           u"",             -1, u"紀錄序號",   ValueKind::Number, ColumnFormat::Number, true},
-    {SuppSuppNo,      u"SuppNo",      u"SuppNo , ",        u"SuppNo",        0, u"廠商代號",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppSuppSName,   u"SuppSName",   u"SuppSName , ",     u"SuppSName",     1, u"廠商簡稱",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppSuppName,    u"SuppName",    u"SuppName , ",      u"SuppName",      2, u"廠商名稱",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppSuppType,    u"SuppType",    u"SuppType , ",      u"SuppType",      3, u"類別",       ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppTel,         u"Tel",         u"Tel , ",           u"TEL",           4, u"公司電話",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppFax,         u"Fax",         u"Fax , ",           u"Fax",           5, u"公司傳真",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppMobil,       u"Mobil",       u"Mobil , ",         u"Mobil",         6, u"手機號碼",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppProdDscp,    u"ProdDscp",    u"ProdDscp , ",      u"ProdDscp",      7, u"產品種類",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppBNo,         u"BNo",         u"BNo , ",           u"BNo",           8, u"統一編號",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppFacTel,      u"FacTel",      u"FacTel , ",        u"FacTel",        9, u"工廠電話",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppFacFax,      u"FacFax",      u"FacFax , ",        u"FacFax",       10, u"工廠傳真",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppZip,         u"Zip",         u"Zip , ",           u"Zip",          11, u"郵遞區號",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppAddrL1,      u"AddrL1",      u"AddrL1 , ",        u"AddrL1",       13, u"公司地址",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppAddrL2,      u"AddrL2",      u"AddrL2 , ",        u"AddrL2",       14, u"門牌號碼",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppAreaID,      u"AreaID",      u"AreaID , ",        u"AreaId",       12, u"區域代碼",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppPayType,     u"PayType",     u"PayType ,",        u"PayType",      15, u"付款方式",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppPayCount,    u"PayCount",    u"PayCount, ",       u"PayCount",     16, u"付款天數",   ValueKind::Number, ColumnFormat::Number, true},
-    {SuppPayTermCode, u"PayTermCode", u"PayTermCode , ",   u"PayTermCode",  17, u"付款條件",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppTaxRate,     u"TaxRate",     u"TaxRate , ",       u"TaxRate",      18, u"稅率",       ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppIsMat,       u"IsMat",       u"IsMat , ",         u"IsMat",        19, u"原料商",     ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppIsSc,        u"IsSc",        u"IsSc , ",          u"IsSc",         20, u"外包商",     ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppPrincipal,   u"Principal",   u"Principal , ",     u"Principal",    21, u"負責人",     ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppContact,     u"Contact",     u"Contact , ",       u"Contact",      22, u"聯絡人",     ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppContactExt,  u"ContactExt",  u"ContactExt , ",    u"ContactExt",   23, u"聯絡人分機", ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppContactSex,  u"ContactSex",  u"ContactSex , ",    u"ContactSex",   24, u"聯絡人性別", ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppEMail,       u"EMail",       u"EMail , ",         u"EMail",        25, u"EMail",      ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppMiscInfo,    u"MiscInfo",    u"MiscInfo , ",      u"MiscInfo",     26, u"其他資訊",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppRemark,      u"Remark",      u"Remark , ",        u"Remark",       27, u"備註說明",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppUserID,      u"UserID",      u"UserID , ",        u"UserID",       28, u"建檔人員",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppUpdUserID,   u"UpdUserID",   u"UpdUserID , ",     u"UpdUserID",    29, u"修改人員",   ValueKind::Text, ColumnFormat::Plain, true},
-    {SuppFileDate,    u"FileDate",    u"FileDate , ",      u"",             -1, u"建檔日期",   ValueKind::Date, ColumnFormat::TimeStamp, true},
-    {SuppUpdDate,     u"UpdDate",     u"UpdDate ",         u"",             -1, u"異動日期",   ValueKind::Date, ColumnFormat::TimeStamp, true},
+    // field          name            select             caption        kind               format                 order printable
+    {SuppRNo,         u"RNo",         u"RNo , ",         u"紀錄序號",   ValueKind::Number, ColumnFormat::Number,    -1, true},
+    {SuppSuppNo,      u"SuppNo",      u"SuppNo , ",      u"廠商代號",   ValueKind::Text,   ColumnFormat::Plain,     0,  true},
+    {SuppSuppSName,   u"SuppSName",   u"SuppSName , ",   u"廠商簡稱",   ValueKind::Text,   ColumnFormat::Plain,     1,  true},
+    {SuppSuppName,    u"SuppName",    u"SuppName , ",    u"廠商名稱",   ValueKind::Text,   ColumnFormat::Plain,     2,  true},
+    {SuppSuppType,    u"SuppType",    u"SuppType , ",    u"類別",       ValueKind::Text,   ColumnFormat::Plain,     3,  true},
+    {SuppTel,         u"TEL",         u"Tel , ",         u"公司電話",   ValueKind::Text,   ColumnFormat::Plain,     4,  true},
+    {SuppFax,         u"Fax",         u"Fax , ",         u"公司傳真",   ValueKind::Text,   ColumnFormat::Plain,     5,  true},
+    {SuppMobil,       u"Mobil",       u"Mobil , ",       u"手機號碼",   ValueKind::Text,   ColumnFormat::Plain,     6,  true},
+    {SuppProdDscp,    u"ProdDscp",    u"ProdDscp , ",    u"產品種類",   ValueKind::Text,   ColumnFormat::Plain,     7,  true},
+    {SuppBNo,         u"BNo",         u"BNo , ",         u"統一編號",   ValueKind::Text,   ColumnFormat::Plain,     8,  true},
+    {SuppFacTel,      u"FacTel",      u"FacTel , ",      u"工廠電話",   ValueKind::Text,   ColumnFormat::Plain,     9,  true},
+    {SuppFacFax,      u"FacFax",      u"FacFax , ",      u"工廠傳真",   ValueKind::Text,   ColumnFormat::Plain,     10, true},
+    {SuppZip,         u"Zip",         u"Zip , ",         u"郵遞區號",   ValueKind::Text,   ColumnFormat::Plain,     11, true},
+    {SuppAddrL1,      u"AddrL1",      u"AddrL1 , ",      u"公司地址",   ValueKind::Text,   ColumnFormat::Plain,     13, true},
+    {SuppAddrL2,      u"AddrL2",      u"AddrL2 , ",      u"門牌號碼",   ValueKind::Text,   ColumnFormat::Plain,     14, true},
+    {SuppAreaID,      u"AreaId",      u"AreaID , ",      u"區域代碼",   ValueKind::Text,   ColumnFormat::Plain,     12, true},
+    {SuppPayType,     u"PayType",     u"PayType ,",      u"付款方式",   ValueKind::Text,   ColumnFormat::Plain,     15, true},
+    {SuppPayCount,    u"PayCount",    u"PayCount, ",     u"付款天數",   ValueKind::Number, ColumnFormat::Number,    16, true},
+    {SuppPayTermCode, u"PayTermCode", u"PayTermCode , ", u"付款條件",   ValueKind::Text,   ColumnFormat::Plain,     17, true},
+    {SuppTaxRate,     u"TaxRate",     u"TaxRate , ",     u"稅率",       ValueKind::Text,   ColumnFormat::Plain,     18, true},
+    {SuppIsMat,       u"IsMat",       u"IsMat , ",       u"原料商",     ValueKind::Text,   ColumnFormat::Plain,     19, true},
+    {SuppIsSc,        u"IsSc",        u"IsSc , ",        u"外包商",     ValueKind::Text,   ColumnFormat::Plain,     20, true},
+    {SuppPrincipal,   u"Principal",   u"Principal , ",   u"負責人",     ValueKind::Text,   ColumnFormat::Plain,     21, true},
+    {SuppContact,     u"Contact",     u"Contact , ",     u"聯絡人",     ValueKind::Text,   ColumnFormat::Plain,     22, true},
+    {SuppContactExt,  u"ContactExt",  u"ContactExt , ",  u"聯絡人分機", ValueKind::Text,   ColumnFormat::Plain,     23, true},
+    {SuppContactSex,  u"ContactSex",  u"ContactSex , ",  u"聯絡人性別", ValueKind::Text,   ColumnFormat::Plain,     24, true},
+    {SuppEMail,       u"EMail",       u"EMail , ",       u"EMail",      ValueKind::Text,   ColumnFormat::Plain,     25, true},
+    {SuppMiscInfo,    u"MiscInfo",    u"MiscInfo , ",    u"其他資訊",   ValueKind::Text,   ColumnFormat::Plain,     26, true},
+    {SuppRemark,      u"Remark",      u"Remark , ",      u"備註說明",   ValueKind::Text,   ColumnFormat::Plain,     27, true},
+    {SuppUserID,      u"UserID",      u"UserID , ",      u"建檔人員",   ValueKind::Text,   ColumnFormat::Plain,     28, true},
+    {SuppUpdUserID,   u"UpdUserID",   u"UpdUserID , ",   u"修改人員",   ValueKind::Text,   ColumnFormat::Plain,     29, true},
+    {SuppFileDate,    u"FileDate",    u"FileDate , ",    u"建檔日期",   ValueKind::Date,   ColumnFormat::TimeStamp, -1, true},
+    {SuppUpdDate,     u"UpdDate",     u"UpdDate ",       u"異動日期",   ValueKind::Date,   ColumnFormat::TimeStamp, -1, true},
 };
 // clang-format on
 
@@ -109,59 +99,7 @@ constexpr const SuppColumn& SuppColumnOf(SuppCol col)
     return SuppColumns[col];
 }
 
-// Number of columns the INSERT and UPDATE write.
-inline constexpr int SuppWrittenCount = [] {
-    int count = 0;
-    for (const SuppColumn& c : SuppColumns)
-        count += c.order >= 0 ? 1 : 0;
-    return count;
-}();
-
-namespace tablecheck {
-
-// One entry per column, in column order, each piece naming its column and
-// each written name spelling it.
-constexpr bool suppColumnsSound()
-{
-    if (std::size(SuppColumns) != std::size_t(SuppColumnCount))
-        return false;
-    for (std::size_t i = 0; i < std::size(SuppColumns); ++i) {
-        const SuppColumn& c = SuppColumns[i];
-        if (std::size_t(c.col) != i || !pieceNames(c.select, c.name) || c.caption.empty())
-            return false;
-        if (c.statement.empty() != (c.order < 0))
-            return false;
-        if (!c.statement.empty() && !sameNoCase(c.statement, c.name))
-            return false;
-    }
-    return true;
-}
-
-// The written columns take the places 0 .. SuppWrittenCount - 1, one each.
-constexpr bool suppOrderSound()
-{
-    for (int place = 0; place < SuppWrittenCount; ++place) {
-        int holders = 0;
-        for (const SuppColumn& c : SuppColumns)
-            holders += c.order == place ? 1 : 0;
-        if (holders != 1)
-            return false;
-    }
-    return true;
-}
-
-} // namespace tablecheck
-
-static_assert(
-    tablecheck::suppColumnsSound(), "SuppColumns: one entry per SuppCol, in order, names as the columns");
-static_assert(tablecheck::suppOrderSound(), "SuppColumns: each statement place taken exactly once");
-
-// The written columns in the order INSERT and UPDATE name them.
-inline constexpr std::array<SuppCol, std::size_t(SuppWrittenCount)> SuppStatementOrder = [] {
-    std::array<SuppCol, std::size_t(SuppWrittenCount)> order {};
-    for (const SuppColumn& c : SuppColumns) {
-        if (c.order >= 0)
-            order[std::size_t(c.order)] = c.col;
-    }
-    return order;
-}();
+static_assert(std::size(SuppColumns) == std::size_t(SuppColumnCount) && tablecheck::sound(SuppColumns)
+        && tablecheck::captioned(SuppColumns),
+    "SuppColumns: one entry per SuppCol, in order, names as the columns");
+static_assert(tablecheck::placesSound(SuppColumns), "SuppColumns: each statement place taken exactly once");

@@ -15,10 +15,7 @@ const QString SuppBaseSQL = ListQueryOf(SuppColumns, TableText(SuppBaseTail));
 
 QStringList SuppCaptions()
 {
-    QStringList captions;
-    for (const SuppColumn& c : SuppColumns)
-        captions.append(TableText(c.caption));
-    return captions;
+    return CaptionsOf(SuppColumns);
 }
 
 QString SuppFormatString()
@@ -26,30 +23,14 @@ QString SuppFormatString()
     return SuppCaptions().join(u'|');
 }
 
-namespace {
-
-// The written columns in the statements' order; texts become trimmed
-// literals, numbers their leading numeric value.
-QList<StoreColumn> columnsOf(const SuppRecord& record)
-{
-    QList<StoreColumn> columns;
-    for (const SuppCol col : SuppStatementOrder) {
-        const SuppColumn& c = SuppColumnOf(col);
-        columns.append(StoreValue(c.kind, TableText(c.statement), record[col]));
-    }
-    return columns;
-}
-
-} // namespace
-
 QString AddSuppSql(const SuppRecord& record)
 {
-    return StoreInsertSql(u"INSERT INTO SUPP ( "_s, columnsOf(record));
+    return StoreInsertSql(u"INSERT INTO SUPP ( "_s, StoreColumnsOf(SuppColumns, record));
 }
 
 QString UpdSuppSql(const SuppRecord& record)
 {
-    return StoreUpdateSql(u"UPDATE SUPP SET "_s, columnsOf(record), record[SuppRNo]);
+    return StoreUpdateSql(u"UPDATE SUPP SET "_s, StoreColumnsOf(SuppColumns, record), record[SuppRNo]);
 }
 
 bool ADD_SUPP(SuppRecord& record, platform::Connection& connection)

@@ -14,6 +14,7 @@
 #include "platform/gui/NavigationIcons.h"
 #include "supplier/fdSUPP.h"
 #include "util/DateFormats.h"
+#include "util/ParamIds.h"
 #include "util/ProgramRecords.h"
 
 #include <QApplication>
@@ -538,7 +539,7 @@ void fmMQ724::InitForm()
         m_fgList->setFixedRows(1);
         m_fgList->setFormatString(SuppFormatString());
         QString custApp;
-        if (!getParamValue(u"CustApp"_s, &custApp))
+        if (!getParamValue(params::CustApp, &custApp))
             custApp.clear();
         m_fvCustApp = custApp.toUpper();
         if (m_fvCustApp != u"LOMA")

@@ -2,7 +2,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
-#include "app/gui/BusyWindow.h"
 #include "app/gui/FieldBehaviour.h"
 #include "bank/fmSBANK.h"
 #include "data/Connection.h"
@@ -20,13 +19,13 @@
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -248,7 +247,8 @@ void fmMQ724::cmdBrowse_Click()
 void fmMQ724::cmdExec_Click()
 {
     m_elaMsg->setCaption({});
-    const WaitCursor wait;
+    // The chosen columns are printed from a preview used with the normal pointer.
+    const platform::WaitCursor wait(m_mode != FormMode::PrintCfg);
     m_cmdExec->setEnabled(false);
     Reported(u"cmdExec_Click"_s, [this] {
         if (m_mode == FormMode::AddNew) {
@@ -464,7 +464,6 @@ void fmMQ724::fgList_RowColChange()
 void fmMQ724::cmdQuery_Click()
 {
     m_elaMsg->setCaption({});
-    const WaitCursor wait;
     m_cmdQuery->setEnabled(false);
     if (!ExecQuery()) {
         m_cmdQuery->setEnabled(true);
@@ -474,13 +473,15 @@ void fmMQ724::cmdQuery_Click()
 
 bool fmMQ724::ExecQuery()
 {
-    return Reported(u"ExecQuery"_s, false, [this] {
+    // The criteria are typed with the normal pointer; the wait that follows
+    // outlasts an error box, as a command's does.
+    std::optional<platform::WaitCursor> wait;
+    return Reported(u"ExecQuery"_s, false, [&] {
         m_elaMsg->setCaption({});
         QString where;
         long count = 0;
-        QApplication::restoreOverrideCursor(); // the criteria are typed with the normal cursor
         const bool confirmed = fmQuery::instance().SetQuery(u"Supp"_s, &where, &count);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.emplace();
         if (!confirmed)
             return false;
         LoadFG(*m_fgList, m_fvSuppSQL + where + u" Order By SUPPNO "_s);

@@ -16,7 +16,6 @@
 #include "util/DateFormats.h"
 #include "util/SqlText.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -197,7 +196,7 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
 
 void fmMQ724::DataDisp()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::WaitCursor wait;
     Reported(u"DataDisp"_s, [this] {
         m_elaMsg->setCaption({});
         const int row = m_fgList->Row();
@@ -217,7 +216,6 @@ void fmMQ724::DataDisp()
             showPanelRecordPosition();
         }
     });
-    QApplication::restoreOverrideCursor();
 }
 
 bool fmMQ724::DataCheck()

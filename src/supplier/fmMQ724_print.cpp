@@ -32,20 +32,14 @@ const QString ChooseColumnsHint = u"請點選標題區選擇要列印的欄位"_
 void fmMQ724::cmdPrint_Click()
 {
     m_elaMsg->setCaption({});
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool waiting = true;
-    const auto restoreCursor = [&waiting] {
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-        waiting = false;
-    };
+    platform::WaitCursor wait;
     Reported(
         u"cmdPrint_Click"_s,
         [&] {
             SetPrintCfgMode();
             if (m_mode != FormMode::PrintCfg)
                 platform::raise(platform::ErrPathNotFound, u"Path/File access error: "_s + grid0FilePath());
-            restoreCursor();
+            wait.release();
             const platform::MsgAnswer answer = platform::msgBox(u"是否要選擇列印欄位?"_s,
                 platform::MsgButtons::YesNo, platform::MsgIcon::Question, {}, platform::MsgAnswer::No);
             if (answer == platform::MsgAnswer::Yes) {
@@ -56,8 +50,7 @@ void fmMQ724::cmdPrint_Click()
             SetPrintField(*m_fgList, 0, true);
             endPrintRun(PrintReport(*m_fgList, {}, {}, 11));
         },
-        restoreCursor);
-    restoreCursor();
+        [&wait] { wait.release(); });
 }
 
 void fmMQ724::printChosenColumns()
@@ -69,9 +62,8 @@ void fmMQ724::printChosenColumns()
         return;
     }
     // The preview is used with the normal pointer.
-    QApplication::restoreOverrideCursor();
     const bool printed = PrintReport(*m_fgList, {}, {}, 10);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::WaitCursor wait;
     endPrintRun(printed);
 }
 

@@ -10,7 +10,7 @@
 #include "supplier/fdSUPP.h"
 #include "supplier/fmMQ724.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <optional>
@@ -57,7 +57,7 @@ bool fmMQ724::textSuppNo_Old_Validate()
 
 void fmMQ724::cmdUPDSuppNo_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::WaitCursor wait;
     setEnabled(false);
     QCoreApplication::processEvents();
     const std::optional<RenumberResult> result
@@ -83,7 +83,7 @@ void fmMQ724::cmdUPDSuppNo_Click()
             break;
         }
     }
-    QApplication::restoreOverrideCursor();
+    wait.release();
     setEnabled(true);
 }
 

@@ -99,6 +99,51 @@ private Q_SLOTS:
         QVERIFY(ui.boxes[0].text.endsWith(u"\r\n\r\n  是否要繼續執行作業?"_s));
     }
 
+    // The wait pointer is taken back once, however its scope ends; a script
+    // counts it and passes it on to the handler it covers.
+    void waitCursorEndsWithItsScope_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("restores"); // the error report's "all back"
+        QTest::newRow("scope ends") << u"scope"_s << 1 << 0;
+        QTest::newRow("released early, twice") << u"release"_s << 1 << 0;
+        QTest::newRow("exception") << u"throw"_s << 1 << 0;
+        QTest::newRow("reported error") << u"reported"_s << 1 << 1;
+        QTest::newRow("not shown") << u"off"_s << 0 << 0;
+    }
+
+    void waitCursorEndsWithItsScope()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, shown);
+        QFETCH(int, restores);
+        platform::ScriptedInteraction covered;
+        platform::ScriptedInteraction ui;
+        if (end == u"reported")
+            ui.answers = {MsgAnswer::Ok};
+        const auto work = [&] {
+            platform::WaitCursor wait(end != u"off");
+            if (end == u"release") {
+                wait.release();
+                wait.release();
+            }
+            if (end == u"throw" || end == u"reported")
+                platform::raise(5, u"Invalid procedure call"_s);
+        };
+        if (end == u"reported")
+            Reported(u"cmdTest"_s, work);
+        else if (end == u"throw")
+            QVERIFY_THROWS_EXCEPTION(AppError, work());
+        else
+            work();
+        for (const platform::ScriptedInteraction* script : {&ui, &covered}) {
+            QCOMPARE(script->waitCursors, shown);
+            QCOMPARE(script->waitCursorEnds, shown);
+            QCOMPARE(script->cursorRestores, restores);
+        }
+    }
+
     void writeLogLine()
     {
         WriteLog(u"更新Supp-新增欄位:(PayCount)"_s);

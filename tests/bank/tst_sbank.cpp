@@ -1,9 +1,9 @@
 #include "bank/fmSBANK.h"
+#include "common/gui/SupplierFixture.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmFgDate.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
-#include "supplier/SupplierFixture.h"
 #include "util/SqlText.h"
 
 #include <QLabel>

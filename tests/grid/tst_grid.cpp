@@ -582,6 +582,8 @@ private Q_SLOTS:
     {
         QFETCH(int, rows);
         QFETCH(bool, busy);
+        platform::WidgetInteraction widgets;
+        const platform::InteractionScope realPointer(widgets);
         Grid grid;
         fill(grid, u"K|N"_s, {});
         grid.setRedraw(false);

@@ -1,4 +1,5 @@
 #include "app/Global.h"
+#include "common/gui/SupplierFixture.h"
 #include "data/Connection.h"
 #include "data/Params.h"
 #include "hct/fdHCTList.h"
@@ -8,7 +9,6 @@
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
-#include "supplier/SupplierFixture.h"
 #include "util/DateFormats.h"
 #include "util/SqlText.h"
 

@@ -233,6 +233,8 @@ private Q_SLOTS:
             freeWhenShown = freeWhenShown && !QGuiApplication::overrideCursor();
             d.hide();
         });
+        platform::WidgetInteraction widgets;
+        const platform::InteractionScope realPointer(widgets);
         platform::ScriptedInteraction ui;
         // Every row its own text: the drop-down reloads only for another query.
         const QString query = (broken ? u"Select broken From nowhere"_s : sql(u"T20"_s)) + u" -- "_s

@@ -521,6 +521,8 @@ private Q_SLOTS:
     void printFailureRestoresButton()
     {
         QFETCH(platform::MsgAnswer, answer);
+        platform::WidgetInteraction widgets;
+        const platform::InteractionScope realPointer(widgets);
         platform::ScriptedInteraction script;
         script.printers << u"Office"_s;
         script.onPrint = [](const platform::PrintRequest&) { return false; };

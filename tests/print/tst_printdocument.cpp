@@ -36,7 +36,7 @@ class TestPrintDocument : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InstallFontSubstitutions(); }
 
     void parseFormat_data();

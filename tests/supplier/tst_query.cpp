@@ -1,6 +1,6 @@
+#include "common/gui/SupplierFixture.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
-#include "supplier/SupplierFixture.h"
 #include "supplier/fmQuery.h"
 
 #include <QMessageBox>

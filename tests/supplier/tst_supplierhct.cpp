@@ -1,7 +1,7 @@
+#include "common/gui/SupplierFixture.h"
 #include "hct/fdHCTList.h"
 #include "pickers/frmSure.h"
 #include "platform/gui/Grid.h"
-#include "supplier/SupplierFixture.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
 
@@ -24,20 +24,6 @@ private:
     fmMQ724* w = nullptr;
 
     void click(const QString& name) { QTest::mouseClick(w->button(name), Qt::LeftButton); }
-
-    void query(const QString& from, const QString& to)
-    {
-        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
-            fmQuery& q = fmQuery::instance();
-            for (QLineEdit* b : q.findChildren<QLineEdit*>())
-                b->clear();
-            q.box(u"txtSuppNoB"_s)->setText(from);
-            q.box(u"txtSuppNoE"_s)->setText(to);
-            QTest::mouseClick(q.cmdOK(), Qt::LeftButton);
-        });
-        click(u"cmdQuery"_s);
-        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
-    }
 
     void clickRow(int row, Qt::KeyboardModifiers modifiers)
     {
@@ -80,7 +66,7 @@ private Q_SLOTS:
     void sendSelected()
     {
         QFETCH(bool, range);
-        query(u"S0001"_s, u"S0005"_s);
+        listSuppliers(*w, u"S0001"_s, u"S0005"_s);
         if (!range)
             gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID = 'HCTNoRangeB'"_s);
         const int before

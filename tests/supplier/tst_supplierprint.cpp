@@ -1,8 +1,8 @@
+#include "common/gui/SupplierFixture.h"
 #include "data/Messages.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "print/frmPrint.h"
-#include "supplier/SupplierFixture.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
 
@@ -40,20 +40,6 @@ private:
 
     void click(const QString& name) { QTest::mouseClick(w->button(name), Qt::LeftButton); }
     QString panel() { return w->elaMsg()->caption(); }
-
-    void query(const QString& from, const QString& to)
-    {
-        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
-            fmQuery& q = fmQuery::instance();
-            for (QLineEdit* b : q.findChildren<QLineEdit*>())
-                b->clear();
-            q.box(u"txtSuppNoB"_s)->setText(from);
-            q.box(u"txtSuppNoE"_s)->setText(to);
-            QTest::mouseClick(q.cmdOK(), Qt::LeftButton);
-        });
-        click(u"cmdQuery"_s);
-        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
-    }
 
     // Runs the command; a shown preview is saved through its PDF button and
     // closed.
@@ -134,7 +120,7 @@ private Q_SLOTS:
 
     void printAllColumns()
     {
-        query(u"S0001"_s, u"S0003"_s);
+        listSuppliers(*w, u"S0001"_s, u"S0003"_s);
         platform::ScriptedInteraction ui;
         ui.strict = false; // a list this wide may also bring the too-wide box
         ui.answers = {platform::MsgAnswer::No, platform::MsgAnswer::Ok};
@@ -159,7 +145,7 @@ private Q_SLOTS:
 
     void printChosenColumns()
     {
-        query(u"S0001"_s, u"S0003"_s);
+        listSuppliers(*w, u"S0001"_s, u"S0003"_s);
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Yes};
         click(u"cmdPrint"_s);
@@ -194,7 +180,7 @@ private Q_SLOTS:
 
     void confirmWithoutColumnsKeepsChoosing()
     {
-        query(u"S0001"_s, u"S0003"_s);
+        listSuppliers(*w, u"S0001"_s, u"S0003"_s);
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Yes};
         click(u"cmdPrint"_s);
@@ -208,7 +194,7 @@ private Q_SLOTS:
 
     void cancelRestoresTheGrid()
     {
-        query(u"S0001"_s, u"S0005"_s);
+        listSuppliers(*w, u"S0001"_s, u"S0005"_s);
         platform::Grid* grid = w->fgList();
         const auto snapshot = [grid] {
             QStringList cells;
@@ -250,7 +236,7 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QStringList, expected);
-        query(from, to);
+        listSuppliers(*w, from, to);
         platform::ScriptedInteraction ui;
         const Shown shown = run(ui, [&] { click(u"cmdPrintS"_s); });
         QCOMPARE(shown.count, 1);
@@ -267,7 +253,7 @@ private Q_SLOTS:
 
     void bankReportRefusedWhileAdding()
     {
-        query(u"S0004"_s, u"S0005"_s);
+        listSuppliers(*w, u"S0004"_s, u"S0005"_s);
         click(u"cmdAddNew"_s);
         platform::ScriptedInteraction ui;
         const Shown shown = run(ui, [&] { w->button(u"cmdPrintS"_s)->click(); });

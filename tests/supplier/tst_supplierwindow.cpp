@@ -1,11 +1,11 @@
 #include "app/ErrorReport.h"
+#include "common/gui/SupplierFixture.h"
 #include "data/Messages.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmCombo.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "supplier/SuppColumns.h"
-#include "supplier/SupplierFixture.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
 #include "util/SqlText.h"
@@ -33,23 +33,6 @@ private:
     void click(const QString& name) { QTest::mouseClick(w->button(name), Qt::LeftButton); }
     QString panel() { return w->elaMsg()->caption(); }
 
-    // Lists the suppliers whose name contains the text (empty: all).
-    void query(const QString& name, const QString& from = {}, const QString& to = {})
-    {
-        const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog&) {
-            fmQuery& q = fmQuery::instance();
-            for (QLineEdit* b : q.findChildren<QLineEdit*>())
-                b->clear();
-            q.box(u"txtSuppName"_s)->setText(name);
-            q.box(u"txtSuppNoB"_s)->setText(from);
-            q.box(u"txtSuppNoE"_s)->setText(to);
-            QTest::mouseClick(q.cmdOK(), Qt::LeftButton);
-            if (q.isVisible())
-                QTest::mouseClick(q.cmdCancel(), Qt::LeftButton);
-        });
-        click(u"cmdQuery"_s);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -75,7 +58,7 @@ private Q_SLOTS:
     void queryListsAndShowsTheFirstRow()
     {
         platform::ScriptedInteraction ui;
-        query(QString(), u"S0010"_s, u"S0019"_s);
+        querySuppliers(*w, u"S0010"_s, u"S0019"_s);
         QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
         QCOMPARE(w->fgList()->Rows(), 11);
         QCOMPARE(w->tabPage()->currentIndex(), 1);
@@ -89,7 +72,7 @@ private Q_SLOTS:
     {
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Ok};
-        query(QString(), u"S0200"_s, u"S0100"_s); // "to" before "from"
+        querySuppliers(*w, u"S0200"_s, u"S0100"_s); // "to" before "from"
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].text, u"找不到資料"_s);
         QCOMPARE(w->formMode(), u"INITMODE"_s);
@@ -98,7 +81,7 @@ private Q_SLOTS:
 
     void queryOfferedAgainWithLastCriteria()
     {
-        query(QString(), u"S0010"_s, u"S0012"_s);
+        querySuppliers(*w, u"S0010"_s, u"S0012"_s);
         QString offered;
         const auto hook = testenv::whenModal(u"fmQuery"_s, [&](QDialog& d) {
             offered = fmQuery::instance().box(u"txtSuppNoE"_s)->text();
@@ -132,7 +115,7 @@ private Q_SLOTS:
         QFETCH(int, startRow);
         QFETCH(int, endRow);
         QFETCH(QString, message);
-        query(QString(), u"S0001"_s, u"S0005"_s);
+        querySuppliers(*w, u"S0001"_s, u"S0005"_s);
         w->fgList()->setRow(startRow);
         click(command);
         QCOMPARE(w->fgList()->Row(), endRow);
@@ -157,7 +140,7 @@ private Q_SLOTS:
         m_fx.suite = shared;
         if (QTest::currentTestFailed())
             return;
-        query(QString(), u"S0001"_s, u"S0005"_s);
+        querySuppliers(*w, u"S0001"_s, u"S0005"_s);
         QCOMPARE(w->fgList()->Rows(), 6);
         QVERIFY(server.stop());
 
@@ -175,7 +158,7 @@ private Q_SLOTS:
 
     void keysMoveOnTheRecordPage()
     {
-        query(QString(), u"S0001"_s, u"S0005"_s);
+        querySuppliers(*w, u"S0001"_s, u"S0005"_s);
         click(u"cmdBrowse"_s); // the list page shows: to the record page
         QCOMPARE(w->tabPage()->currentIndex(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
@@ -260,7 +243,7 @@ private Q_SLOTS:
 
     void cancellingAddReturnsToWhatWasListed()
     {
-        query(QString(), u"S0007"_s, u"S0008"_s);
+        querySuppliers(*w, u"S0007"_s, u"S0008"_s);
         click(u"cmdAddNew"_s);
         typeInto(box(u"txtSuppName"_s), u"暫時"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
@@ -276,7 +259,7 @@ private Q_SLOTS:
 
     void changingASupplier()
     {
-        query(QString(), u"S0020"_s, u"S0022"_s);
+        querySuppliers(*w, u"S0020"_s, u"S0022"_s);
         w->fgList()->setRow(2);
         const QString created = w->fgList()->TextMatrix(2, 31);
         click(u"cmdUpdate"_s);
@@ -296,7 +279,7 @@ private Q_SLOTS:
 
     void cancellingAChangeRestoresTheListedValues()
     {
-        query(QString(), u"S0030"_s, u"S0030"_s);
+        querySuppliers(*w, u"S0030"_s, u"S0030"_s);
         const QString name = box(u"txtSuppName"_s)->text();
         click(u"cmdUpdate"_s);
         typeInto(box(u"txtSuppName"_s), u"改過的名稱"_s);
@@ -342,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(before.size(), 6);
         QCOMPARE(SupplierFixture::one(u"SELECT "_s + field + where), value);
 
-        query(QString(), u"S0070"_s, u"S0070"_s);
+        querySuppliers(*w, u"S0070"_s, u"S0070"_s);
         QCOMPARE(w->fgList()->TextMatrix(1, SuppUserID), before[5]);
         QCOMPARE(box(boxName)->text(), value);
         QCOMPARE(box(u"txtPayCount"_s)->text(), u"15"_s);
@@ -358,7 +341,7 @@ private Q_SLOTS:
         m_started = m_fx.start(u"CLERK01"_s);
         w = m_started.window.get();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        query(QString(), u"S0030"_s, u"S0030"_s);
+        querySuppliers(*w, u"S0030"_s, u"S0030"_s);
         click(u"cmdUpdate"_s);
         QVERIFY(box(u"txtSuppNo"_s)->isReadOnly());
         QCOMPARE(QApplication::focusWidget(), box(u"txtSuppNo"_s));
@@ -371,7 +354,7 @@ private Q_SLOTS:
     {
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Ok};
-        query(QString(), u"S0040"_s, u"S0040"_s);
+        querySuppliers(*w, u"S0040"_s, u"S0040"_s);
         click(u"cmdUpdate"_s);
         typeInto(box(u"txtFax"_s), u"1"_s);
         gCnn().execute(u"ALTER TABLE SUPP RENAME TO SUPP_AWAY"_s);
@@ -391,7 +374,7 @@ private Q_SLOTS:
     {
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Ok};
-        query(QString(), u"S0043"_s, u"S0043"_s);
+        querySuppliers(*w, u"S0043"_s, u"S0043"_s);
         click(u"cmdUpdate"_s);
         typeInto(box(u"txtFax"_s), u"3"_s);
         platform::Connection other;
@@ -429,7 +412,7 @@ private Q_SLOTS:
                 b->accept();
             }
         });
-        query(QString(), u"S0041"_s, u"S0041"_s);
+        querySuppliers(*w, u"S0041"_s, u"S0041"_s);
         click(u"cmdUpdate"_s);
         typeInto(box(u"txtFax"_s), u"2"_s);
         closeBox.start();
@@ -464,7 +447,7 @@ private Q_SLOTS:
         gCnn().execute(u"INSERT INTO SUPP_PO (PONo, SUPPNo) VALUES ('Q-T', 'S0250')"_s);
         platform::ScriptedInteraction ui;
         ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok}; // Ok: the refusal, where one comes
-        query(QString(), number, number);
+        querySuppliers(*w, number, number);
         click(u"cmdDelete"_s);
         QCOMPARE(ui.boxes.first().text, LocalMsg(u"ConfirmDelete"_s));
         if (refusal.isEmpty()) {
@@ -487,7 +470,7 @@ private Q_SLOTS:
     void deletingTheLastRowShowsTheNewLast()
     {
         platform::ScriptedInteraction ui;
-        query(QString(), u"S0296"_s, u"S0298"_s);
+        querySuppliers(*w, u"S0296"_s, u"S0298"_s);
         click(u"cmdLast"_s);
         ui.answers = {platform::MsgAnswer::Yes};
         click(u"cmdDelete"_s);
@@ -498,7 +481,7 @@ private Q_SLOTS:
 
     void boxRulesOutsideEditing()
     {
-        query(QString(), u"S0050"_s, u"S0052"_s);
+        querySuppliers(*w, u"S0050"_s, u"S0052"_s);
         const QString sex = box(u"txtContactSex"_s)->text();
         box(u"txtContactSex"_s)->setFocus();
         QTest::keyClick(box(u"txtContactSex"_s), Qt::Key_Space); // no toggle while browsing
@@ -563,7 +546,7 @@ private Q_SLOTS:
 
     void unchangedNumberNeedsNoLookUp()
     {
-        query(QString(), u"S0060"_s, u"S0060"_s);
+        querySuppliers(*w, u"S0060"_s, u"S0060"_s);
         click(u"cmdUpdate"_s);
         testenv::SqlRecorder sql;
         QVERIFY(w->ValidateBox(box(u"txtSuppNo"_s)));
@@ -573,7 +556,7 @@ private Q_SLOTS:
 
     void homeKeyWhileAdding()
     {
-        query(QString(), u"S0060"_s, u"S0062"_s);
+        querySuppliers(*w, u"S0060"_s, u"S0062"_s);
         w->fgList()->setRow(2);
         click(u"cmdAddNew"_s);
         typeInto(box(u"txtSuppName"_s), u"abc"_s);
@@ -592,7 +575,7 @@ private Q_SLOTS:
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V2', 'C', 'SS0012')"_s);
         for (const QString& t : {u"SOUT"_s, u"Supp_S"_s, u"BANK_I"_s, u"SBANK"_s})
             gCnn().execute(u"INSERT INTO "_s + t + u" (SuppNo) VALUES ('S0012')"_s);
-        query(QString(), u"S0012"_s, u"S0012"_s);
+        querySuppliers(*w, u"S0012"_s, u"S0012"_s);
         w->tabPage()->setCurrentIndex(2);
         QCOMPARE(box(u"textSuppNo_Old"_s)->text(), u"S0012"_s);
         QVERIFY(!box(u"txtSuppName_Old"_s)->text().isEmpty());

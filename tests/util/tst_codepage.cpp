@@ -8,7 +8,7 @@ class TestCodePage : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void unmappable_data();

@@ -1,3 +1,4 @@
+#include "platform/NumberText.h"
 #include "platform/gui/Grid.h"
 #include "util/NumberFormat.h"
 
@@ -89,6 +90,28 @@ private Q_SLOTS:
         // The title is never formatted.
         grid.setTextMatrix(0, 1, c.number.toString());
         QCOMPARE(grid.gridModel().displayText(0, 1), c.number.toString());
+    }
+
+    // The value the reports compute with: any text that is no number counts 0.
+    void numericValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << u"12"_s << 12.0;
+        QTest::newRow("grouped, blanks around") << u" 1,234.5 "_s << 1234.5;
+        QTest::newRow("negative fraction") << u"-.25"_s << -0.25;
+        QTest::newRow("plus sign") << u"+7"_s << 7.0;
+        QTest::newRow("empty") << QString() << 0.0;
+        QTest::newRow("word") << u"n/a"_s << 0.0;
+        QTest::newRow("number and word") << u"12 pcs"_s << 0.0;
+        QTest::newRow("exponent") << u"1e5"_s << 0.0;
+    }
+
+    void numericValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(platform::numericValue(text), value);
     }
 };
 

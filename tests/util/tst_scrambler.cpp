@@ -9,7 +9,7 @@ class TestScrambler : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup();
 
     void idCkNum_data();

@@ -10,7 +10,7 @@ class TestSqlText : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void quotedForms_data();

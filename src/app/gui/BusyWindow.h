@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/gui/WaitCursor.h"
+#include "platform/Interaction.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,19 +17,12 @@ public:
     {
         if (m_window)
             m_window->setEnabled(false);
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~BusyWindow() { end(); }
     Q_DISABLE_COPY_MOVE(BusyWindow)
 
     // The normal pointer again; the window stays disabled.
-    void releaseCursor()
-    {
-        if (m_cursor) {
-            QGuiApplication::restoreOverrideCursor();
-            m_cursor = false;
-        }
-    }
+    void releaseCursor() { m_cursor.release(); }
     void end()
     {
         releaseCursor();
@@ -40,5 +32,5 @@ public:
 
 private:
     QPointer<QWidget> m_window;
-    bool m_cursor = true;
+    platform::WaitCursor m_cursor;
 };

@@ -1,12 +1,11 @@
 #include "platform/gui/Grid.h"
 
 #include "platform/FieldTypes.h"
+#include "platform/Interaction.h"
 #include "platform/Twips.h"
 #include "platform/gui/GridFile.h"
 #include "platform/gui/GridModel.h"
-#include "platform/gui/WaitCursor.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>

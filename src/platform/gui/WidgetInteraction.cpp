@@ -291,6 +291,11 @@ void WidgetInteraction::waitCursor()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+void WidgetInteraction::endWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 void setModalHook(ModalHook hook)
 {
     g_modalHook = std::move(hook);

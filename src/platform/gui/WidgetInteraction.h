@@ -24,6 +24,7 @@ public:
     void restoreCursor() override;
     QString passwordBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void waitCursor() override;
+    void endWaitCursor() override;
     void progressBegin(const ProgressRequest& request) override;
     bool progressStep(qint64 done) override;
     void progressEnd() override;

@@ -7,12 +7,16 @@
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
 #include "supplier/bmMain.h"
+#include "supplier/fmMQ724.h"
+#include "supplier/fmQuery.h"
 #include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 // A suite tree with the demo data and a started supplier window, for tests
 // that drive the window as a user would. Scripted interactions are strict.
@@ -104,4 +108,28 @@ inline void typeInto(QLineEdit* box, const QString& text)
         commit.setCommitString(text);
         QApplication::sendEvent(box, &commit);
     }
+}
+
+// Queries the suppliers numbered from..to (empty: no limit) through the
+// query dialog, which is cancelled when it does not close on OK.
+inline void querySuppliers(fmMQ724& window, const QString& from, const QString& to)
+{
+    const auto hook = testenv::whenModal(QStringLiteral("fmQuery"), [&](QDialog&) {
+        fmQuery& q = fmQuery::instance();
+        for (QLineEdit* b : q.findChildren<QLineEdit*>())
+            b->clear();
+        q.box(QStringLiteral("txtSuppNoB"))->setText(from);
+        q.box(QStringLiteral("txtSuppNoE"))->setText(to);
+        QTest::mouseClick(q.cmdOK(), Qt::LeftButton);
+        if (q.isVisible())
+            QTest::mouseClick(q.cmdCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.button(QStringLiteral("cmdQuery")), Qt::LeftButton);
+}
+
+// The same for suppliers that are there: the window then lists them.
+inline void listSuppliers(fmMQ724& window, const QString& from, const QString& to)
+{
+    querySuppliers(window, from, to);
+    QCOMPARE(window.formMode(), QStringLiteral("BROWSEMODE"));
 }
