@@ -1,6 +1,7 @@
 #include "hct/bmHCTCheck.h"
 
 #include "hct/bmHCTLabel.h"
+#include "hct/fmHCTListCols.h"
 #include "platform/NumberText.h"
 #include "util/NumberFormat.h"
 

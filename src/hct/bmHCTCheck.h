@@ -16,7 +16,7 @@ inline constexpr char16_t CheckListFormat[] = u"^1200|^1400|<2000|^700|>1100|<35
 inline constexpr char16_t CheckListHeader[] = u"日期|編號|收件人|件數|代收|備註;";
 
 // The check-list cells of one row of the consignment window's grid, its
-// cells as shown.
+// cells as shown (fmHCTListCols.h).
 QStringList CheckListCells(const QStringList& cells);
 
 // The check list of the grid rows, in their order, voided ones left out;

@@ -1,7 +1,7 @@
 #include "hct/bmHCTLabel.h"
 
 #include "app/ErrorReport.h"
-#include "hct/fmInputPosition.h"
+#include "hct/fmHCTListCols.h"
 #include "platform/NumberText.h"
 #include "platform/print/Code39.h"
 #include "platform/print/PrintDocument.h"
@@ -122,7 +122,7 @@ QRect LabelCell(const platform::PrintDocument& printer, int row, int col)
 void PrintLabel(platform::PrintDocument& printer, int row, int col, const HCTLabelRecord& rec,
     const QString& sendBy1, const QString& sendBy2)
 {
-    if (row < 1 || row > fmInputPosition::Rows || col < 1 || col > fmInputPosition::Cols)
+    if (row < 1 || row > LabelSheetRows || col < 1 || col > LabelSheetCols)
         return;
     const QRect area = LabelCell(printer, row, col);
     const int x0 = area.left() + LabelOffset;
@@ -209,7 +209,7 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
     const std::function<bool(qint64 drawn)>& going)
 {
     QList<LabelPlace> places;
-    if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
+    if (startRow < 1 || startRow > LabelSheetRows || startCol < 1 || startCol > LabelSheetCols)
         return places;
     int row = startRow;
     int col = startCol;
@@ -227,9 +227,9 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
             places.append({printer.pageCount(), row, col});
             if (going && !going(places.size()))
                 return places;
-            if (++col > fmInputPosition::Cols) {
+            if (++col > LabelSheetCols) {
                 col = 1;
-                if (++row > fmInputPosition::Rows) {
+                if (++row > LabelSheetRows) {
                     row = 1;
                     sheetFull = true;
                 }

@@ -10,24 +10,12 @@
 
 // Consignment labels: six to a sheet (two across, three down), one per
 // parcel, each with the consignment number as a Code 39 bar code, laid out
-// from the consignment window's grid rows.
+// from the consignment window's grid rows (fmHCTListCols.h).
 namespace hct {
 
-// Columns of the consignment list's grid rows.
-enum HCTListCol : int {
-    ColRNo = 0,
-    ColHCTDate = 1,
-    ColHCTNo = 2,
-    ColSendName = 3,
-    ColSendAddr = 4,
-    ColSendTEL = 5,
-    ColSendCount = 6,
-    ColPayAmt = 7,
-    ColSendTime = 8,
-    ColSendRemark = 9,
-    ColRemark = 10,
-    ColOptFlag = 11
-};
+// The places of a sheet: rows top to bottom, columns left to right.
+inline constexpr int LabelSheetRows = 3;
+inline constexpr int LabelSheetCols = 2;
 
 // What one label prints, taken from a grid row's cells as shown.
 struct HCTLabelRecord

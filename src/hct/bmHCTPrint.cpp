@@ -23,7 +23,7 @@ bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QSt
     int startCol = 1;
     if (!fmInputPosition::instance().ShowInput(startRow, startCol))
         return false;
-    if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
+    if (startRow < 1 || startRow > LabelSheetRows || startCol < 1 || startCol > LabelSheetCols)
         return false;
     const qint64 labels = LabelCount(rows, selectedOnly);
     if (labels > LabelsAskedAbove

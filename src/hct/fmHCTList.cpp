@@ -10,6 +10,7 @@
 #include "hct/HCTColumns.h"
 #include "hct/bmHCTPrint.h"
 #include "hct/fdHCTList.h"
+#include "hct/fmHCTListCols.h"
 #include "pickers/frmFgDate.h"
 #include "pickers/frmSure.h"
 #include "platform/gui/Grid.h"
