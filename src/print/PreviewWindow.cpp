@@ -148,6 +148,8 @@ void PreviewWindow::refreshView()
 void PreviewWindow::setReport(Report report)
 {
     m_report = std::move(report);
+    if (!m_report.document) // a report already handed on: nothing to show
+        m_report = NewReport(m_page);
     m_pageView->setDocument(*m_report.document);
     m_cmdSaveDoc->setVisible(m_report.csvColumns.has_value());
     setZoom(DefaultZoom);

@@ -87,8 +87,6 @@ bool printGrid(
     return Reported(u"PrintReport"_s, false, [&] {
         const bool marked = which == PrintColumns::Marked;
         const PrintTable table = PrintTableOf(grid.gridModel(), which, marked);
-        if (table.columns.isEmpty())
-            platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
         frmPrint& preview = frmPrint::instance();
         TableReportOptions options;
         options.title = title;

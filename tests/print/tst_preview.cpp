@@ -144,7 +144,9 @@ private Q_SLOTS:
         labels.document->setMargins(0, 0, 0, 0);
         labels.document->setPhysicalPage(true);
         blank.setReport(std::move(labels));
+        QVERIFY(!blank.cmdSaveDoc()->isVisibleTo(&blank)); // labels have no CSV lines
         blank.ResetPage(4);
+        QVERIFY(blank.cmdSaveDoc()->isVisibleTo(&blank));
         QVERIFY(blank.document().marginLeft() > 0);
         QVERIFY(blank.document().marginTop() > 0);
         QVERIFY(!blank.document().physicalPage());
@@ -407,6 +409,17 @@ private Q_SLOTS:
         print().cmdSetupPrinter()->click();
         QVERIFY(script.printerDialogs.isEmpty());
         QVERIFY(script.printJobs.isEmpty());
+    }
+
+    // A report already handed on leaves the window with an empty one.
+    void handedOnReportShowsNothing()
+    {
+        fill(2);
+        Report report = NewReport(ReportPage::Table);
+        const Report kept = std::move(report);
+        print().setReport(std::move(report));
+        QCOMPARE(print().pageCount(), 0);
+        QVERIFY(kept.document);
     }
 
     void printFailureRestoresButton_data()
