@@ -70,9 +70,3 @@ QString SBankListSql(const QString& suppNo)
     return ListQueryOf(SBankColumns, TableText(SBankListTail)) + u" Where SuppNO =  "_s + SqlStr(suppNo)
         + u" Order by RNO "_s;
 }
-
-QString SBankReportSql(const QString& suppNo)
-{
-    return u"SELECT * FROM SBANK"_s + u" WHERE SuppNO = "_s + SqlStr(suppNo)
-        + u" Order By SuppNO , OpenDate "_s;
-}

@@ -37,6 +37,3 @@ bool SaveSBankTrans(
 
 // The accounts of one supplier in the columns of SBankColumns, oldest first.
 QString SBankListSql(const QString& suppNo);
-
-// The accounts of one listed supplier for the bank-account report.
-QString SBankReportSql(const QString& suppNo);

@@ -1,17 +1,10 @@
 #include "hct/bmHCTCheck.h"
 
-#include "app/ErrorReport.h"
-#include "app/gui/BusyWindow.h"
 #include "hct/bmHCTLabel.h"
-#include "platform/Error.h"
+#include "hct/fmHCTListCols.h"
 #include "platform/NumberText.h"
-#include "platform/gui/Grid.h"
-#include "platform/print/PrintDocument.h"
-#include "print/frmVSPBlank.h"
 #include "util/NumberFormat.h"
 
-#include <QGuiApplication>
-#include <QWidget>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -41,77 +34,50 @@ QStringList lineCells(const char16_t* line)
 
 } // namespace
 
-QStringList CheckListCells(const platform::Grid& grid, int row)
+QStringList CheckListCells(const QStringList& cells)
 {
-    return {grid.TextMatrix(row, ColHCTDate), FormatHCTNo(grid.TextMatrix(row, ColHCTNo)),
-        grid.TextMatrix(row, ColSendName), valueText(numericValue(grid.TextMatrix(row, ColSendCount))),
-        FormatNumber(numericValue(grid.TextMatrix(row, ColPayAmt)), u"#,##0"_s),
-        grid.TextMatrix(row, ColRemark)};
+    return {cells.value(ColHCTDate), FormatHCTNo(cells.value(ColHCTNo)), cells.value(ColSendName),
+        valueText(numericValue(cells.value(ColSendCount))),
+        FormatNumber(numericValue(cells.value(ColPayAmt)), u"#,##0"_s), cells.value(ColRemark)};
 }
 
-bool PrintHCTCheckList(const platform::Grid& grid, const QString& custNo, const QString& dateFrom,
-    const QString& dateTo, QWidget* window)
+Report HCTCheckListReport(
+    const QList<QStringList>& rows, const QString& custNo, const QString& dateFrom, const QString& dateTo)
 {
-    if (grid.Rows() <= grid.FixedRows())
-        return false;
-    BusyWindow busy(window);
-    const bool shown = Reported(
-        u"fmHTCList_cmdPrintRpt_Click"_s, false,
-        [&] {
-            frmVSPBlank& preview = frmVSPBlank::instance();
-            preview.ResetPage(CheckListCols);
-            const QString title = QString::fromUtf16(CheckListTitle);
-            preview.fvHeader = title;
-            platform::PrintDocument& doc = preview.document();
-            doc.setTableSeparators(u"|;"_s);
-            doc.setOrientation(platform::PageOrientation::Portrait);
-            doc.startDoc();
+    Report report = NewReport(ReportPage::Blank, {}, CheckListCols);
+    report.title = QString::fromUtf16(CheckListTitle);
+    ReportWriter writer(report);
+    platform::PrintDocument& doc = writer.document();
+    doc.setTableSeparators(u"|;"_s);
+    doc.setOrientation(platform::PageOrientation::Portrait);
+    doc.startDoc();
 
-            doc.setFontSize(14);
-            doc.setFontBold(true);
-            doc.setTextAlign(platform::AlignCenterCode);
-            doc.writeParagraph(title);
-            doc.setCurrentY(doc.currentY() + 200);
+    doc.setFontSize(14);
+    doc.setFontBold(true);
+    doc.setTextAlign(platform::AlignCenterCode);
+    doc.writeParagraph(report.title);
+    doc.setCurrentY(doc.currentY() + 200);
 
-            doc.setTextAlign(platform::AlignLeftBaseCode);
-            doc.setFontSize(12);
-            doc.setFontBold(false);
-            const QString custLine = u"客戶編號:"_s + custNo;
-            doc.writeParagraph(custLine);
-            preview.AddFGCells({custLine});
-            doc.setCurrentY(doc.currentY() + 100);
-            const QString dateLine = u"日期:"_s + dateFrom + u"～"_s + dateTo;
-            doc.writeParagraph(dateLine);
-            preview.AddFGCells({dateLine});
-            doc.setCurrentY(doc.currentY() + 200);
+    doc.setTextAlign(platform::AlignLeftBaseCode);
+    doc.setFontSize(12);
+    doc.setFontBold(false);
+    writer.paragraph(u"客戶編號:"_s + custNo);
+    doc.setCurrentY(doc.currentY() + 100);
+    writer.paragraph(u"日期:"_s + dateFrom + u"～"_s + dateTo);
+    doc.setCurrentY(doc.currentY() + 200);
 
-            // Cells go in as lists: a "|" or ";" typed into a cell stays in it.
-            doc.setTextAlign(platform::AlignCenterCode);
-            doc.setFontSize(10);
-            const auto columns = platform::parseTableFormat(QString::fromUtf16(CheckListFormat));
-            if (!columns)
-                platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
-            const QStringList header = lineCells(CheckListHeader);
-            doc.addTable(*columns, {}, {header}, QColor(), QColor());
-            preview.AddFGCells(header);
-            for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
-                QStringList cells;
-                for (int col = 0; col < grid.Cols(); ++col)
-                    cells.append(grid.TextMatrix(row, col));
-                if (IsVoidedRow(cells))
-                    continue;
-                const QStringList line = CheckListCells(grid, row);
-                // Rows going on to a new page repeat the header line above them.
-                doc.addTable(*columns, {header}, {line}, QColor(), QColor(), true);
-                preview.AddFGCells(line);
-            }
-            doc.endDoc();
-            busy.releaseCursor();
-            preview.Show();
-            return true;
-        },
-        [&] { busy.end(); });
-    return shown;
+    doc.setTextAlign(platform::AlignCenterCode);
+    doc.setFontSize(10);
+    writer.startTable(QString::fromUtf16(CheckListFormat), lineCells(CheckListHeader));
+    QList<QStringList> lines;
+    for (const QStringList& cells : rows) {
+        if (!IsVoidedRow(cells))
+            lines.append(CheckListCells(cells));
+    }
+    // Rows going on to a new page repeat the header line above them.
+    writer.tableRows(lines, ReportWriter::Titles::OnEveryPage);
+    FinishReport(report);
+    return report;
 }
 
 } // namespace hct

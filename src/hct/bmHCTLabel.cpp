@@ -1,18 +1,13 @@
 #include "hct/bmHCTLabel.h"
 
 #include "app/ErrorReport.h"
-#include "app/gui/BusyWindow.h"
-#include "hct/fmInputPosition.h"
-#include "platform/Interaction.h"
+#include "hct/fmHCTListCols.h"
 #include "platform/NumberText.h"
 #include "platform/print/Code39.h"
 #include "platform/print/PrintDocument.h"
-#include "print/frmVSPBlank.h"
 #include "util/DateFormats.h"
 #include "util/NumberFormat.h"
 
-#include <QGuiApplication>
-#include <QWidget>
 #include <cmath>
 #include <limits>
 
@@ -123,7 +118,7 @@ QRect LabelCell(const platform::PrintDocument& printer, int row, int col)
 void PrintLabel(platform::PrintDocument& printer, int row, int col, const HCTLabelRecord& rec,
     const QString& sendBy1, const QString& sendBy2)
 {
-    if (row < 1 || row > fmInputPosition::Rows || col < 1 || col > fmInputPosition::Cols)
+    if (row < 1 || row > LabelSheetRows || col < 1 || col > LabelSheetCols)
         return;
     const QRect area = LabelCell(printer, row, col);
     const int x0 = area.left() + LabelOffset;
@@ -210,7 +205,7 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
     const std::function<bool(qint64 drawn)>& going)
 {
     QList<LabelPlace> places;
-    if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
+    if (startRow < 1 || startRow > LabelSheetRows || startCol < 1 || startCol > LabelSheetCols)
         return places;
     int row = startRow;
     int col = startCol;
@@ -228,9 +223,9 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
             places.append({printer.pageCount(), row, col});
             if (going && !going(places.size()))
                 return places;
-            if (++col > fmInputPosition::Cols) {
+            if (++col > LabelSheetCols) {
                 col = 1;
-                if (++row > fmInputPosition::Rows) {
+                if (++row > LabelSheetRows) {
                     row = 1;
                     sheetFull = true;
                 }
@@ -240,50 +235,17 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
     return places;
 }
 
-bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QString& sendBy1,
-    const QString& sendBy2, QWidget* window, const QString& procName)
+Report HCTLabelReport(const QList<HCTLabelRow>& rows, bool selectedOnly, int startRow, int startCol,
+    const QString& sendBy1, const QString& sendBy2, const std::function<bool(qint64 drawn)>& going)
 {
-    if (rows.isEmpty())
-        return false;
-    int startRow = 1;
-    int startCol = 1;
-    if (!fmInputPosition::instance().ShowInput(startRow, startCol))
-        return false;
-    if (startRow < 1 || startRow > fmInputPosition::Rows || startCol < 1 || startCol > fmInputPosition::Cols)
-        return false;
-    const qint64 labels = LabelCount(rows, selectedOnly);
-    if (labels > LabelsAskedAbove
-        && platform::msgBox(u"共 %1 張標籤,確定要列印嗎?"_s.arg(labels), platform::MsgButtons::YesNo,
-               platform::MsgIcon::Question, {}, platform::MsgAnswer::No)
-            != platform::MsgAnswer::Yes)
-        return false;
-    BusyWindow busy(window);
-    const bool shown = Reported(
-        procName, false,
-        [&] {
-            frmVSPBlank& preview = frmVSPBlank::instance();
-            platform::PrintDocument& doc = preview.document();
-            doc.setMargins(0, 0, 0, 0);
-            doc.setPhysicalPage(true);
-            doc.startDoc();
-            bool drawn = true;
-            {
-                platform::Progress progress(u"標籤製作中..."_s, labels);
-                DrawLabels(doc, rows, selectedOnly, startRow, startCol, sendBy1, sendBy2,
-                    [&](qint64 done) { return progress.advance(done); });
-                drawn = !progress.cancelled();
-            }
-            doc.endDoc();
-            if (!drawn) {
-                busy.end();
-                return false;
-            }
-            busy.releaseCursor();
-            preview.Show();
-            return true;
-        },
-        [&] { busy.end(); });
-    return shown;
+    Report report = NewReport(ReportPage::Blank);
+    platform::PrintDocument& doc = *report.document;
+    doc.setMargins(0, 0, 0, 0);
+    doc.setPhysicalPage(true);
+    doc.startDoc();
+    DrawLabels(doc, rows, selectedOnly, startRow, startCol, sendBy1, sendBy2, going);
+    FinishReport(report);
+    return report;
 }
 
 } // namespace hct

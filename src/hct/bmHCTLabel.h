@@ -1,37 +1,21 @@
 #pragma once
 
+#include "print/Report.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
-namespace platform {
-class PrintDocument;
-} // namespace platform
-
 // Consignment labels: six to a sheet (two across, three down), one per
-// parcel, each with the consignment number as a Code 39 bar code. The list
-// window's "&P 列印" and "&R 補印" call PrintHCTLabels with its grid rows.
+// parcel, each with the consignment number as a Code 39 bar code, laid out
+// from the consignment window's grid rows (fmHCTListCols.h).
 namespace hct {
 
-// Columns of the consignment list's grid rows.
-enum HCTListCol : int {
-    ColRNo = 0,
-    ColHCTDate = 1,
-    ColHCTNo = 2,
-    ColSendName = 3,
-    ColSendAddr = 4,
-    ColSendTEL = 5,
-    ColSendCount = 6,
-    ColPayAmt = 7,
-    ColSendTime = 8,
-    ColSendRemark = 9,
-    ColRemark = 10,
-    ColOptFlag = 11
-};
+// The places of a sheet: rows top to bottom, columns left to right.
+inline constexpr int LabelSheetRows = 3;
+inline constexpr int LabelSheetCols = 2;
 
 // What one label prints, taken from a grid row's cells as shown.
 struct HCTLabelRecord
@@ -97,15 +81,9 @@ QList<LabelPlace> DrawLabels(platform::PrintDocument& printer, const QList<HCTLa
     bool selectedOnly, int startRow, int startCol, const QString& sendBy1, const QString& sendBy2,
     const std::function<bool(qint64 drawn)>& going = {});
 
-// More labels than this in one command are asked about first.
-constexpr qint64 LabelsAskedAbove = 500;
-
-// The label commands: with grid rows, asks the start place (fmInputPosition)
-// and, for more than LabelsAskedAbove labels, whether to go on; draws the
-// labels into frmVSPBlank with progress the user can stop, and shows it;
-// window is disabled meanwhile. Errors are reported under procName. True
-// when the preview was shown.
-bool PrintHCTLabels(const QList<HCTLabelRow>& rows, bool selectedOnly, const QString& sendBy1,
-    const QString& sendBy2, QWidget* window, const QString& procName);
+// The label sheets of the rows as a report printed as drawn: DrawLabels on
+// paper without margins, positions from the paper's corner.
+Report HCTLabelReport(const QList<HCTLabelRow>& rows, bool selectedOnly, int startRow, int startCol,
+    const QString& sendBy1, const QString& sendBy2, const std::function<bool(qint64 drawn)>& going = {});
 
 } // namespace hct

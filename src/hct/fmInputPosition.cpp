@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/LeaveChecks.h"
+#include "hct/bmHCTLabel.h"
 #include "pickers/frmSure.h"
 #include "platform/gui/WidgetInteraction.h"
 
@@ -85,7 +86,7 @@ fmInputPosition::fmInputPosition()
     });
 }
 
-bool fmInputPosition::validate(QLineEdit* box, int last, const QString& rangeMessage, const QString& procName)
+bool fmInputPosition::validate(QLineEdit* box, int last, const QString& procName)
 {
     return Reported(procName, false, [&] {
         const QString text = box->text().trimmed();
@@ -103,7 +104,8 @@ bool fmInputPosition::validate(QLineEdit* box, int last, const QString& rangeMes
         }
         const int value = text.toInt();
         if (value < 1 || value > last) {
-            frmSure::instance().SHOWMSG(rangeMessage, u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s);
+            frmSure::instance().SHOWMSG(
+                u"必需在1-%1之間"_s.arg(last), u"訊息視窗"_s, u"N"_s, nullptr, u"確定"_s, u"取消"_s);
             return false;
         }
         return true;
@@ -112,12 +114,12 @@ bool fmInputPosition::validate(QLineEdit* box, int last, const QString& rangeMes
 
 bool fmInputPosition::txtRow_Validate()
 {
-    return validate(m_txtRow, Rows, u"必需在1-3之間"_s, u"fmInputPosition_txtRow_Validate"_s);
+    return validate(m_txtRow, hct::LabelSheetRows, u"fmInputPosition_txtRow_Validate"_s);
 }
 
 bool fmInputPosition::txtCol_Validate()
 {
-    return validate(m_txtCol, Cols, u"必需在1-2之間"_s, u"fmInputPosition_txtCol_Validate"_s);
+    return validate(m_txtCol, hct::LabelSheetCols, u"fmInputPosition_txtCol_Validate"_s);
 }
 
 bool fmInputPosition::ShowInput(int& pvRow, int& pvCol)

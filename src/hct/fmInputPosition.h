@@ -17,10 +17,6 @@ class fmInputPosition final : public QDialog, public KeptWindow<fmInputPosition>
     Q_OBJECT
 
 public:
-    // The rows and columns of a sheet of labels.
-    static constexpr int Rows = 3;
-    static constexpr int Cols = 2;
-
     // Both boxes start at "1"; true with the confirmed place, false when the
     // user cancels.
     bool ShowInput(int& pvRow, int& pvCol);
@@ -40,7 +36,8 @@ private:
     static constexpr QStringView LoadErrorName = u"fmInputPosition_Form_Load";
     fmInputPosition();
 
-    bool validate(QLineEdit* box, int last, const QString& rangeMessage, const QString& procName);
+    // last: the highest place of the sheet, which the range message names.
+    bool validate(QLineEdit* box, int last, const QString& procName);
 
     QLineEdit* m_txtRow = nullptr;
     QLineEdit* m_txtCol = nullptr;

@@ -14,9 +14,8 @@ constexpr qreal TwipsPerInch = 1440;
 class Paper final : public QWidget
 {
 public:
-    Paper(const platform::PrintDocument& document, const int& page)
-        : m_document(document)
-        , m_page(page)
+    explicit Paper(const PageView& view)
+        : m_view(view)
     { }
 
 protected:
@@ -24,23 +23,23 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        if (m_page >= 1 && m_page <= m_document.pageCount())
-            m_document.paintPage(painter, m_page, QRectF(rect()));
+        const platform::PrintDocument& document = m_view.document();
+        if (m_view.page() >= 1 && m_view.page() <= document.pageCount())
+            document.paintPage(painter, m_view.page(), QRectF(rect()));
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
 private:
-    const platform::PrintDocument& m_document;
-    const int& m_page;
+    const PageView& m_view;
 };
 
 } // namespace
 
 PageView::PageView(const platform::PrintDocument& document, QWidget* parent)
     : QScrollArea(parent)
-    , m_document(document)
-    , m_paper(new Paper(document, m_page))
+    , m_document(&document)
+    , m_paper(new Paper(*this))
 {
     setObjectName(QStringLiteral("vsp"));
     setAlignment(Qt::AlignCenter);
@@ -50,9 +49,16 @@ PageView::PageView(const platform::PrintDocument& document, QWidget* parent)
     relayout();
 }
 
+void PageView::setDocument(const platform::PrintDocument& document)
+{
+    m_document = &document;
+    m_page = 1;
+    refresh();
+}
+
 void PageView::setPage(int page)
 {
-    m_page = std::clamp(page, 1, std::max(1, m_document.pageCount()));
+    m_page = std::clamp(page, 1, std::max(1, m_document->pageCount()));
     refresh();
 }
 
@@ -70,7 +76,7 @@ void PageView::setZoom(int percent)
 
 void PageView::refresh()
 {
-    m_page = std::clamp(m_page, 1, std::max(1, m_document.pageCount()));
+    m_page = std::clamp(m_page, 1, std::max(1, m_document->pageCount()));
     relayout();
     m_paper->update();
 }
@@ -85,7 +91,7 @@ void PageView::relayout()
 {
     const qreal dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const QSizeF paper(
-        m_document.pageWidth() * dpi / TwipsPerInch, m_document.pageHeight() * dpi / TwipsPerInch);
+        m_document->pageWidth() * dpi / TwipsPerInch, m_document->pageHeight() * dpi / TwipsPerInch);
     qreal scale = m_zoom / 100.0;
     if (m_zoomMode == 3) {
         const QSize room = viewport()->size() - QSize(2 * Gap, 2 * Gap);

@@ -16,6 +16,11 @@ class PageView final : public QScrollArea
 public:
     explicit PageView(const platform::PrintDocument& document, QWidget* parent = nullptr);
 
+    // The document shown from now on, from its first page; the view does
+    // not own it.
+    void setDocument(const platform::PrintDocument& document);
+    const platform::PrintDocument& document() const { return *m_document; }
+
     // From 1; kept within the document's pages.
     int page() const { return m_page; }
     void setPage(int page);
@@ -32,7 +37,7 @@ protected:
 private:
     void relayout();
 
-    const platform::PrintDocument& m_document;
+    const platform::PrintDocument* m_document;
     QWidget* m_paper;
     int m_page = 1;
     int m_zoomMode = 3;

@@ -2,11 +2,9 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
-#include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Interaction.h"
 #include "platform/Twips.h"
-#include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "print/PageView.h"
 
@@ -17,7 +15,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,6 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int ToolBarHeight = 600; // twips
+constexpr int DefaultZoom = 80; // percent
 constexpr long PrinterError = 482;
 constexpr long FileAccessError = 75;
 
@@ -40,39 +38,6 @@ QPushButton* newButton(const QString& name, const QString& caption, const QStrin
     return button;
 }
 
-// RFC 4180: a cell with a comma, quote or line break goes in quotes, its
-// quotes doubled; anything else as it is, so "1,500" stays one cell.
-QString csvCell(const QString& text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
-// Written whole or not at all, so a failure never leaves a partial file.
-bool writeCsv(const platform::Grid& grid, const QString& path, QString* error)
-{
-    QByteArray bytes;
-    for (int row = 0; row < grid.Rows(); ++row) {
-        QString line;
-        for (int col = 0; col < grid.Cols(); ++col) {
-            if (col > 0)
-                line += u',';
-            line += csvCell(grid.TextMatrix(row, col));
-        }
-        bytes += platform::toCodePage(line);
-        bytes += "\r\n";
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 platform::PageOrientation paperOrientation(const QString& pvPaperType)
 {
     return pvPaperType == u"Landscape" ? platform::PageOrientation::Landscape
@@ -81,9 +46,11 @@ platform::PageOrientation paperOrientation(const QString& pvPaperType)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(const QString& namePrefix, bool withToolBar)
+PreviewWindow::PreviewWindow(const QString& namePrefix, ReportPage page, bool withToolBar)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_namePrefix(namePrefix)
+    , m_page(page)
+    , m_report(NewReport(page))
 {
     setObjectName(namePrefix);
     setModal(true);
@@ -128,13 +95,7 @@ PreviewWindow::PreviewWindow(const QString& namePrefix, bool withToolBar)
     connect(m_cmdExit, &QPushButton::clicked, this, &PreviewWindow::cmdExit_Click);
     m_toolBar->setVisible(withToolBar);
 
-    // The copy grid is never shown: it only holds the lines for CSV.
-    m_fgList = new platform::Grid(this);
-    m_fgList->setObjectName(u"fgList"_s);
-    m_fgList->hide();
-    resetCopyGrid(std::nullopt);
-
-    m_pageView = new PageView(m_document, this);
+    m_pageView = new PageView(*m_report.document, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -184,54 +145,42 @@ void PreviewWindow::refreshView()
     m_pageView->refresh();
 }
 
-void PreviewWindow::resetCopyGrid(std::optional<int> pvFGCols)
+void PreviewWindow::setReport(Report report)
 {
-    m_fgMinCols = std::max(1, pvFGCols.value_or(100));
-    m_fgList->setFixedRows(0);
-    m_fgList->setFixedCols(0);
-    m_fgList->setRows(0);
-    m_fgList->setCols(m_fgMinCols);
-    m_cmdSaveDoc->setVisible(pvFGCols.has_value());
+    m_report = std::move(report);
+    if (!m_report.document) // a report already handed on: nothing to show
+        m_report = NewReport(m_page);
+    m_pageView->setDocument(*m_report.document);
+    m_cmdSaveDoc->setVisible(m_report.csvColumns.has_value());
+    setZoom(DefaultZoom);
+    setZoomMode(3);
+    setCurrentPage(1);
 }
 
-void PreviewWindow::addCopyRow(QStringList cells)
+void PreviewWindow::resetReport(std::optional<int> pvFGCols)
 {
-    // The widest line sets the width; the given count is only the least.
-    if (cells.size() > m_fgList->Cols())
-        m_fgList->setCols(int(cells.size()));
-    const int row = m_fgList->Rows();
-    m_fgList->setRows(row + 1);
-    for (int col = 0; col < int(cells.size()); ++col)
-        m_fgList->setTextMatrix(row, col, cells.at(col));
+    setReport(NewReport(m_page, {}, pvFGCols));
 }
 
 void PreviewWindow::AddFGLine(const QString& pvLine)
 {
-    Reported(procName(u"AddFGLine"), [&] {
-        const QString separators = m_document.tableSeparators();
-        const QChar colSep = separators.isEmpty() ? u'|' : separators.at(0);
-        const QChar rowSep = separators.size() < 2 ? u';' : separators.at(1);
-        QString line = pvLine;
-        if (!line.isEmpty() && line.back() == rowSep)
-            line.chop(1);
-        addCopyRow(line.split(colSep));
-    });
+    Reported(procName(u"AddFGLine"), [&] { AddReportLine(m_report, pvLine); });
 }
 
 void PreviewWindow::AddFGCells(const QStringList& cells)
 {
-    Reported(procName(u"AddFGLine"), [&] { addCopyRow(cells); });
+    Reported(procName(u"AddFGLine"), [&] { m_report.lines.append(cells); });
 }
 
 bool PreviewWindow::SaveCSV(const QString& pvPath, const QString& pvFileName)
 {
     return Reported(procName(u"SaveCSV"), false, [&] {
-        const QString name = pvFileName.isEmpty() ? fvHeader : pvFileName;
+        const QString name = pvFileName.isEmpty() ? fvHeader() : pvFileName;
         if (name.isEmpty() || !QFileInfo(pvPath).isDir())
             return false;
         QString error;
         const QString path = QDir(pvPath).filePath(name + u".CSV"_s);
-        if (!writeCsv(*m_fgList, path, &error))
+        if (!SaveReportCsv(m_report, path, &error))
             platform::raise(FileAccessError, path + u": "_s + error);
         return true;
     });
@@ -239,7 +188,7 @@ bool PreviewWindow::SaveCSV(const QString& pvPath, const QString& pvFileName)
 
 QString PreviewWindow::proposedName() const
 {
-    return fvHeader.isEmpty() ? ExeName() + u"報表輸出"_s : fvHeader;
+    return fvHeader().isEmpty() ? ExeName() + u"報表輸出"_s : fvHeader();
 }
 
 void PreviewWindow::cmdSaveDoc_Click()
@@ -253,7 +202,7 @@ void PreviewWindow::cmdSaveDoc_Click()
         if (path.isEmpty())
             return; // cancelled
         QString error;
-        if (!writeCsv(*m_fgList, path, &error))
+        if (!SaveReportCsv(m_report, path, &error))
             platform::raise(FileAccessError, path + u": "_s + error);
     });
 }
@@ -269,7 +218,7 @@ void PreviewWindow::cmdSavePdf_Click()
         if (path.isEmpty())
             return;
         QString error;
-        if (!m_document.writePdf(path, &error))
+        if (!document().writePdf(path, &error))
             platform::raise(FileAccessError, error); // it names the file already
     });
 }
@@ -279,14 +228,14 @@ bool PreviewWindow::printPages(
 {
     platform::PrintRequest request;
     request.documentName = proposedName();
-    request.pageCount = m_document.pageCount();
+    request.pageCount = document().pageCount();
     request.fromPage = from;
     request.toPage = to;
-    request.landscape = m_document.orientation() == platform::PageOrientation::Landscape;
+    request.landscape = document().orientation() == platform::PageOrientation::Landscape;
     request.printerName = printerName;
     request.outputFile = outputFile;
     request.render = [this](QPagedPaintDevice& device, int first, int last) {
-        return m_document.render(device, first, last);
+        return document().render(device, first, last);
     };
     return platform::print(request, error);
 }
@@ -299,10 +248,10 @@ bool PreviewWindow::printWithoutDialog(int from, int to, QString* error)
         return printPages(from, to, {}, {}, error);
     platform::PrinterDialogRequest request;
     request.minPage = 1;
-    request.maxPage = std::max(1, m_document.pageCount());
+    request.maxPage = std::max(1, document().pageCount());
     request.fromPage = from;
     request.toPage = to;
-    request.landscape = m_document.orientation() == platform::PageOrientation::Landscape;
+    request.landscape = document().orientation() == platform::PageOrientation::Landscape;
     if (!platform::printerDialog(request))
         return true;
     return printPages(request.fromPage, request.toPage, request.printerName, request.outputFile, error);
@@ -311,14 +260,14 @@ bool PreviewWindow::printWithoutDialog(int from, int to, QString* error)
 void PreviewWindow::cmdSetupPrinter_Click()
 {
     Reported(procName(u"cmdSetupPrinter_Click"), [&] {
-        if (m_document.pageCount() < 1)
+        if (document().pageCount() < 1)
             return;
         platform::PrinterDialogRequest request;
         request.minPage = 1;
-        request.maxPage = m_document.pageCount();
+        request.maxPage = document().pageCount();
         request.fromPage = 1;
-        request.toPage = m_document.pageCount();
-        request.landscape = m_document.orientation() == platform::PageOrientation::Landscape;
+        request.toPage = document().pageCount();
+        request.landscape = document().orientation() == platform::PageOrientation::Landscape;
         if (!platform::printerDialog(request))
             return;
         QString error;
@@ -330,7 +279,7 @@ void PreviewWindow::cmdSetupPrinter_Click()
 void PreviewWindow::cmdPrintPage_Click()
 {
     Reported(procName(u"cmdPrintPage_Click"), [&] {
-        if (m_document.pageCount() < 1)
+        if (document().pageCount() < 1)
             return;
         QString error;
         if (!printWithoutDialog(currentPage(), currentPage(), &error))
@@ -345,10 +294,10 @@ void PreviewWindow::cmdPrint_Click()
     // Whatever the answer to a failure, the button and pointer come back.
     const auto restore = qScopeGuard([this] { m_cmdPrint->setEnabled(true); });
     try {
-        if (m_document.pageCount() < 1)
+        if (document().pageCount() < 1)
             return;
         QString error;
-        if (!printWithoutDialog(1, m_document.pageCount(), &error))
+        if (!printWithoutDialog(1, document().pageCount(), &error))
             platform::raise(PrinterError, error);
     } catch (...) {
         ReportErrorAsk(procName(u"cmdPrint_Click"));
@@ -368,13 +317,13 @@ void PreviewWindow::cmdPrevious_Click()
 
 void PreviewWindow::cmdNext_Click()
 {
-    if (currentPage() < m_document.pageCount())
+    if (currentPage() < document().pageCount())
         setCurrentPage(currentPage() + 1);
 }
 
 void PreviewWindow::cmdLast_Click()
 {
-    setCurrentPage(m_document.pageCount());
+    setCurrentPage(document().pageCount());
 }
 
 void PreviewWindow::cmdExit_Click()
@@ -418,25 +367,26 @@ void PreviewWindow::showPreview()
     show();
 }
 
-bool PreviewWindow::printText(const QString& text, const QString& pvPaperType)
+void PreviewWindow::printText(Report report, const QString& text, const QString& pvPaperType)
 {
-    m_document.setOrientation(paperOrientation(pvPaperType));
-    m_document.startDoc();
-    m_document.writeParagraph(text);
-    m_document.endDoc();
+    platform::PrintDocument& doc = *report.document;
+    doc.setOrientation(paperOrientation(pvPaperType));
+    doc.startDoc();
+    doc.writeParagraph(text);
+    FinishReport(report);
+    setReport(std::move(report));
     showPreview();
-    return true;
 }
 
-bool PreviewWindow::printTextFile(const QString& pvFileName, const QString& pvPaperType)
+void PreviewWindow::printTextFile(Report report, const QString& pvFileName, const QString& pvPaperType)
 {
-    m_document.setOrientation(paperOrientation(pvPaperType));
-    m_document.startDoc();
+    platform::PrintDocument& doc = *report.document;
+    doc.setOrientation(paperOrientation(pvPaperType));
+    doc.startDoc();
     QString error;
-    const bool read = m_document.printTextFile(pvFileName, &error);
-    m_document.endDoc();
-    if (!read)
+    if (!doc.printTextFile(pvFileName, &error))
         platform::raise(platform::ErrFileNotFound, error.isEmpty() ? pvFileName : error);
+    FinishReport(report);
+    setReport(std::move(report));
     showPreview();
-    return true;
 }

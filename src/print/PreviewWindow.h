@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/print/PrintDocument.h"
+#include "print/Report.h"
 
 #include <QDialog>
 #include <QString>
@@ -11,16 +11,12 @@
 class QFrame;
 class QPushButton;
 
-namespace platform {
-class Grid;
-} // namespace platform
-
 class PageView;
 
-// What the three preview windows share: the print document, the page view,
-// the tool bar with its page, print, PDF and save commands, and the hidden
-// copy grid that a table report fills line by line so that it can be saved
-// as CSV. The derived windows add their own loading and page headers.
+// What the three preview windows share: the report shown, the page view and
+// the tool bar with its page, print, PDF and save commands. A window shows,
+// prints and saves a finished report (print/Report.h); the derived windows
+// add their own loading and text documents.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -28,15 +24,20 @@ class PreviewWindow : public QDialog
 public:
     ~PreviewWindow() override;
 
-    platform::PrintDocument& document() { return m_document; }
-    const platform::PrintDocument& document() const { return m_document; }
+    // Takes the report to show, from its first page, fitted whole into the
+    // view; 存檔 is offered when the report has CSV columns.
+    void setReport(Report report);
+    const Report& report() const { return m_report; }
+    const platform::PrintDocument& document() const { return *m_report.document; }
+    // The report title: page headers and the proposed file name.
+    QString fvHeader() const { return m_report.title; }
 
-    // Adds one table line to the copy grid, split by the document's table
-    // separators (a final row separator is dropped).
+    // Adds one table line to the report's CSV lines, split by the document's
+    // table separators (a final row separator is dropped).
     void AddFGLine(const QString& pvLine);
-    // Adds one row of cells as they are: separators inside stay in the cell.
+    // Adds one line of cells as they are: separators inside stay in the cell.
     void AddFGCells(const QStringList& cells);
-    // Saves the copy grid as pvPath + name + ".CSV" (name default fvHeader);
+    // Saves the CSV lines as pvPath + name + ".CSV" (name default fvHeader);
     // false when the folder is missing, the name empty or the file failed.
     bool SaveCSV(const QString& pvPath, const QString& pvFileName = {});
     // Shows the window modally; returns when it is hidden.
@@ -45,14 +46,13 @@ public:
     // The shown page, from 1, and the page count of the document.
     int currentPage() const;
     void setCurrentPage(int page);
-    int pageCount() const { return m_document.pageCount(); }
+    int pageCount() const { return document().pageCount(); }
     // 3: the whole page fitted; 0: the set zoom (percent).
     int zoomMode() const;
     void setZoomMode(int mode);
     int zoom() const;
     void setZoom(int percent);
 
-    platform::Grid* fgList() const { return m_fgList; }
     PageView* pageView() const { return m_pageView; }
     QFrame* toolBar() const { return m_toolBar; }
     QPushButton* cmdSetupPrinter() const { return m_cmdSetupPrinter; }
@@ -65,9 +65,6 @@ public:
     QPushButton* cmdPrintPage() const { return m_cmdPrintPage; }
     QPushButton* cmdPrint() const { return m_cmdPrint; }
     QPushButton* cmdExit() const { return m_cmdExit; }
-
-    // The report title: page headers and the proposed file name.
-    QString fvHeader;
 
     // The tool-bar commands.
     void cmdSetupPrinter_Click();
@@ -82,17 +79,18 @@ public:
     void cmdExit_Click();
 
 protected:
-    // withToolBar false: the bare preview (no buttons, no copy grid in view).
-    // namePrefix names the procedures errors are reported under.
-    PreviewWindow(const QString& namePrefix, bool withToolBar);
+    // page: the kind of report the window prepares; withToolBar false: the
+    // bare preview (no buttons). namePrefix names the procedures errors are
+    // reported under.
+    PreviewWindow(const QString& namePrefix, ReportPage page, bool withToolBar);
 
-    // The copy grid part of ResetPage: column count (minimum), 存檔 shown
-    // only when given, no rows.
-    void resetCopyGrid(std::optional<int> pvFGCols);
-    // Starts a document of the text (or a text file) in the given paper
-    // orientation, ends it and shows the window without waiting.
-    bool printText(const QString& text, const QString& pvPaperType);
-    bool printTextFile(const QString& pvFileName, const QString& pvPaperType);
+    // ResetPage: an empty report of the window's kind, with pvFGCols CSV
+    // columns at least (存檔 shown) or none (存檔 hidden).
+    void resetReport(std::optional<int> pvFGCols);
+    // Finishes the empty report with the text (or a text file's lines) in
+    // the given paper orientation and shows it without waiting.
+    void printText(Report report, const QString& text, const QString& pvPaperType);
+    void printTextFile(Report report, const QString& pvFileName, const QString& pvPaperType);
     void showPreview();
     // The proposed name of saved files, without extension.
     QString proposedName() const;
@@ -106,14 +104,12 @@ protected:
 private:
     bool printPages(int from, int to, const QString& printerName, const QString& outputFile, QString* error);
     bool printWithoutDialog(int from, int to, QString* error);
-    void addCopyRow(QStringList cells);
 
     QString m_namePrefix;
-    platform::PrintDocument m_document;
-    int m_fgMinCols = 100;
+    ReportPage m_page;
+    Report m_report;
     QFrame* m_toolBar = nullptr;
     PageView* m_pageView = nullptr;
-    platform::Grid* m_fgList = nullptr;
     QPushButton* m_cmdSetupPrinter = nullptr;
     QPushButton* m_cmdFirst = nullptr;
     QPushButton* m_cmdPrevious = nullptr;

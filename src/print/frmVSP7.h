@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringView>
 
-// A bare preview without tool bar, with page headers of its own layout.
+// A bare preview without tool bar, whose pages carry headers of its own
+// layout (ReportPage::Bare).
 class frmVSP7 final : public PreviewWindow, public KeptWindow<frmVSP7>
 {
     Q_OBJECT
@@ -19,5 +20,4 @@ private:
     friend class KeptWindow<frmVSP7>;
     static constexpr QStringView LoadErrorName = u"frmVSP7_Form_Load";
     frmVSP7();
-    void writePageHeaders(platform::PrintDocument& document);
 };

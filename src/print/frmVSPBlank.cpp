@@ -5,35 +5,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Twips: a report after a label sheet must not keep its zero margins.
-constexpr int SideMargin = 720;
-constexpr int TopMargin = 1200;
-constexpr int BottomMargin = 1000;
-
-} // namespace
-
 frmVSPBlank::frmVSPBlank()
-    : PreviewWindow(u"frmVSPBlank"_s, true)
-{
-    setCurrentPage(1);
-    setZoom(80);
-    setZoomMode(3);
-}
+    : PreviewWindow(u"frmVSPBlank"_s, ReportPage::Blank, true)
+{ }
 
 void frmVSPBlank::ResetPage(std::optional<int> pvFGCols)
 {
     try {
-        platform::PrintDocument& doc = document();
-        doc.setPhysicalPage(false);
-        setCurrentPage(1);
-        doc.setTableSeparators(u"|;"_s);
-        doc.setMargins(SideMargin, TopMargin, SideMargin, BottomMargin);
-        doc.setFontName(u"標楷體"_s);
-        doc.setFontSize(10);
-        doc.setFontBold(false);
-        resetCopyGrid(pvFGCols);
+        resetReport(pvFGCols);
     } catch (...) {
         LogError(u"frmVSPBlank_ResetPage"_s);
     }
@@ -41,20 +20,13 @@ void frmVSPBlank::ResetPage(std::optional<int> pvFGCols)
 
 void frmVSPBlank::PrintTXT(const QString& text, const QString& pvPaperType)
 {
-    Reported(u"frmVSPBlank_PrintTXT"_s, [&] {
-        document().setFontName(u"標楷體"_s);
-        document().setFontSize(10);
-        printText(text, pvPaperType);
-    });
+    Reported(u"frmVSPBlank_PrintTXT"_s, [&] { printText(NewReport(ReportPage::Blank), text, pvPaperType); });
 }
 
 void frmVSPBlank::PrintFile(const QString& pvFileName, const QString& pvPaperType)
 {
-    Reported(u"frmVSPBlank_PrintFile"_s, [&] {
-        document().setFontName(u"標楷體"_s);
-        document().setFontSize(10);
-        printTextFile(pvFileName, pvPaperType);
-    });
+    Reported(u"frmVSPBlank_PrintFile"_s,
+        [&] { printTextFile(NewReport(ReportPage::Blank), pvFileName, pvPaperType); });
 }
 
 bool frmVSPBlank::IsPrinterInstalled(const QString& pvPrinter)

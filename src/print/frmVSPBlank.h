@@ -7,14 +7,15 @@
 #include <QStringView>
 #include <optional>
 
-// The preview that prints documents exactly as drawn (labels, check lists).
+// The preview that prints reports exactly as drawn (labels, check lists:
+// ReportPage::Blank).
 class frmVSPBlank final : public PreviewWindow, public KeptWindow<frmVSPBlank>
 {
     Q_OBJECT
 
 public:
-    // Prepares a new report with fixed margins and font, separators "|" and
-    // ";", and the copy grid as frmPrint's.
+    // Starts a new report: an empty blank report (fixed margins and font,
+    // separators "|" and ";") with CSV columns as frmPrint's.
     void ResetPage(std::optional<int> pvFGCols = std::nullopt);
     void PrintTXT(const QString& text, const QString& pvPaperType = {});
     void PrintFile(const QString& pvFileName, const QString& pvPaperType = {});

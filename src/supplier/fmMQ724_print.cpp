@@ -2,7 +2,7 @@
 // suppliers' bank accounts.
 
 #include "app/ErrorReport.h"
-#include "bank/fdSBank.h"
+#include "bank/SBankReport.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "grid/basVS.h"
@@ -12,6 +12,7 @@
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "print/PageHeaders.h"
 #include "print/bmPrintGrid.h"
 #include "print/frmPrint.h"
 #include "supplier/SuppColumns.h"
@@ -100,48 +101,12 @@ void fmMQ724::cmdPrintS_Click()
             DispElaMsg(m_elaMsg, u"請先執行查詢的功能"_s);
             return;
         }
+        QList<SBankReportSupplier> suppliers;
+        for (int row = 1; row < m_fgList->Rows(); ++row)
+            suppliers.append(
+                {m_fgList->TextMatrix(row, SuppSuppNo), m_fgList->TextMatrix(row, SuppSuppName)});
         frmPrint& preview = frmPrint::instance();
-        preview.ResetPage(20);
-        platform::PrintDocument& document = preview.document();
-        document.setOrientation(platform::PageOrientation::Landscape);
-        document.setPhysicalPage(true);
-        document.startDoc();
-        document.setTableBorder(7);
-        document.setTextAlign(platform::AlignCenterCode);
-        document.setTableSeparators(u"|;"_s);
-        document.setFontSize(14);
-        const QString title = u"廠商匯款銀行帳號明細表"_s;
-        document.writeParagraph(title + u"\r\n"_s);
-        preview.AddFGCells({title});
-        document.setFontSize(10);
-        const auto columns
-            = platform::parseTableFormat(u"<1200~|<2200~|<1200|<1500~|<1800~|<1800~|<2600~|>1000|<1200~;"_s);
-        if (!columns)
-            platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
-        const QStringList titles = {u"廠商編號"_s, u"廠商名稱"_s, u"啟用日期"_s, u"匯款銀行"_s, u"銀行名稱"_s,
-            u"匯款帳號"_s, u"匯款戶名"_s, u"手續費"_s, u"備註"_s};
-        document.addTable(*columns, {}, {titles}, QColor(), QColor(Qt::white));
-        preview.AddFGCells(titles);
-        static const char16_t* const fields[]
-            = {u"OpenDate", u"BankKey", u"BankName", u"BankNO", u"AccName", u"HChange", u"Remark"};
-        for (int row = 1; row < m_fgList->Rows(); ++row) {
-            const QString suppNo = m_fgList->TextMatrix(row, 1);
-            const QString name = m_fgList->TextMatrix(row, 3);
-            platform::Recordset rs = gCnn().openRecordset(SBankReportSql(suppNo));
-            QList<QStringList> lines;
-            for (; !rs.eof(); rs.moveNext()) {
-                QStringList cells = {suppNo, name};
-                for (const char16_t* field : fields)
-                    cells.append(rs.text(QString::fromUtf16(field)));
-                lines.append(cells);
-            }
-            if (lines.isEmpty())
-                continue;
-            document.addTable(*columns, {}, lines, QColor(), QColor(), true);
-            for (const QStringList& cells : std::as_const(lines))
-                preview.AddFGCells(cells);
-        }
-        document.endDoc();
+        preview.setReport(LaySBankReport(SBankReportLines(suppliers, gCnn()), TablePageHeader()));
         preview.Show();
     });
 }

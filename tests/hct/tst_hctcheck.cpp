@@ -1,6 +1,7 @@
 #include "app/gui/KeptWindow.h"
 #include "common/TestEnv.h"
 #include "hct/bmHCTCheck.h"
+#include "hct/bmHCTPrint.h"
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
@@ -32,8 +33,9 @@ struct ListRow
 };
 Q_DECLARE_METATYPE(ListRow)
 
-// The check list drawn from a real grid into the blank preview, read back
-// from its pages, from a real PDF and from the CSV its 存檔 writes.
+// The check list as a report, read back from its pages, from a real PDF and
+// from its CSV file; and the window's command, from a real grid into the
+// blank preview, whose 存檔 writes that file.
 class TestHCTCheck : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,17 @@ class TestHCTCheck : public QObject
 private:
     testenv::Environment m_env;
     QTemporaryDir m_dir;
+
+    // The cells of the list window's grid rows.
+    static QList<QStringList> gridRows(const QList<ListRow>& rows)
+    {
+        QList<QStringList> cells;
+        int rno = 0;
+        for (const ListRow& r : rows)
+            cells.append({QString::number(++rno), r.date, r.number, r.name, u"台北市中山路1號"_s,
+                u"02-1234567"_s, r.count, r.amount, u"週六配"_s, u"不印的送貨備註"_s, r.remark, r.flag});
+        return cells;
+    }
 
     // The grid as the list window sets it up and fills it.
     static void fillGrid(platform::Grid& grid, const QList<ListRow>& rows)
@@ -53,12 +66,9 @@ private:
         grid.setColHidden(0, true);
         grid.setColHidden(11, true);
         grid.setColFormat(7, u"#,##0"_s);
-        int rno = 0;
-        for (const ListRow& r : rows) {
+        for (const QStringList& cells : gridRows(rows)) {
             const int row = grid.Rows();
             grid.setRows(row + 1);
-            const QStringList cells = {QString::number(++rno), r.date, r.number, r.name, u"台北市中山路1號"_s,
-                u"02-1234567"_s, r.count, r.amount, u"週六配"_s, u"不印的送貨備註"_s, r.remark, r.flag};
             for (int col = 0; col < int(cells.size()); ++col)
                 grid.setTextMatrix(row, col, cells.at(col));
         }
@@ -163,46 +173,21 @@ private Q_SLOTS:
         QFETCH(QList<ListRow>, rows);
         QFETCH(QStringList, body);
         QFETCH(QString, csv);
-        platform::Grid grid;
-        fillGrid(grid, rows);
-        QWidget window;
+        const Report report
+            = hct::HCTCheckListReport(gridRows(rows), u"0229855660"_s, u"2024/03/05"_s, u"2024/03/06"_s);
+        const platform::PrintDocument& doc = *report.document;
         const QString pdf = m_dir.filePath(u"check.pdf"_s);
-        const QString csvPath = m_dir.filePath(u"check.csv"_s);
         QFile::remove(pdf);
-        QFile::remove(csvPath);
-        platform::ScriptedInteraction script;
-        script.files << csvPath;
-        QStringList opened;
-        QStringList lines;
-        QStringList pageHead;
-        QList<platform::PageText> cells;
-        bool disabledMeanwhile = false;
-        int pages = 0;
-        const platform::ModalHookScope hook([&](QDialog& d) {
-            opened.append(d.objectName());
-            frmVSPBlank& preview = frmVSPBlank::instance();
-            const platform::PrintDocument& doc = preview.document();
-            disabledMeanwhile = !window.isEnabled();
-            pages = doc.pageCount();
-            pageHead = doc.pageStrings(1).mid(0, 3);
-            lines = tableLines(doc);
-            cells = doc.pageTexts(1).mid(3);
-            QString error;
-            QVERIFY2(doc.writePdf(pdf, &error), qPrintable(error));
-            preview.cmdSaveDoc()->click();
-            d.reject();
-        });
-        QVERIFY(hct::PrintHCTCheckList(grid, u"0229855660"_s, u"2024/03/05"_s, u"2024/03/06"_s, &window));
-        QCOMPARE(opened, QStringList {u"frmVSPBlank"_s});
-        QVERIFY(disabledMeanwhile);
-        QVERIFY(window.isEnabled());
-        QCOMPARE(pages, 1);
-        QCOMPARE(frmVSPBlank::instance().fvHeader, u"托運單檢查表"_s);
-        QCOMPARE(pageHead,
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(report.title, u"托運單檢查表"_s);
+        QCOMPARE(doc.pageStrings(1).mid(0, 3),
             (QStringList {u"托運單檢查表"_s, u"客戶編號:0229855660"_s, u"日期:2024/03/05～2024/03/06"_s}));
-        QCOMPARE(lines, QStringList {u"日期|編號|收件人|件數|代收|備註"_s} + body);
+        QCOMPARE(tableLines(doc), QStringList {u"日期|編號|收件人|件數|代收|備註"_s} + body);
 
         // Each cell read back from the PDF, inside its own rectangle.
+        QString error;
+        QVERIFY2(doc.writePdf(pdf, &error), qPrintable(error));
+        const QList<platform::PageText> cells = doc.pageTexts(1).mid(3);
         const QList<PdfWord> words = pdfWords(pdf);
         QCOMPARE(cells.size() >= 6, true);
         for (const platform::PageText& t : std::as_const(cells)) {
@@ -220,6 +205,45 @@ private Q_SLOTS:
         QVERIFY2(text.contains(u"客戶編號:0229855660"_s), qPrintable(text));
         QVERIFY2(!text.contains(u"不印的送貨備註"_s), qPrintable(text));
 
+        QCOMPARE(ReportCsv(report), platform::toCodePage(csv));
+    }
+
+    // The window's command: the grid's rows as shown go into the blank
+    // preview, shown while the window waits disabled, and its 存檔 proposes
+    // the title and writes the report's CSV file.
+    void checkListCommand_data() { checkList_data(); }
+    void checkListCommand()
+    {
+        QFETCH(QList<ListRow>, rows);
+        QFETCH(QStringList, body);
+        QFETCH(QString, csv);
+        platform::Grid grid;
+        fillGrid(grid, rows);
+        QWidget window;
+        const QString csvPath = m_dir.filePath(u"check.csv"_s);
+        QFile::remove(csvPath);
+        platform::ScriptedInteraction script;
+        script.files << csvPath;
+        QStringList opened;
+        QStringList lines;
+        bool disabledMeanwhile = false;
+        int pages = 0;
+        const platform::ModalHookScope hook([&](QDialog& d) {
+            opened.append(d.objectName());
+            frmVSPBlank& preview = frmVSPBlank::instance();
+            disabledMeanwhile = !window.isEnabled();
+            pages = preview.document().pageCount();
+            lines = tableLines(preview.document());
+            preview.cmdSaveDoc()->click();
+            d.reject();
+        });
+        QVERIFY(hct::PrintHCTCheckList(grid, u"0229855660"_s, u"2024/03/05"_s, u"2024/03/06"_s, &window));
+        QCOMPARE(opened, QStringList {u"frmVSPBlank"_s});
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(window.isEnabled());
+        QCOMPARE(pages, 1);
+        QCOMPARE(lines, QStringList {u"日期|編號|收件人|件數|代收|備註"_s} + body);
+        QCOMPARE(frmVSPBlank::instance().fvHeader(), u"托運單檢查表"_s);
         QCOMPARE(script.fileRequests.size(), 1);
         QCOMPARE(script.fileRequests.first().fileName, u"托運單檢查表"_s);
         QFile file(csvPath);
@@ -230,22 +254,15 @@ private Q_SLOTS:
     // The 代收 column keeps its amounts flush right, on the page and in the PDF.
     void amountRightAligned()
     {
-        platform::Grid grid;
-        fillGrid(grid,
-            {{u"2024/03/05"_s, u"1"_s, u"甲"_s, u"1"_s, u"1500"_s, u"一"_s, {}},
+        const Report report = hct::HCTCheckListReport(
+            gridRows({{u"2024/03/05"_s, u"1"_s, u"甲"_s, u"1"_s, u"1500"_s, u"一"_s, {}},
                 {u"2024/03/05"_s, u"2"_s, u"乙"_s, u"1"_s, u"20"_s, u"二"_s, {}},
-                {u"2024/03/05"_s, u"3"_s, u"丙"_s, u"1"_s, u"123456"_s, u"三"_s, {}}});
+                {u"2024/03/05"_s, u"3"_s, u"丙"_s, u"1"_s, u"123456"_s, u"三"_s, {}}}),
+            u"1"_s, u"2024/03/05"_s, u"2024/03/05"_s);
         const QString pdf = m_dir.filePath(u"amounts.pdf"_s);
-        QList<platform::PageText> texts;
-        const platform::ModalHookScope hook([&](QDialog& d) {
-            const platform::PrintDocument& doc = frmVSPBlank::instance().document();
-            texts = doc.pageTexts(1);
-            QString error;
-            QVERIFY2(doc.writePdf(pdf, &error), qPrintable(error));
-            d.reject();
-        });
-        QWidget window;
-        QVERIFY(hct::PrintHCTCheckList(grid, u"1"_s, u"2024/03/05"_s, u"2024/03/05"_s, &window));
+        const QList<platform::PageText> texts = report.document->pageTexts(1);
+        QString error;
+        QVERIFY2(report.document->writePdf(pdf, &error), qPrintable(error));
         const auto find = [&](const QString& s) {
             const auto it
                 = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == s; });

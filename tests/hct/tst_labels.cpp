@@ -1,6 +1,7 @@
 #include "app/Global.h"
 #include "common/TestEnv.h"
 #include "hct/bmHCTLabel.h"
+#include "hct/bmHCTPrint.h"
 #include "hct/fmInputPosition.h"
 #include "pickers/frmSure.h"
 #include "platform/Interaction.h"
@@ -139,6 +140,40 @@ private Q_SLOTS:
             const QRect cell = hct::LabelCell(doc, p.row, p.col);
             QVERIFY(textsIn(doc, p.page, cell).contains(u"王小明"_s));
         }
+    }
+
+    // The sheets as a report: printed as drawn from the paper's corner, with
+    // nothing to save as CSV; stopped, only the labels drawn so far.
+    void labelReport_data()
+    {
+        QTest::addColumn<qint64>("stopAfter"); // 0: never stopped
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("seven parcels") << qint64(0) << 7 << 2;
+        QTest::newRow("stopped after two") << qint64(2) << 2 << 1;
+    }
+
+    void labelReport()
+    {
+        QFETCH(qint64, stopAfter);
+        std::function<bool(qint64)> going;
+        if (stopAfter > 0)
+            going = [&](qint64 drawn) { return drawn < stopAfter; };
+        const Report report
+            = hct::HCTLabelReport({gridRow(u"1"_s, 7)}, false, 1, 1, u"寄件甲"_s, u"寄件乙"_s, going);
+        const platform::PrintDocument& doc = *report.document;
+        QVERIFY(report.page == ReportPage::Blank);
+        QVERIFY(!doc.inDocument());
+        QVERIFY(doc.physicalPage());
+        const QList<int> margins = {doc.marginLeft(), doc.marginTop(), doc.marginRight(), doc.marginBottom()};
+        QCOMPARE(margins, QList<int>(4, 0));
+        QVERIFY(!report.csvColumns.has_value());
+        QVERIFY(report.lines.isEmpty());
+        QTEST(doc.pageCount(), "pages");
+        int names = 0;
+        for (int page = 1; page <= doc.pageCount(); ++page)
+            names += int(doc.pageStrings(page).count(u"王小明"_s));
+        QTEST(names, "labels");
     }
 
     void labelLines_data()
@@ -317,7 +352,7 @@ private Q_SLOTS:
                 return;
             }
             if (d.objectName() == u"frmVSPBlank"_s) {
-                platform::PrintDocument& doc = frmVSPBlank::instance().document();
+                const platform::PrintDocument& doc = frmVSPBlank::instance().document();
                 pages = doc.pageCount();
                 firstLabel = textsIn(doc, 1, hct::LabelCell(doc, 2, 2)).value(0);
             }

@@ -1,9 +1,8 @@
 #include "common/TestEnv.h"
-#include "data/Connection.h"
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
-#include "platform/gui/Grid.h"
 #include "platform/gui/WidgetInteraction.h"
+#include "print/Report.h"
 #include "print/frmPrint.h"
 #include "print/frmVSP7.h"
 #include "print/frmVSPBlank.h"
@@ -13,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
@@ -25,8 +25,9 @@
 
 using namespace Qt::StringLiterals;
 
-// The preview windows on real widgets offscreen; documents read back from
-// their pages and from real PDF files.
+// The preview windows on real widgets offscreen, showing, printing and
+// saving reports; documents read back from their pages and from real PDF
+// files.
 class TestPreview : public QObject
 {
     Q_OBJECT
@@ -37,18 +38,22 @@ private:
 
     static frmPrint& print() { return frmPrint::instance(); }
 
-    // A document of the given number of pages through the window's own
-    // end-of-document handling.
-    static void fill(PreviewWindow& window, int pages)
+    // A table report of the given number of pages, with its page headers,
+    // taken by frmPrint.
+    static void fill(int pages, const QString& title = {}, std::optional<int> csvColumns = {})
     {
-        platform::PrintDocument& doc = window.document();
+        Report report
+            = NewReport(ReportPage::Table, {u"測試公司"_s, QDateTime::currentDateTime()}, csvColumns);
+        report.title = title;
+        platform::PrintDocument& doc = *report.document;
         doc.startDoc();
         for (int page = 1; page <= pages; ++page) {
             if (page > 1)
                 doc.newPage();
             doc.writeParagraph(u"本文 %1"_s.arg(page));
         }
-        doc.endDoc();
+        FinishReport(report);
+        print().setReport(std::move(report));
     }
 
     static QString run(const QString& program, const QStringList& args)
@@ -58,14 +63,6 @@ private:
         if (!process.waitForFinished(30000))
             return {};
         return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    static void setParam(const QString& id, const std::optional<QString>& value)
-    {
-        gCnn().execute(u"DELETE FROM xxPARAM WHERE ParamID = '"_s + id + u'\'');
-        if (value)
-            gCnn().execute(
-                u"INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('"_s + id + u"', '"_s + *value + u"')"_s);
     }
 
 private Q_SLOTS:
@@ -99,17 +96,18 @@ private Q_SLOTS:
         QFETCH(QStringList, added);
         QFETCH(bool, intact);
         QFETCH(QStringList, cells);
-        print().ResetPage(5);
-        print().document().setTableSeparators(separators);
+        Report report = NewReport(ReportPage::Table, {}, 5);
+        report.document->setTableSeparators(separators);
+        print().setReport(std::move(report));
         if (intact)
             print().AddFGCells(added);
         else
             print().AddFGLine(added.first());
-        platform::Grid* grid = print().fgList();
-        QCOMPARE(grid->Rows(), 1);
-        QCOMPARE(grid->Cols(), 5);
-        for (int col = 0; col < grid->Cols(); ++col)
-            QCOMPARE(grid->TextMatrix(0, col), cells.value(col));
+        const QList<QStringList>& lines = print().report().lines;
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(CsvWidth(print().report()), 5);
+        for (int col = 0; col < CsvWidth(print().report()); ++col)
+            QCOMPARE(lines[0].value(col), cells.value(col));
     }
 
     void copyGridShape_data()
@@ -130,12 +128,12 @@ private Q_SLOTS:
         QFETCH(bool, saveShown);
         print().AddFGLine(u"old"_s);
         print().ResetPage(columns);
-        QCOMPARE(print().fgList()->Rows(), 0);
+        QCOMPARE(print().report().lines.size(), 0);
         QStringList cells;
         for (int col = 0; col < widest; ++col)
             cells << QString::number(col);
         print().AddFGLine(cells.join(u'#'));
-        QCOMPARE(print().fgList()->Cols(), expectedCols);
+        QCOMPARE(CsvWidth(print().report()), expectedCols);
         QCOMPARE(print().cmdSaveDoc()->isVisibleTo(&print()), saveShown);
         QCOMPARE(print().document().tableSeparators(), u"#;"_s);
     }
@@ -143,15 +141,19 @@ private Q_SLOTS:
     void blankResetKeepsNoLabelMargins()
     {
         frmVSPBlank& blank = frmVSPBlank::instance();
-        blank.document().setMargins(0, 0, 0, 0);
-        blank.document().setPhysicalPage(true);
+        Report labels = NewReport(ReportPage::Blank);
+        labels.document->setMargins(0, 0, 0, 0);
+        labels.document->setPhysicalPage(true);
+        blank.setReport(std::move(labels));
+        QVERIFY(!blank.cmdSaveDoc()->isVisibleTo(&blank)); // labels have no CSV lines
         blank.ResetPage(4);
+        QVERIFY(blank.cmdSaveDoc()->isVisibleTo(&blank));
         QVERIFY(blank.document().marginLeft() > 0);
         QVERIFY(blank.document().marginTop() > 0);
         QVERIFY(!blank.document().physicalPage());
         QCOMPARE(blank.document().tableSeparators(), u"|;"_s);
         blank.AddFGLine(u"a|b|c;"_s);
-        QCOMPARE(blank.fgList()->TextMatrix(0, 2), u"c"_s);
+        QCOMPARE(blank.report().lines.value(0).value(2), u"c"_s);
     }
 
     void pageCommands_data()
@@ -171,8 +173,7 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(QString, command);
         QFETCH(int, expected);
-        print().ResetPage();
-        fill(print(), 3);
+        fill(3);
         QCOMPARE(print().pageCount(), 3);
         print().setCurrentPage(start);
         print().findChild<QPushButton*>(command)->click();
@@ -187,42 +188,6 @@ private Q_SLOTS:
         QCOMPARE(print().zoomMode(), 0);
         QTest::mouseClick(print().toolBar(), Qt::LeftButton);
         QCOMPARE(print().zoomMode(), 3);
-    }
-
-    void pageHeaders_data()
-    {
-        QTest::addColumn<std::optional<QString>>("custApp");
-        QTest::addColumn<std::optional<QString>>("reportHeader");
-        QTest::addColumn<QString>("firstLine");
-        QTest::newRow("header abc") << std::optional<QString>() << std::optional<QString>(u"abc"_s)
-                                    << u"ABC"_s;
-        QTest::newRow("no header") << std::optional<QString>() << std::optional<QString>() << u"測試公司"_s;
-        QTest::newRow("empty header")
-            << std::optional<QString>(u"x"_s) << std::optional<QString>(u""_s) << u"測試公司"_s;
-        QTest::newRow("own edition") << std::optional<QString>(u"moldrax7"_s)
-                                     << std::optional<QString>(u"abc"_s) << u"abc"_s;
-    }
-    void pageHeaders()
-    {
-        QFETCH(std::optional<QString>, custApp);
-        QFETCH(std::optional<QString>, reportHeader);
-        QFETCH(QString, firstLine);
-        setParam(u"CUSTAPP"_s, custApp);
-        setParam(u"ReportHeader"_s, reportHeader);
-        print().fvHeader = u"供應商清單"_s;
-        print().ResetPage();
-        fill(print(), 5);
-        const int pages = print().pageCount();
-        QCOMPARE(pages, 5);
-        for (int page = 1; page <= pages; ++page) {
-            const QStringList texts = print().document().pageStrings(page);
-            QVERIFY2(texts.contains(firstLine), qPrintable(texts.join(u" / ")));
-            QVERIFY(texts.contains(u"供應商清單"_s));
-            QVERIFY(texts.contains(u"頁次:%1/5"_s.arg(page)));
-            QVERIFY(std::any_of(
-                texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u"列印時間: "); }));
-        }
-        print().fvHeader.clear();
     }
 
     void vsp7Headers()
@@ -325,11 +290,8 @@ private Q_SLOTS:
         const QString path = answer.isEmpty() ? QString() : m_dir.filePath(answer);
         QFile::remove(m_dir.filePath(u"report.pdf"_s));
         script.files << path;
-        print().ResetPage();
-        print().fvHeader = u"PDFTEST"_s;
-        fill(print(), 2);
+        fill(2, u"PDFTEST"_s);
         print().cmdSavePdf()->click();
-        print().fvHeader.clear();
         QCOMPARE(script.fileRequests.size(), 1);
         QCOMPARE(script.fileRequests.first().fileName, u"PDFTEST.pdf"_s);
         QCOMPARE(script.boxes.size(), messages);
@@ -359,8 +321,7 @@ private Q_SLOTS:
         QFETCH(QStringList, filters);
         platform::WidgetInteraction dialogs;
         const platform::InteractionScope realDialogs(dialogs);
-        print().ResetPage(3);
-        fill(print(), 1);
+        fill(1, {}, 3);
         QStringList shown;
         QString folder;
         QTimer answer;
@@ -463,8 +424,7 @@ private Q_SLOTS:
         if (printerInstalled)
             script.printers << u"Office"_s;
         script.printerAnswers << std::nullopt; // a dialog, if shown, is cancelled
-        print().ResetPage();
-        fill(print(), 3);
+        fill(3);
         print().setCurrentPage(2);
         print().findChild<QPushButton*>(command)->click();
         QCOMPARE(script.printerDialogs.size(), dialogs);
@@ -491,8 +451,7 @@ private Q_SLOTS:
             QPdfWriter writer(request.outputFile);
             return request.render(writer, request.fromPage, request.toPage);
         };
-        print().ResetPage();
-        fill(print(), 3);
+        fill(3);
         print().cmdSetupPrinter()->click();
         QCOMPARE(script.printJobs.size(), 1);
         QCOMPARE(script.printJobs.first().outputFile, path);
@@ -512,6 +471,17 @@ private Q_SLOTS:
         QVERIFY(script.printJobs.isEmpty());
     }
 
+    // A report already handed on leaves the window with an empty one.
+    void handedOnReportShowsNothing()
+    {
+        fill(2);
+        Report report = NewReport(ReportPage::Table);
+        const Report kept = std::move(report);
+        print().setReport(std::move(report));
+        QCOMPARE(print().pageCount(), 0);
+        QVERIFY(kept.document);
+    }
+
     void printFailureRestoresButton_data()
     {
         QTest::addColumn<platform::MsgAnswer>("answer");
@@ -527,8 +497,7 @@ private Q_SLOTS:
         script.printers << u"Office"_s;
         script.onPrint = [](const platform::PrintRequest&) { return false; };
         script.answers << answer;
-        print().ResetPage();
-        fill(print(), 1);
+        fill(1);
         print().cmdPrint()->click();
         QCOMPARE(script.printJobs.size(), 1);
         QCOMPARE(script.boxes.size(), 1);
@@ -573,8 +542,7 @@ private Q_SLOTS:
 
     void showIsModalUntilExit()
     {
-        print().ResetPage();
-        fill(print(), 2);
+        fill(2);
         bool shown = false;
         const platform::ModalHookScope hook([&](QDialog& dialog) {
             shown = dialog.isVisible() || &dialog == &print();

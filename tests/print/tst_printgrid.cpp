@@ -1,3 +1,4 @@
+#include "common/gui/DocumentText.h"
 #include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/print/PrintDocument.h"
@@ -134,19 +135,17 @@ private Q_SLOTS:
         QCOMPARE(all.rows, (QList<QStringList> {{u"x"_s, u"y"_s, u"z"_s}}));
 
         platform::ScriptedInteraction ui;
-        platform::PrintDocument document;
-        QList<QStringList> copied;
         TableReportOptions options;
         options.title = u"T"_s;
-        LayTableReport(document, marked, options, [&](const QStringList& c) { copied.append(c); });
+        const Report report = LayTableReport(marked, options, NewReport(ReportPage::Table));
+        const platform::PrintDocument& document = *report.document;
+        const QList<QStringList>& copied = report.lines;
         QCOMPARE(copied.size(), 4);
         QCOMPARE(copied[0], (QStringList {u"T"_s, QString(), QString()}));
         QCOMPARE(copied[1], (QStringList {u"A"_s, u"B"_s, u"C"_s}));
         QCOMPARE(copied[2], cells);
         QVERIFY(ui.boxes.isEmpty());
-        QStringList texts;
-        for (int page = 1; page <= document.pageCount(); ++page)
-            texts += document.pageStrings(page);
+        const QStringList texts = testenv::documentStrings(document);
         for (const QString& cell : cells) {
             if (cell.size() < 100)
                 QVERIFY2(cell.isEmpty() || texts.join(u'\n').contains(cell), qPrintable(cell));
@@ -176,9 +175,11 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         if (tooWide)
             ui.answers = {platform::MsgAnswer::Ok};
-        platform::PrintDocument document;
-        document.setMargins(1440, 1200, 1440, 1000);
-        LayTableReport(document, PrintTableOf(grid.gridModel(), PrintColumns::Marked, true), {});
+        Report start = NewReport(ReportPage::Table);
+        start.document->setMargins(1440, 1200, 1440, 1000);
+        const Report report = LayTableReport(
+            PrintTableOf(grid.gridModel(), PrintColumns::Marked, true), {}, std::move(start));
+        const platform::PrintDocument& document = *report.document;
         QCOMPARE(document.orientation() == platform::PageOrientation::Landscape, landscape);
         QCOMPARE(ui.boxes.size(), tooWide ? 1 : 0);
         if (tooWide)

@@ -58,7 +58,7 @@ private:
             QTest::mouseClick(preview->cmdSavePdf(), Qt::LeftButton);
             for (const platform::PageText& text : preview->document().pageTexts(1))
                 shown.bodySizes.append(text.fontSize);
-            shown.copyRows = preview->fgList()->Rows();
+            shown.copyRows = int(preview->report().lines.size());
             QTest::mouseClick(preview->cmdExit(), Qt::LeftButton);
         });
         command();

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/print/PrintDocument.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// A report as a value: the laid-out print document, the lines a CSV file of
+// it holds, and the page headers it takes. Reports are made by functions of
+// their inputs and handed to a preview window, which only shows, prints and
+// saves them. Needs QtGui only, never a widget or the database, so that
+// reports are laid out and read back without a window.
+
+// Which page setup and page headers a report has; each preview window
+// prepares its own kind.
+enum class ReportPage {
+    Table, // frmPrint: table reports, with the customer line, title, print time and page number
+    Blank, // frmVSPBlank: printed exactly as drawn (labels, check lists)
+    Bare // frmVSP7: the customer name, print time, title and page number of its own layout
+};
+
+// What the page headers write besides the title, read from the settings and
+// parameters before the report is laid out.
+struct PageHeader
+{
+    QString customerLine; // the customer name, or the report header the parameters give
+    QDateTime printed;
+};
+
+struct Report
+{
+    ReportPage page = ReportPage::Blank;
+    PageHeader header;
+    QString title; // on every page of Table and Bare reports; the proposed file name (fvHeader)
+    std::unique_ptr<platform::PrintDocument> document = std::make_unique<platform::PrintDocument>();
+    QList<QStringList> lines; // a CSV line for each printed table line, as cells
+    // The least number of CSV columns; none: the report offers no CSV file.
+    std::optional<int> csvColumns;
+};
+
+// An empty report, its document set up as the window of its kind prepares
+// one (margins, font, table separators), not yet started.
+Report NewReport(
+    ReportPage page, const PageHeader& header = {}, std::optional<int> csvColumns = std::nullopt);
+// Ends the document and writes the page headers of the report's kind onto
+// every page.
+void FinishReport(Report& report);
+
+// Writes a report's lines: every table line goes to the document and to the
+// CSV lines alike, as cells, so a "|" or ";" inside a cell stays in it. A
+// table that cannot be made (no columns, a format that is none) is an
+// invalid call.
+class ReportWriter
+{
+public:
+    explicit ReportWriter(Report& report);
+    Q_DISABLE_COPY_MOVE(ReportWriter)
+
+    platform::PrintDocument& document() { return m_document; }
+    // A paragraph, copied as one CSV line: cells, or the text alone.
+    void paragraph(const QString& text, const QStringList& cells = {});
+    // Starts a table whose only row is its titles, on titlesBack; its
+    // columns as a list or as a column-format text ("<1200|^800~;").
+    void startTable(const QList<platform::TableColumn>& columns, const QStringList& titles,
+        const QColor& titlesBack = QColor());
+    void startTable(const QString& format, const QStringList& titles, const QColor& titlesBack = QColor());
+    enum class Titles { Once, OnEveryPage };
+    // Rows that continue the table; OnEveryPage: on each further page the
+    // titles head them again, on titlesBack.
+    void tableRows(const QList<QStringList>& rows, Titles titles, const QColor& titlesBack = QColor());
+
+private:
+    Report& m_report;
+    platform::PrintDocument& m_document;
+    QList<platform::TableColumn> m_columns;
+    QStringList m_titles;
+};
+
+// One line of a table text as CSV cells: split by the document's column
+// separator, a final row separator dropped.
+void AddReportLine(Report& report, const QString& line);
+// The columns of the CSV file: the widest line, and csvColumns (100 when
+// none is given) at least.
+int CsvWidth(const Report& report);
+// The CSV file of the lines in the system's code page, CR LF ended, every
+// line as wide as CsvWidth.
+QByteArray ReportCsv(const Report& report);
+// Written whole or not at all; false and *error when it failed.
+bool SaveReportCsv(const Report& report, const QString& path, QString* error);
