@@ -519,8 +519,7 @@ void fmHCTList::gridKey(int key, Qt::KeyboardModifiers modifiers, bool* handled)
         QApplication::sendEvent(m_fgList, &down);
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
         *handled = true;
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(m_fgList, &tab);
+        m_fgList->moveToNextCell();
     }
 }
 

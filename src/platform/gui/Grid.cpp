@@ -4,6 +4,7 @@
 #include "platform/Interaction.h"
 #include "platform/Twips.h"
 #include "platform/gui/GridFile.h"
+#include "platform/gui/GridHeader.h"
 #include "platform/gui/GridModel.h"
 
 #include <QHeaderView>
@@ -15,14 +16,15 @@
 #include <QSignalBlocker>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <array>
 
 namespace platform {
 
 Grid::Grid(QWidget* parent)
     : QTableView(parent)
     , m_model(new GridModel(this))
+    , m_header(new GridHeader(this))
 {
+    setHorizontalHeader(m_header);
     m_model->setFixedColors(
         palette().color(QPalette::Button), palette().color(QPalette::Active, QPalette::ButtonText));
     setModel(m_model);
@@ -33,6 +35,8 @@ Grid::Grid(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setWordWrap(false);
+    // Tab goes on to the next control of the window, as everywhere else.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
@@ -51,11 +55,10 @@ Grid::Grid(QWidget* parent)
         if (!m_syncing && current.isValid())
             setCurrentCell(gridRow(current.row()), current.column(), false);
     });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
-        // A width the user dragged; our own resizes match the kept twips.
-        if (size > 0 && !(m_model->colSized(col) && size == m_model->colWidth(col) / TwipsPerPixel))
-            m_model->setColWidth(col, size * TwipsPerPixel);
-    });
+    connect(m_header, &QHeaderView::sectionResized, this,
+        [this](int col, int, int size) { headerResized(col, size); });
+    connect(m_header, &QHeaderView::sectionMoved, this, &Grid::headerMoved);
+    m_header->onMouseDone = [this] { headerMouseDone(); };
     connect(this, &QAbstractItemView::clicked, this,
         [this](const QModelIndex& index) { Q_EMIT cellClicked(gridRow(index.row()), index.column()); });
 
@@ -79,6 +82,9 @@ void Grid::setRows(int rows)
         m_model->setRows(rows);
     }
     clampCurrent();
+    // Rows that come now come in the order they are given.
+    if (Rows() <= FixedRows())
+        clearSortOrder();
 }
 
 // Fewer columns or more fixed parts may take the current cell away.
@@ -86,6 +92,7 @@ void Grid::reshape(void (GridModel::*change)(int), int n)
 {
     (m_model->*change)(n);
     clampCurrent();
+    keepColOrder();
 }
 
 // ---- current cell and selection
@@ -520,6 +527,7 @@ void Grid::afterReset()
             setColumnWidth(col, pixels);
     }
     applyRowHeights();
+    keepColOrder();
     syncViewCurrent();
 }
 
@@ -640,49 +648,6 @@ int Grid::FindRow(const QString& text, int firstRow, int col, bool wholeText, Qt
     return -1;
 }
 
-void Grid::AutoSize(int firstCol, int lastCol)
-{
-    if (firstCol > lastCol)
-        std::swap(firstCol, lastCol);
-    firstCol = std::max(firstCol, 0);
-    lastCol = std::min(lastCol, Cols() - 1);
-    if (firstCol > lastCol)
-        return;
-    const QFontMetrics metrics(font());
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
-    // Measuring every text of a long list would take seconds; the widest
-    // candidates by character count (wide characters counting double) are
-    // measured instead. One pass over the rows serves all columns.
-    constexpr int Candidates = 8;
-    using Candidate = std::pair<int, int>; // (units, row)
-    const int cols = lastCol - firstCol + 1;
-    std::vector<std::array<Candidate, Candidates>> best(static_cast<size_t>(cols));
-    for (auto& list : best)
-        list.fill({-1, -1});
-    for (int row = headerRows(); row < Rows(); ++row) {
-        for (int i = 0; i < cols; ++i) {
-            const int units = m_model->cellWidthUnits(row, firstCol + i);
-            auto& list = best[size_t(i)];
-            if (units > list.back().first) {
-                list.back() = {units, row};
-                std::sort(list.begin(), list.end(), std::greater<>());
-            }
-        }
-    }
-    for (int i = 0; i < cols; ++i) {
-        const int col = firstCol + i;
-        int pixels = 0;
-        for (const auto& [units, row] : best[size_t(i)]) {
-            if (row >= 0)
-                pixels = std::max(pixels, metrics.horizontalAdvance(m_model->cell(row, col)));
-        }
-        pixels += margin;
-        if (headerRows() > 0)
-            pixels = std::max(pixels, horizontalHeader()->sectionSizeHint(col));
-        setColWidth(col, pixels * TwipsPerPixel);
-    }
-}
-
 // ---- sorting
 
 void Grid::sortRequested(int col, Qt::SortOrder order)
@@ -700,6 +665,16 @@ void Grid::sortRequested(int col, Qt::SortOrder order)
     }
     Sort(col, order);
     Q_EMIT afterSort(col);
+}
+
+void Grid::clearSortOrder()
+{
+    if (m_sortCol < 0)
+        return;
+    m_sortCol = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    const QSignalBlocker blocker(horizontalHeader());
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void Grid::Sort(int col, Qt::SortOrder order)
@@ -787,6 +762,11 @@ void Grid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && toggleCurrentRow()) {
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != QAbstractItemView::EditingState
         && isSignalConnected(QMetaMethod::fromSignal(&Grid::enterPressed))) {
@@ -795,6 +775,30 @@ void Grid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// Where rows are picked several at a time, Space marks the current row or
+// takes its mark away, leaving the others as they are (Ctrl with the arrow
+// keys moves without touching the marks).
+bool Grid::toggleCurrentRow()
+{
+    const SelectionMode mode = selectionMode();
+    if ((mode != ExtendedSelection && mode != MultiSelection) || state() == EditingState
+        || m_row < headerRows() || m_row >= Rows() || Cols() == 0)
+        return false;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Toggle;
+    if (selectionBehavior() == SelectRows)
+        flags |= QItemSelectionModel::Rows;
+    QScopedValueRollback guard(m_syncing, true);
+    selectionModel()->select(m_model->index(viewRow(m_row), std::max(m_col, 0)), flags);
+    return true;
+}
+
+void Grid::moveToNextCell()
+{
+    const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentCell(gridRow(next.row()), next.column(), true);
 }
 
 // ---- grid files

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class GridHeader;
+
 // The grid control of every list window: a table of text cells whose first
 // FixedRows rows and FixedCols columns are headers. Rows and columns are
 // numbered from 0 with the fixed ones included, as the windows address them;
@@ -63,6 +65,10 @@ public:
     // Data rows with a selected cell, in ascending order.
     QList<int> SelectedRows() const;
     bool IsSelected(int row) const;
+    // The current cell moves on as Tab does in an editor: the next shown
+    // column, after the last one the first of the next row. Tab itself
+    // leaves the grid for the next control, as in any other window part.
+    void moveToNextCell();
 
     // Cells. Out-of-range cells read as "" and ignore writes.
     QString TextMatrix(int row, int col) const;
@@ -134,7 +140,8 @@ public:
     // can be put there, one of the last page too.
     int TopRow() const;
     void setTopRow(int row);
-    // Sizes the columns to the widest of their texts, titles included.
+    // Sizes the columns to the widest of their texts, titles included;
+    // with the user's layout on, a column the user has sized keeps its width.
     void AutoSize(int firstCol, int lastCol);
     // The first row from firstRow on whose cell in col equals text (or, with
     // wholeText false, starts with it); -1 when none does.
@@ -158,6 +165,25 @@ public:
     void setEditable(bool on);
     // An editor is open on a cell.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+    // The user's column layout: widths dragged on the titles and, once this
+    // is on, titles dragged to another place. A column the user has sized
+    // keeps that width (AutoSize passes it by); userLayoutChanged() follows
+    // each such change once the mouse is let go. For grids without fixed
+    // columns.
+    bool UserLayout() const { return m_userLayout; }
+    void setUserLayout(bool on);
+    // The columns by number, in the order shown.
+    QList<int> ColOrder() const;
+    // Shows the columns in that order; a list that does not hold each
+    // column once is ignored.
+    void setColOrder(const QList<int>& order);
+    bool ColUserSized(int col) const;
+    // A width the user gave the column (a kept layout put back).
+    void setColUserWidth(int col, int twips);
+    // Forgets the user's widths and shows the columns in their own order;
+    // the window sizes them again.
+    void clearUserLayout();
 
     // Everything the grid shows, for reading without the widget (printing).
     const GridModel& gridModel() const;
@@ -185,6 +211,8 @@ Q_SIGNALS:
     void beforeEdit(int row, int col, bool* cancel);
     void validateEdit(int row, int col, QString* text, bool* cancel);
     void afterEdit(int row, int col);
+    // The user dragged a column's width or place (UserLayout).
+    void userLayoutChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -208,8 +236,15 @@ private:
     void applyRowHeight(int row);
     void updateDefaultRowHeight();
     void sortRequested(int col, Qt::SortOrder order);
+    void clearSortOrder();
+    bool toggleCurrentRow();
+    void headerResized(int col, int pixels);
+    void headerMoved();
+    void headerMouseDone();
+    void keepColOrder();
 
     GridModel* m_model;
+    GridHeader* m_header;
     int m_row = -1;
     int m_col = 0;
     bool m_redraw = true;
@@ -225,6 +260,10 @@ private:
     int m_topAllowance = 0; // scroll position setTopRow allowed beyond the last page
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_userLayout = false;
+    QList<bool> m_userSized; // by column, while the user's layout is on
+    QList<int> m_colOrder; // the order the user made; empty: the columns' own
+    bool m_layoutDirty = false; // changed by the user since the mouse went down
 };
 
 } // namespace platform
