@@ -4,7 +4,11 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -46,7 +50,14 @@ PageView::PageView(const platform::PrintDocument& document, QWidget* parent)
     setBackgroundRole(QPalette::Dark);
     setWidget(m_paper);
     setWidgetResizable(false);
+    setFocusPolicy(Qt::StrongFocus);
     relayout();
+}
+
+const QList<int>& PageView::zoomSteps()
+{
+    static const QList<int> steps = {50, 75, 100, 150, 200, 400};
+    return steps;
 }
 
 void PageView::setDocument(const platform::PrintDocument& document)
@@ -74,11 +85,32 @@ void PageView::setZoom(int percent)
     relayout();
 }
 
+int PageView::shownZoom() const
+{
+    return int(std::lround(scale() * 100));
+}
+
+void PageView::stepZoom(int steps)
+{
+    const QList<int>& all = zoomSteps();
+    const int shown = shownZoom();
+    int percent = shown;
+    if (steps > 0) {
+        const auto above = std::upper_bound(all.begin(), all.end(), shown);
+        percent = above == all.end() ? all.back() : *above;
+    } else if (steps < 0) {
+        const auto below = std::lower_bound(all.begin(), all.end(), shown);
+        percent = below == all.begin() ? all.front() : *std::prev(below);
+    }
+    m_zoom = percent;
+    m_zoomMode = ZoomPercent;
+    relayout();
+}
+
 void PageView::refresh()
 {
     m_page = std::clamp(m_page, 1, std::max(1, m_document->pageCount()));
     relayout();
-    m_paper->update();
 }
 
 void PageView::resizeEvent(QResizeEvent* event)
@@ -87,17 +119,52 @@ void PageView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void PageView::relayout()
+// One notch of the wheel with Ctrl held is one zoom step; without Ctrl the
+// wheel scrolls the page.
+void PageView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_wheelDelta += event->angleDelta().y();
+    while (m_wheelDelta >= QWheelEvent::DefaultDeltasPerStep) {
+        m_wheelDelta -= QWheelEvent::DefaultDeltasPerStep;
+        stepZoom(1);
+    }
+    while (m_wheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
+        m_wheelDelta += QWheelEvent::DefaultDeltasPerStep;
+        stepZoom(-1);
+    }
+}
+
+QSizeF PageView::paperSize() const
 {
     const qreal dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const QSizeF paper(
-        m_document->pageWidth() * dpi / TwipsPerInch, m_document->pageHeight() * dpi / TwipsPerInch);
+    return {m_document->pageWidth() * dpi / TwipsPerInch, m_document->pageHeight() * dpi / TwipsPerInch};
+}
+
+qreal PageView::scale() const
+{
+    const QSizeF paper = paperSize();
     qreal scale = m_zoom / 100.0;
-    if (m_zoomMode == 3) {
-        const QSize room = viewport()->size() - QSize(2 * Gap, 2 * Gap);
-        scale = std::min(room.width() / paper.width(), room.height() / paper.height());
+    if (m_zoomMode == ZoomWholePage || m_zoomMode == ZoomPageWidth) {
+        QSize room = viewport()->size() - QSize(2 * Gap, 2 * Gap);
+        // Fitted to the width, the page scrolls up and down: the scroll bar
+        // takes its room.
+        if (m_zoomMode == ZoomPageWidth && !verticalScrollBar()->isVisible())
+            room.rwidth() -= verticalScrollBar()->sizeHint().width();
+        scale = m_zoomMode == ZoomPageWidth
+            ? room.width() / paper.width()
+            : std::min(room.width() / paper.width(), room.height() / paper.height());
     }
-    scale = std::max(scale, 0.05);
-    m_paper->resize((paper * scale).toSize());
+    return std::max(scale, 0.05);
+}
+
+void PageView::relayout()
+{
+    m_paper->resize((paperSize() * scale()).toSize());
     m_paper->update();
+    Q_EMIT viewChanged();
 }

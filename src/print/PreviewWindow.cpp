@@ -9,6 +9,7 @@
 #include "print/PageView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -17,8 +18,12 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +40,8 @@ QPushButton* newButton(const QString& name, const QString& caption, const QStrin
     button->setObjectName(name);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::TabFocus);
+    // Enter never prints: no button of the tool bar is the default one.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -66,23 +73,25 @@ PreviewWindow::PreviewWindow(const QString& namePrefix, ReportPage page, bool wi
     m_toolBar->setAutoFillBackground(true);
     m_toolBar->setPalette(QApplication::palette());
     m_toolBar->installEventFilter(this);
-    m_cmdSetupPrinter = newButton(u"cmdSetupPrinter"_s, u"指定印表機"_s, {}, m_toolBar);
+    m_cmdSetupPrinter = newButton(u"cmdSetupPrinter"_s, u"&S 指定印表機"_s, {}, m_toolBar);
     m_cmdFirst = newButton(u"cmdFirst"_s, u"|<"_s, u"第一頁"_s, m_toolBar);
     m_cmdPrevious = newButton(u"cmdPrevious"_s, u"<"_s, u"上一頁"_s, m_toolBar);
     m_cmdNext = newButton(u"cmdNext"_s, u">"_s, u"下一頁"_s, m_toolBar);
     m_cmdLast = newButton(u"cmdLast"_s, u">|"_s, u"最後一頁"_s, m_toolBar);
-    m_cmdSaveDoc = newButton(u"cmdSaveDoc"_s, u"存檔"_s, {}, m_toolBar);
-    m_cmdSavePdf = newButton(u"cmdSavePdf"_s, u"存PDF"_s, u"PDF"_s, m_toolBar);
-    m_cmdPrintPage = newButton(u"cmdPrintPage"_s, u"列印本頁"_s, {}, m_toolBar);
+    m_cmdSaveDoc = newButton(u"cmdSaveDoc"_s, u"&C 存檔"_s, {}, m_toolBar);
+    m_cmdSavePdf = newButton(u"cmdSavePdf"_s, u"&F 存PDF"_s, u"PDF"_s, m_toolBar);
+    m_cmdPrintPage = newButton(u"cmdPrintPage"_s, u"&G 列印本頁"_s, {}, m_toolBar);
     m_cmdPrint = newButton(u"cmdPrint"_s, u"&P 列印"_s, {}, m_toolBar);
-    m_cmdExit = newButton(u"cmdExit"_s, u"離開"_s, {}, m_toolBar);
+    m_cmdExit = newButton(u"cmdExit"_s, u"&Z 離開"_s, {}, m_toolBar);
     m_cmdSaveDoc->hide();
-    auto* tools = new QHBoxLayout(m_toolBar);
-    tools->setContentsMargins(4, 2, 4, 2);
-    for (QPushButton* button : {m_cmdSetupPrinter, m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast,
-             m_cmdSaveDoc, m_cmdSavePdf, m_cmdPrintPage, m_cmdPrint, m_cmdExit})
-        tools->addWidget(button);
-    tools->addStretch();
+    buildViewBoxes();
+    const QList<QWidget*> tools = {m_cmdSetupPrinter, m_cmdFirst, m_cmdPrevious, m_txtPage, m_cmdNext,
+        m_cmdLast, m_cboZoom, m_cmdSaveDoc, m_cmdSavePdf, m_cmdPrintPage, m_cmdPrint, m_cmdExit};
+    auto* toolRow = new QHBoxLayout(m_toolBar);
+    toolRow->setContentsMargins(4, 2, 4, 2);
+    for (QWidget* tool : tools)
+        toolRow->addWidget(tool);
+    toolRow->addStretch();
     connect(m_cmdSetupPrinter, &QPushButton::clicked, this, &PreviewWindow::cmdSetupPrinter_Click);
     connect(m_cmdFirst, &QPushButton::clicked, this, &PreviewWindow::cmdFirst_Click);
     connect(m_cmdPrevious, &QPushButton::clicked, this, &PreviewWindow::cmdPrevious_Click);
@@ -96,11 +105,101 @@ PreviewWindow::PreviewWindow(const QString& namePrefix, ReportPage page, bool wi
     m_toolBar->setVisible(withToolBar);
 
     m_pageView = new PageView(*m_report.document, this);
+    connect(m_pageView, &PageView::viewChanged, this, &PreviewWindow::showViewState);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_pageView, 1);
+    // Tab goes along the tool bar as it is laid out, then to the page.
+    QWidget* previous = nullptr;
+    for (QWidget* tool : std::as_const(tools)) {
+        if (previous)
+            QWidget::setTabOrder(previous, tool);
+        previous = tool;
+    }
+    QWidget::setTabOrder(previous, m_pageView);
+    addPageKeys();
+    showViewState();
+}
+
+// The page box (type a page number; it shows page/pages) and the zoom steps.
+void PreviewWindow::buildViewBoxes()
+{
+    m_txtPage = new QSpinBox(m_toolBar);
+    m_txtPage->setObjectName(u"txtPage"_s);
+    m_txtPage->setToolTip(u"頁次"_s);
+    m_txtPage->setAccessibleName(u"頁次"_s);
+    m_txtPage->setAlignment(Qt::AlignRight);
+    m_txtPage->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The page changes when the number is confirmed (Enter or leaving the box).
+    m_txtPage->setKeyboardTracking(false);
+    m_txtPage->setMinimumWidth(80);
+    connect(m_txtPage, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page != currentPage())
+            setCurrentPage(page);
+    });
+
+    m_cboZoom = new QComboBox(m_toolBar);
+    m_cboZoom->setObjectName(u"cboZoom"_s);
+    m_cboZoom->setToolTip(u"縮放"_s);
+    m_cboZoom->setAccessibleName(u"縮放"_s);
+    m_cboZoom->setFocusPolicy(Qt::TabFocus);
+    for (const int percent : PageView::zoomSteps())
+        m_cboZoom->addItem(QString::number(percent) + u'%', percent);
+    m_cboZoom->addItem(u"適合寬度"_s, -PageView::ZoomPageWidth);
+    m_cboZoom->addItem(u"整頁"_s, -PageView::ZoomWholePage);
+    connect(m_cboZoom, &QComboBox::activated, this, [this](int index) {
+        const int choice = m_cboZoom->itemData(index).toInt();
+        if (choice > 0) {
+            setZoom(choice);
+            setZoomMode(PageView::ZoomPercent);
+        } else {
+            setZoomMode(-choice);
+        }
+    });
+}
+
+// Page Up, Page Down, Home and End turn the pages wherever the focus is in
+// the window (in the page box Home and End move in the number); Ctrl with
+// + and - steps the zoom as Ctrl with the wheel does.
+void PreviewWindow::addPageKeys()
+{
+    const std::pair<QKeySequence, void (PreviewWindow::*)()> pageKeys[] = {
+        {QKeySequence(Qt::Key_PageUp), &PreviewWindow::cmdPrevious_Click},
+        {QKeySequence(Qt::Key_PageDown), &PreviewWindow::cmdNext_Click},
+        {QKeySequence(Qt::Key_Home), &PreviewWindow::cmdFirst_Click},
+        {QKeySequence(Qt::Key_End), &PreviewWindow::cmdLast_Click},
+    };
+    for (const auto& [key, command] : pageKeys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
+    for (const QKeySequence& key : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(u"Ctrl+="_s)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] { m_pageView->stepZoom(1); });
+    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this,
+        [this] { m_pageView->stepZoom(-1); });
+}
+
+// The page box and the zoom box follow the view.
+void PreviewWindow::showViewState()
+{
+    const int pages = std::max(1, pageCount());
+    {
+        const QSignalBlocker blocker(m_txtPage);
+        m_txtPage->setRange(1, pages);
+        m_txtPage->setSuffix(u" / "_s + QString::number(pages));
+        m_txtPage->setValue(currentPage());
+    }
+    const int mode = zoomMode();
+    const int index
+        = mode == PageView::ZoomPercent ? m_cboZoom->findData(zoom()) : m_cboZoom->findData(-mode);
+    const QSignalBlocker blocker(m_cboZoom);
+    if (index >= 0) {
+        m_cboZoom->setCurrentIndex(index);
+    } else {
+        // A zoom between the steps (the tool bar's 80 %) shows as it is.
+        m_cboZoom->setCurrentIndex(-1);
+        m_cboZoom->setPlaceholderText(QString::number(m_pageView->shownZoom()) + u'%');
+    }
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -356,6 +455,8 @@ void PreviewWindow::Show()
 {
     refreshView();
     fillScreen();
+    // The keys act on the pages from the start; Enter on a button prints nothing.
+    m_pageView->setFocus();
     platform::execModal(*this);
 }
 
@@ -364,6 +465,7 @@ void PreviewWindow::showPreview()
     refreshView();
     setCurrentPage(1);
     fillScreen();
+    m_pageView->setFocus();
     show();
 }
 

@@ -8,8 +8,10 @@
 #include <QStringView>
 #include <optional>
 
+class QComboBox;
 class QFrame;
 class QPushButton;
+class QSpinBox;
 
 class PageView;
 
@@ -47,7 +49,8 @@ public:
     int currentPage() const;
     void setCurrentPage(int page);
     int pageCount() const { return document().pageCount(); }
-    // 3: the whole page fitted; 0: the set zoom (percent).
+    // 3: the whole page fitted; 1: the page's width fitted; 0: the set zoom
+    // (percent).
     int zoomMode() const;
     void setZoomMode(int mode);
     int zoom() const;
@@ -65,6 +68,8 @@ public:
     QPushButton* cmdPrintPage() const { return m_cmdPrintPage; }
     QPushButton* cmdPrint() const { return m_cmdPrint; }
     QPushButton* cmdExit() const { return m_cmdExit; }
+    QSpinBox* txtPage() const { return m_txtPage; }
+    QComboBox* cboZoom() const { return m_cboZoom; }
 
     // The tool-bar commands.
     void cmdSetupPrinter_Click();
@@ -102,6 +107,9 @@ protected:
     void reject() override;
 
 private:
+    void buildViewBoxes();
+    void addPageKeys();
+    void showViewState();
     bool printPages(int from, int to, const QString& printerName, const QString& outputFile, QString* error);
     bool printWithoutDialog(int from, int to, QString* error);
 
@@ -120,4 +128,6 @@ private:
     QPushButton* m_cmdPrintPage = nullptr;
     QPushButton* m_cmdPrint = nullptr;
     QPushButton* m_cmdExit = nullptr;
+    QSpinBox* m_txtPage = nullptr;
+    QComboBox* m_cboZoom = nullptr;
 };

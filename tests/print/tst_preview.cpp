@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "platform/gui/WidgetInteraction.h"
+#include "print/PageView.h"
 #include "print/Report.h"
 #include "print/frmPrint.h"
 #include "print/frmVSP7.h"
@@ -9,6 +10,7 @@
 #include "util/ProgramRecords.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,8 +20,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 
@@ -188,6 +192,210 @@ private Q_SLOTS:
         QCOMPARE(print().zoomMode(), 0);
         QTest::mouseClick(print().toolBar(), Qt::LeftButton);
         QCOMPARE(print().zoomMode(), 3);
+    }
+
+    // Enter on any part of the tool bar, or on the page, prints nothing: no
+    // button is the default one. The window stays until 離開.
+    void enterNeverPrints()
+    {
+        platform::ScriptedInteraction script;
+        script.printers = {u"Office"_s}; // a print would go out without a dialog
+        fill(3);
+        QStringList visited;
+        const platform::ModalHookScope hook([&](QDialog& dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QCOMPARE(QApplication::focusWidget(), print().pageView());
+            for (int i = 0; i < 16; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                visited.append(focus->objectName());
+                QTest::keyClick(focus, Qt::Key_Return);
+                QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+                QVERIFY(dialog.isVisible());
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        print().Show();
+        QVERIFY(!print().isVisible());
+        for (const QString& name : {u"cmdPrint"_s, u"cmdPrintPage"_s, u"cmdSetupPrinter"_s, u"txtPage"_s})
+            QVERIFY2(visited.contains(name), qPrintable(visited.join(u' ')));
+        QVERIFY(script.printJobs.isEmpty());
+        QVERIFY(script.printerDialogs.isEmpty());
+        QCOMPARE(print().currentPage(), 1);
+    }
+
+    // Page Up, Page Down, Home and End turn the pages wherever the focus is;
+    // the page box follows ("2 / 5").
+    void pageKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        for (const QString& focus : {u"vsp"_s, u"cmdPrint"_s}) {
+            const QByteArray on = focus.toLatin1();
+            QTest::addRow("%s, page down", on.constData()) << focus << 2 << int(Qt::Key_PageDown) << 3;
+            QTest::addRow("%s, page down on the last", on.constData())
+                << focus << 5 << int(Qt::Key_PageDown) << 5;
+            QTest::addRow("%s, page up", on.constData()) << focus << 2 << int(Qt::Key_PageUp) << 1;
+            QTest::addRow("%s, page up on the first", on.constData())
+                << focus << 1 << int(Qt::Key_PageUp) << 1;
+            QTest::addRow("%s, home", on.constData()) << focus << 4 << int(Qt::Key_Home) << 1;
+            QTest::addRow("%s, end", on.constData()) << focus << 2 << int(Qt::Key_End) << 5;
+        }
+        QTest::newRow("page box, page down") << u"txtPage"_s << 2 << int(Qt::Key_PageDown) << 3;
+        QTest::newRow("page box, page up") << u"txtPage"_s << 2 << int(Qt::Key_PageUp) << 1;
+    }
+
+    void pageKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        fill(5);
+        print().setCurrentPage(start);
+        print().show();
+        QVERIFY(QTest::qWaitForWindowActive(&print()));
+        QWidget* target = print().findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(print().currentPage(), expected);
+        QCOMPARE(print().txtPage()->text(), QString::number(expected) + u" / 5"_s);
+        print().hide();
+    }
+
+    // A page number typed into the page box and confirmed shows that page;
+    // one beyond the document is not taken.
+    void pageBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a page") << u"3"_s << 3;
+        QTest::newRow("the last") << u"4"_s << 4;
+        QTest::newRow("beyond the last") << u"9"_s << 1;
+        QTest::newRow("no page 0") << u"0"_s << 1;
+    }
+
+    void pageBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        fill(4);
+        print().show();
+        QVERIFY(QTest::qWaitForWindowActive(&print()));
+        QSpinBox* box = print().txtPage();
+        QCOMPARE(box->text(), u"1 / 4"_s);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(print().currentPage(), expected);
+        QCOMPARE(box->text(), QString::number(expected) + u" / 4"_s);
+        print().cmdLast()->click();
+        QCOMPARE(box->text(), u"4 / 4"_s);
+        print().hide();
+    }
+
+    // The zoom box: the steps from 50 to 400 %, the page's width and the
+    // whole page, chosen with the keys; the box shows what the view does.
+    void zoomBox_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("50 %") << u"50%"_s << 0 << 50;
+        QTest::newRow("100 %") << u"100%"_s << 0 << 100;
+        QTest::newRow("400 %") << u"400%"_s << 0 << 400;
+        QTest::newRow("page width") << u"適合寬度"_s << 1 << -1;
+        QTest::newRow("whole page") << u"整頁"_s << 3 << -1;
+    }
+
+    void zoomBox()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, mode);
+        QFETCH(int, zoom);
+        fill(2);
+        print().resize(900, 700);
+        print().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&print()));
+        QComboBox* box = print().cboZoom();
+        QCOMPARE(box->currentText(), u"整頁"_s);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up); // away from the whole page first
+        while (box->currentText() != choice && box->currentIndex() > 0)
+            QTest::keyClick(box, Qt::Key_Up);
+        while (box->currentText() != choice && box->currentIndex() < box->count() - 1)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentText(), choice);
+        QCOMPARE(print().zoomMode(), mode);
+        if (zoom > 0)
+            QCOMPARE(print().zoom(), zoom);
+        QWidget* paper = print().pageView()->widget();
+        const int room = print().pageView()->viewport()->width();
+        if (mode == 1) {
+            QVERIFY2(
+                paper->width() <= room && paper->width() >= room - 30, qPrintable(QString::number(room)));
+        } else if (mode == 3) {
+            QVERIFY(paper->height() <= print().pageView()->viewport()->height());
+        } else {
+            const int full = print().pageView()->shownZoom() * 100 / zoom;
+            QCOMPARE(full, 100);
+        }
+        print().hide();
+    }
+
+    // Ctrl with the wheel (and Ctrl with + and -) steps the zoom through
+    // 50, 75, 100, 150, 200 and 400 %; the wheel alone only scrolls.
+    void ctrlWheelZooms_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("up") << 100 << 120 << int(Qt::ControlModifier) << 150;
+        QTest::newRow("down") << 100 << -120 << int(Qt::ControlModifier) << 75;
+        QTest::newRow("between steps, up") << 80 << 120 << int(Qt::ControlModifier) << 100;
+        QTest::newRow("between steps, down") << 80 << -120 << int(Qt::ControlModifier) << 75;
+        QTest::newRow("two notches") << 100 << 240 << int(Qt::ControlModifier) << 200;
+        QTest::newRow("half a notch") << 100 << 60 << int(Qt::ControlModifier) << 100;
+        QTest::newRow("at the top") << 400 << 120 << int(Qt::ControlModifier) << 400;
+        QTest::newRow("at the bottom") << 50 << -120 << int(Qt::ControlModifier) << 50;
+        QTest::newRow("no Ctrl") << 100 << 120 << int(Qt::NoModifier) << 100;
+    }
+
+    void ctrlWheelZooms()
+    {
+        QFETCH(int, start);
+        QFETCH(int, delta);
+        QFETCH(int, modifiers);
+        QFETCH(int, expected);
+        fill(2);
+        print().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&print()));
+        print().setZoom(start);
+        print().setZoomMode(0);
+        QWidget* viewport = print().pageView()->viewport();
+        const QPointF at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(print().zoom(), expected);
+        QCOMPARE(print().zoomMode(), 0);
+        QCOMPARE(print().cboZoom()->currentText(), QString::number(expected) + u'%');
+
+        // The same steps from the keyboard.
+        if (modifiers == Qt::ControlModifier && delta == 120) {
+            print().setZoom(start);
+            print().pageView()->setFocus();
+            QTest::keyClick(print().pageView(), Qt::Key_Plus, Qt::ControlModifier);
+            QCOMPARE(print().zoom(), expected);
+            QTest::keyClick(print().pageView(), Qt::Key_Minus, Qt::ControlModifier);
+            QVERIFY(print().zoom() < expected || expected == 50);
+        }
+        print().hide();
     }
 
     void vsp7Headers()
