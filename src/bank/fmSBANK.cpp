@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptLayout.h"
 #include "app/gui/LeaveChecks.h"
 #include "bank/fdBANKCODE.h"
 #include "bank/fdSBank.h"
@@ -168,10 +169,10 @@ fmSBANK::fmSBANK()
         const char16_t* caption;
     };
     const CommandButton commandButtons[] = {
-        {&fmSBANK::m_cmdAddNew, u"cmdAddNew", u"新增"},
-        {&fmSBANK::m_cmdDelete, u"cmdDelete", u"刪除"},
-        {&fmSBANK::m_cmdCancel, u"cmdCancel", u"回復"},
-        {&fmSBANK::m_cmdSave, u"cmdSave", u"存檔"},
+        {&fmSBANK::m_cmdAddNew, u"cmdAddNew", u"&A新增"},
+        {&fmSBANK::m_cmdDelete, u"cmdDelete", u"&D刪除"},
+        {&fmSBANK::m_cmdCancel, u"cmdCancel", u"&X回復"},
+        {&fmSBANK::m_cmdSave, u"cmdSave", u"&S存檔"},
         {&fmSBANK::m_cmdExit, u"cmdExit", u"&Z離開"},
     };
     for (const CommandButton& entry : commandButtons) {
@@ -231,6 +232,18 @@ fmSBANK::fmSBANK()
 
 fmSBANK::~fmSBANK() = default;
 
+// Esc is the window's own cancel button, 回復: the accounts as stored come
+// back and the window stays; it closes only through "&Z離開" and its close box.
+void fmSBANK::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        m_cmdCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void fmSBANK::FormShow(const QString& pvSuppNo)
 {
     Reported(u"fmSBANK_FormShow"_s, [&] {
@@ -251,6 +264,7 @@ void fmSBANK::FormShow(const QString& pvSuppNo)
             m_fgList->setFixedAlignment(col, Qt::AlignCenter);
             m_fgList->setColAlignment(col, c.format == ColumnFormat::Number ? Qt::AlignRight : Qt::AlignLeft);
         }
+        KeepGridLayout(*m_fgList, objectName());
         CenterForm(this);
         QueryData();
         DispData();

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptLayout.h"
 #include "app/gui/LeaveChecks.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -152,6 +155,9 @@ void fmHCTList::ShowForm()
         w.InitForm();
         w.m_fgList->setEditable(true);
         w.QueryData();
+        w.placeWindow();
+        // The keys go to the list first: arrows, Space, F2.
+        w.m_fgList->setFocus();
         platform::execModal(w);
     });
 }
@@ -171,7 +177,7 @@ fmHCTList::fmHCTList()
 {
     setObjectName(u"fmHCTList"_s);
     setModal(true);
-    resize(1000, 620);
+    resize(DefaultWidth, DefaultHeight);
 
     auto* header = new QHBoxLayout;
     for (const QString& text : {u"HCTList"_s, u"托運單作業"_s, u"2000/00/00"_s}) {
@@ -248,7 +254,8 @@ fmHCTList::fmHCTList()
     addLabel(u"發行站代碼:"_s, 4);
     settings->addWidget(makeBox(u"txtHCTCode1"_s), 4, 1);
     settings->addWidget(makeBox(u"txtHCTCode2"_s), 4, 3);
-    settings->addWidget(makeButton(u"cmdSave"_s, u"&S 設定存檔"_s), 5, 1);
+    // 設定存檔 takes V: S belongs to 週六配.
+    settings->addWidget(makeButton(u"cmdSave"_s, u"&V 設定存檔"_s), 5, 1);
     settings->setRowStretch(6, 1);
     settings->setColumnStretch(4, 1);
     m_tabPage->addTab(settingsTab, u"標籤作業|設定"_s.section(u'|', 1));
@@ -274,6 +281,9 @@ fmHCTList::fmHCTList()
     dateB->installEventFilter(this);
     dateE->installEventFilter(this);
 
+    // Each command starts with an empty message strip.
+    for (QPushButton* b : std::as_const(m_buttons))
+        connect(b, &QPushButton::clicked, m_elaMsg, [this] { m_elaMsg->setCaption({}); });
     const std::pair<QString, void (fmHCTList::*)()> commands[] = {
         {u"cmdQuery"_s, &fmHCTList::cmdQuery_Click},
         {u"cmdPrintRpt"_s, &fmHCTList::cmdPrintRpt_Click},
@@ -293,6 +303,67 @@ fmHCTList::fmHCTList()
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
 
     InitForm();
+    KeepGridLayout(*m_fgList, objectName());
+}
+
+// At the size the user left it at; otherwise wide enough for every column,
+// or maximised where the screen is narrower than that.
+void fmHCTList::placeWindow()
+{
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    QSize size = this->size();
+    bool maximized = false;
+    if (const std::optional<KeptSize> kept = KeptWindowSize(objectName())) {
+        size = kept->size;
+        maximized = kept->maximized;
+    } else {
+        int columns = 0;
+        for (int col = 0; col < m_fgList->Cols(); ++col) {
+            if (!m_fgList->ColHidden(col))
+                columns += m_fgList->columnWidth(col);
+        }
+        // The window's own width with the list as wide as its columns; the
+        // hidden window is not laid out yet, its size hints are.
+        const QSize listMinimum = m_fgList->minimumSize();
+        m_fgList->setMinimumWidth(
+            columns + 2 * m_fgList->frameWidth() + m_fgList->verticalScrollBar()->sizeHint().width());
+        QLayout* page = m_fgList->parentWidget()->layout();
+        page->invalidate();
+        page->activate();
+        const QMargins margins = layout()->contentsMargins();
+        const int wanted = m_tabPage->sizeHint().width() + margins.left() + margins.right();
+        m_fgList->setMinimumSize(listMinimum);
+        size.setWidth(std::max(wanted, DefaultWidth));
+        maximized = wanted > room.width();
+    }
+    size = size.boundedTo(room.size()).expandedTo(minimumSizeHint());
+    resize(size);
+    CenterForm(this);
+    if (maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_placed = {size, maximized};
+}
+
+// A size the user changed is kept for the next time, per user.
+void fmHCTList::hideEvent(QHideEvent* event)
+{
+    if (m_placed.size.isValid()
+        && (isMaximized() != m_placed.maximized || (!isMaximized() && size() != m_placed.size)))
+        SaveWindowSize(*this, objectName());
+    m_placed = {};
+    QDialog::hideEvent(event);
+}
+
+// Esc ends a cell's editing (the editor takes it) and nothing more: the
+// window closes only through "&Z結束" and its close box.
+void fmHCTList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void fmHCTList::InitForm()

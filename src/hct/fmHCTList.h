@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gui/KeptLayout.h"
 #include "app/gui/KeptWindow.h"
 
 #include <QDialog>
@@ -50,12 +51,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class KeptWindow<fmHCTList>;
     static constexpr QStringView LoadErrorName = u"fmHTCList_Form_Load";
+    static constexpr int DefaultWidth = 1000;
+    static constexpr int DefaultHeight = 620;
     fmHCTList();
 
+    void placeWindow();
     bool hasDataRows() const;
     void beforeEdit(int row, int col, bool* cancel);
     void validateEdit(int row, int col, QString* text, bool* cancel);
@@ -71,4 +77,5 @@ private:
     QHash<QString, QLineEdit*> m_boxes;
     QHash<QString, QPushButton*> m_buttons;
     QString m_editOld; // the cell's text before the edit, put back when the update fails
+    KeptSize m_placed; // the size the window was given when it opened
 };

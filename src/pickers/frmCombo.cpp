@@ -50,7 +50,7 @@ frmCombo::frmCombo()
     m_cmdBottom->setGeometry(
         1440 / TwipsPerPixel, 5340 / TwipsPerPixel, 1035 / TwipsPerPixel, 645 / TwipsPerPixel);
     m_cmdBottom->setToolTip(u"下一頁"_s);
-    m_cmdCancel = new QPushButton(u"取消"_s, this);
+    m_cmdCancel = new QPushButton(u"&X取消"_s, this);
     m_cmdCancel->setObjectName(u"cmdCancel"_s);
     m_cmdCancel->setFont(QFont(u"細明體"_s, 14));
     m_cmdCancel->setGeometry(

@@ -125,7 +125,7 @@ frmFgDate::frmFgDate()
     m_lblDate = new QLabel(this);
     m_lblDate->setObjectName(u"lblDate"_s);
     m_lblDate->setToolTip(u"換月份時以此日期為準"_s);
-    m_cmdExit = new QPushButton(u"離開"_s, this);
+    m_cmdExit = new QPushButton(u"&Z離開"_s, this);
     m_cmdExit->setObjectName(u"cmdExit"_s);
     m_cmdExit->setAutoDefault(false);
 

@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/Global.h"
 #include "app/gui/FieldBehaviour.h"
+#include "app/gui/KeptLayout.h"
 #include "app/gui/LeaveChecks.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
@@ -311,7 +312,7 @@ void fmMQ724::buildCommandBar()
         {&fmMQ724::m_cmdLast, u"cmdLast", u"", platform::NavigationGlyph::Last, u"最後一筆"},
         {&fmMQ724::m_cmdExec, u"cmdExec", u"&Y確認", std::nullopt, u""},
         {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", std::nullopt, u""},
-        {&fmMQ724::m_cmdSBank, u"cmdSBank", u"匯款資料", std::nullopt, u""},
+        {&fmMQ724::m_cmdSBank, u"cmdSBank", u"&R匯款資料", std::nullopt, u""},
     };
     for (const CommandButton& entry : commandButtons) {
         QPushButton* command
@@ -436,7 +437,7 @@ void fmMQ724::buildListPage()
     m_fgList->setObjectName(u"fgList"_s);
     layout->addWidget(m_fgList, 1);
     auto* buttons = new QHBoxLayout;
-    m_cmdPrintHCT = addButton(page, u"cmdPrintHCT"_s, u"列印貨運標籤"_s);
+    m_cmdPrintHCT = addButton(page, u"cmdPrintHCT"_s, u"&L列印貨運標籤"_s);
     m_cmdPrintS = addButton(page, u"cmdPrintS"_s, u"&S列印(廠商匯款銀行帳號)"_s);
     buttons->addStretch(1);
     buttons->addWidget(m_cmdPrintHCT);
@@ -457,7 +458,7 @@ void fmMQ724::buildOtherPage()
     oldName->setFocusPolicy(Qt::ClickFocus);
     auto* newNo = new QLineEdit(page);
     newNo->setObjectName(u"textSuppNo_New"_s);
-    QPushButton* change = addButton(page, u"cmdUPDSuppNo"_s, u"確定修改"_s);
+    QPushButton* change = addButton(page, u"cmdUPDSuppNo"_s, u"&C確定修改"_s);
     for (QLineEdit* box : {oldNo, oldName, newNo})
         m_boxes.insert(box->objectName(), box);
     m_textSuppNo_Old = oldNo;
@@ -538,6 +539,7 @@ void fmMQ724::InitForm()
         m_fvSuppSQL = SuppBaseSQL;
         m_fgList->setFixedRows(1);
         m_fgList->setFormatString(SuppFormatString());
+        KeepGridLayout(*m_fgList, objectName());
         QString custApp;
         if (!getParamValue(params::CustApp, &custApp))
             custApp.clear();

@@ -54,6 +54,39 @@ inline constexpr StoreSection DBPWD {u"ZM_NOX", u"DBPWD"};
 // "Y": amounts are shown without decimals.
 inline constexpr ProgramFlag ckHidAmt {u"EXE", u"ckHidAmt", {}};
 
+// What each user left of the windows' layout: the column widths and order of
+// each grid and a window's size. The section is the program's exe name and
+// the user ID ("MQ724_ZMSA"), the key the window's and control's names and
+// what is kept ("fmMQ724.fgList.ColWidths"); a missing entry leaves the
+// window's own layout.
+struct LayoutEntry
+{
+    QStringView application;
+    QStringView what;
+};
+
+// Twips by column number, comma-separated; 0 for a column the user did not size.
+inline constexpr LayoutEntry ColWidths {u"LAYOUT", u"ColWidths"};
+// The column numbers in the order shown, comma-separated.
+inline constexpr LayoutEntry ColOrder {u"LAYOUT", u"ColOrder"};
+// Pixels "width,height", and ",max" when the window was left maximised.
+inline constexpr LayoutEntry WindowSize {u"LAYOUT", u"Size"};
+
+inline QString layoutSection(const QString& exeName, const QString& userID)
+{
+    return exeName + u'_' + userID;
+}
+
+inline QString layoutKey(const LayoutEntry& entry, const QString& owner)
+{
+    return owner + u'.' + entry.what;
+}
+
+inline QString get(const LayoutEntry& entry, const QString& section, const QString& owner)
+{
+    return platform::GetSetting(entry.application.toString(), section, layoutKey(entry, owner));
+}
+
 // A key of the suite's settings file; an empty value reads as the fallback.
 struct IniKey
 {

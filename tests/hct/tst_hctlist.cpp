@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <optional>
 
@@ -581,6 +583,80 @@ private Q_SLOTS:
         for (const QString& id : ids)
             after << ParamValue(id);
         QCOMPARE(after, before);
+    }
+
+    // A message belongs to the command that gave it: the next command starts
+    // with an empty strip, whether or not it has a message of its own.
+    void commandsStartWithAnEmptyStrip_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("query") << u"cmdQuery"_s;
+        QTest::newRow("void with no row current") << u"cmdDelete"_s;
+        QTest::newRow("saturday with no row chosen") << u"cmdRemarkSat"_s;
+    }
+
+    void commandsStartWithAnEmptyStrip()
+    {
+        QFETCH(QString, command);
+        withWindow([&](fmHCTList& w) {
+            const QString today = w.box(u"txtHCTDateB"_s)->text();
+            w.box(u"txtHCTDateB"_s)->clear();
+            QTest::mouseClick(w.button(u"cmdQuery"_s), Qt::LeftButton);
+            QCOMPARE(w.elaMsg()->caption(), u"請先輸入查詢起迄日期"_s);
+            w.box(u"txtHCTDateB"_s)->setText(today);
+            w.fgList()->setRow(0);
+            QTest::mouseClick(w.button(command), Qt::LeftButton);
+            QCOMPARE(w.elaMsg()->caption(), QString());
+        });
+    }
+
+    // The window opens wide enough for every column of the list, maximised
+    // where the screen is narrower than that; a size a user gives it is that
+    // user's the next time. (tst_hctlist_wide runs this on a wide screen,
+    // where the short rows fit.)
+    void openingSize_data()
+    {
+        QTest::addColumn<int>("address"); // characters of the longest address
+        QTest::newRow("short rows") << 2;
+        QTest::newRow("an address wider than the screen") << 80;
+    }
+
+    void openingSize()
+    {
+        QFETCH(int, address);
+        gCnn().execute(u"UPDATE HCTList SET HCTDate = "_s + QuotDate(QDate::currentDate())
+            + u", SendAddr = '"_s + QString(address, u'路') + u"' WHERE HCTNo = '1856200021'"_s);
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        bool maximized = false;
+        withWindow([&](fmHCTList& w) {
+            QCoreApplication::processEvents();
+            platform::Grid* grid = w.fgList();
+            int columns = 0;
+            for (int col = 0; col < grid->Cols(); ++col)
+                columns += grid->ColHidden(col) ? 0 : grid->columnWidth(col);
+            maximized = w.isMaximized();
+            QVERIFY(w.width() <= screen.width());
+            // Every column shows, or they would not even on the whole screen.
+            const int slack = grid->verticalScrollBar()->sizeHint().width();
+            const QString widths = u"%1 in %2"_s.arg(columns).arg(grid->viewport()->width());
+            if (maximized)
+                QVERIFY2(columns > grid->viewport()->width() - slack, qPrintable(widths));
+            else
+                QVERIFY2(columns <= grid->viewport()->width(), qPrintable(widths));
+            if (address == 80 || screen.width() >= 1400)
+                QCOMPARE(maximized, address == 80);
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(620, 420);
+        });
+        withWindow([](fmHCTList& w) {
+            QVERIFY(!w.isMaximized());
+            QCOMPARE(w.size(), QSize(620, 420));
+        });
+        const QString user = gUser.UserID;
+        gUser.UserID = u"CLERK01"_s;
+        withWindow([&](fmHCTList& w) { QCOMPARE(w.isMaximized(), maximized); });
+        gUser.UserID = user;
+        platform::DeleteSetting(u"LAYOUT"_s, ExeName() + u'_' + user, u"fmHCTList.Size"_s);
     }
 
     // A list that cannot be created (its name taken by an index): the

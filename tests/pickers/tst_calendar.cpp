@@ -258,7 +258,7 @@ private Q_SLOTS:
         const auto leave = whileOpen([action] {
             switch (action) {
             case ExitButton:
-                QCOMPARE(cal().cmdExit()->text(), u"離開"_s);
+                QCOMPARE(cal().cmdExit()->text(), u"&Z離開"_s);
                 QTest::mouseClick(cal().cmdExit(), Qt::LeftButton);
                 break;
             case EscKey:

@@ -132,7 +132,7 @@ private Q_SLOTS:
                  u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdExec"_s, u"cmdCancel"_s})
             QVERIFY2(!w->button(name)->isEnabled(), qPrintable(name));
         const QStringList captions = {u"&A新增"_s, u"&Q查詢"_s, u"&U修正"_s, u"&D刪除"_s, u"&P列印"_s,
-            u"&B瀏覽"_s, u"&Y確認"_s, u"&X取消"_s, u"匯款資料"_s, u"&Z結束"_s};
+            u"&B瀏覽"_s, u"&Y確認"_s, u"&X取消"_s, u"&R匯款資料"_s, u"&Z結束"_s};
         const QStringList names = {u"cmdAddNew"_s, u"cmdQuery"_s, u"cmdUpdate"_s, u"cmdDelete"_s,
             u"cmdPrint"_s, u"cmdBrowse"_s, u"cmdExec"_s, u"cmdCancel"_s, u"cmdSBank"_s, u"cmdExit"_s};
         for (int i = 0; i < names.size(); ++i)
