@@ -9,6 +9,7 @@
 #include "data/Rights.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
+#include "platform/gui/FocusVisible.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,6 +98,7 @@ Started Main()
             return;
         }
         HideRefusedButtons(*started.window, rights);
+        platform::showFocusAlways();
         started.window->ensureLoaded();
         MoveFormLowerRight(started.window.get());
         started.window->show();
