@@ -59,6 +59,8 @@ frmCombo::frmCombo()
         b->setAutoDefault(false);
 
     connect(m_fgCode, &platform::Grid::clicked, this, &frmCombo::fgCode_Click);
+    // From the keyboard: the arrows to the row, Enter picks it.
+    connect(m_fgCode, &platform::Grid::enterPressed, this, &frmCombo::fgCode_Click);
     connect(m_cmdBottom, &QPushButton::clicked, this, &frmCombo::cmdBottom_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
     place();

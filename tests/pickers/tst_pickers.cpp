@@ -143,6 +143,23 @@ private Q_SLOTS:
         QVERIFY(shown); // an empty list is still shown
     }
 
+    // The keyboard's way: the arrows move to a row without picking it, Enter
+    // picks it.
+    void dropDownPicksWithEnter()
+    {
+        const platform::ModalHookScope pickSecond([](QDialog&) {
+            platform::Grid* grid = frmCombo::instance().fgCode();
+            grid->setFocus();
+            QCOMPARE(grid->Row(), 1);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QVERIFY(frmCombo::instance().isVisible());
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        QVERIFY(frmCombo::instance().ShowPick(sql(u"SEX"_s), &m_code, &m_dscp));
+        QCOMPARE(m_code.text(), u"男"_s);
+        QCOMPARE(m_dscp.text(), u"男性"_s);
+    }
+
     void dropDownWithTheDescriptionFirst()
     {
         const platform::ModalHookScope hook([](QDialog&) { clickRow(frmCombo::instance().fgCode(), 1); });
