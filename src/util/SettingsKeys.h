@@ -53,6 +53,8 @@ inline constexpr StoreSection ADOCntStr {u"ZM_NOX", u"ADOCntStr"};
 inline constexpr StoreSection DBPWD {u"ZM_NOX", u"DBPWD"};
 // "Y": amounts are shown without decimals.
 inline constexpr ProgramFlag ckHidAmt {u"EXE", u"ckHidAmt", {}};
+// The folder reports were last saved into; empty: the user's documents.
+inline constexpr ProgramFlag ReportFolder {u"EXE", u"ReportFolder", {}};
 
 // A key of the suite's settings file; an empty value reads as the fallback.
 struct IniKey
@@ -104,6 +106,11 @@ inline QString get(const ProgramFlag& flag, const QString& exeName)
 {
     return platform::GetSetting(
         flag.application.toString(), exeName, flag.key.toString(), flag.fallback.toString());
+}
+
+inline void save(const ProgramFlag& flag, const QString& exeName, const QString& value)
+{
+    platform::SaveSetting(flag.application.toString(), exeName, flag.key.toString(), value);
 }
 
 } // namespace settings

@@ -137,7 +137,7 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         TableReportOptions options;
         options.title = u"T"_s;
-        const Report report = LayTableReport(marked, options, NewReport(ReportPage::Table));
+        const Report report = LayTableReport(marked, options, NewReport(ReportPage::Table)).value();
         const platform::PrintDocument& document = *report.document;
         const QList<QStringList>& copied = report.lines;
         QCOMPARE(copied.size(), 4);
@@ -177,8 +177,9 @@ private Q_SLOTS:
             ui.answers = {platform::MsgAnswer::Ok};
         Report start = NewReport(ReportPage::Table);
         start.document->setMargins(1440, 1200, 1440, 1000);
-        const Report report = LayTableReport(
-            PrintTableOf(grid.gridModel(), PrintColumns::Marked, true), {}, std::move(start));
+        const Report report
+            = LayTableReport(PrintTableOf(grid.gridModel(), PrintColumns::Marked, true), {}, std::move(start))
+                  .value();
         const platform::PrintDocument& document = *report.document;
         QCOMPARE(document.orientation() == platform::PageOrientation::Landscape, landscape);
         QCOMPARE(ui.boxes.size(), tooWide ? 1 : 0);
