@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -104,18 +105,38 @@ TableFit FitTable(const QList<int>& widths, qreal fontSize, int usable, const Ne
     if (count == 0)
         return fit;
     usable = std::max(usable, 2);
-    qint64 total = 0;
-    for (int& width : fit.widths) {
+    const auto sum
+        = [](const QList<int>& list) { return std::accumulate(list.begin(), list.end(), qint64(0)); };
+    for (int& width : fit.widths)
         width = std::max(width, 1);
-        total += width;
-    }
-    if (total > usable) {
-        // Shrunk to the paper, but no smaller than can be read.
-        const qreal scale = qreal(usable) / qreal(total);
-        fit.fontSize = std::max(fontSize * scale, std::min(fontSize, MinTableFontSize));
-        const qreal applied = fit.fontSize / fontSize;
-        for (int& width : fit.widths)
-            width = std::max(1, int(std::floor(width * applied)));
+    if (sum(fit.widths) > usable) {
+        // Shrunk to the paper, but no smaller than can be read. A column
+        // a little too narrow for its cells (a number, a code) gets what
+        // they need at each size tried, the others share the rest: shrunk
+        // anyway, the table need not wrap them.
+        const QList<int> base = fit.widths;
+        QList<bool> modest(count, false);
+        if (needed) {
+            for (qsizetype c = 0; c < count; ++c) {
+                const int want = needed(int(c), fontSize);
+                modest[c] = want > base[c] && want <= base[c] * 3 / 2;
+            }
+        }
+        const qreal floor = std::min(fontSize, MinTableFontSize);
+        qreal size = fontSize;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const qreal applied = size / fontSize;
+            for (qsizetype c = 0; c < count; ++c) {
+                fit.widths[c] = std::max(1, int(std::floor(base[c] * applied)));
+                if (modest[c])
+                    fit.widths[c] = std::max(fit.widths[c], needed(int(c), size));
+            }
+            const qint64 total = sum(fit.widths);
+            if (total <= usable || size <= floor)
+                break;
+            size = std::max(floor, std::min(size * usable / qreal(total), size * 0.99));
+        }
+        fit.fontSize = size;
         // A band holds the key column and at least one more.
         fit.widths[0] = std::min(fit.widths[0], count > 1 ? usable / 2 : usable);
         for (qsizetype c = 1; c < count; ++c)

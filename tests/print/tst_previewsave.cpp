@@ -166,7 +166,7 @@ private Q_SLOTS:
                 }
             }
             QVERIFY(dialog);
-            dialog->forceShow();
+            dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             auto* cancel = dialog->findChild<QPushButton*>();
             QVERIFY(cancel);

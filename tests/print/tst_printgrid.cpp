@@ -185,10 +185,11 @@ private Q_SLOTS:
         QCOMPARE(ui.boxes.size(), tooWide ? 1 : 0);
         if (tooWide)
             QCOMPARE(ui.boxes[0].text, u"超過紙張長度，請減少列印欄位或改變欄位寬度"_s);
-        // Built all the same: the default title and every row.
+        // Built all the same: the default title and every row; too wide, the
+        // last column goes on over a further page-width.
         const QStringList texts = document.pageStrings(1);
         QVERIFY(texts.contains(platform::appTitle()));
-        QVERIFY(texts.contains(u"6"_s));
+        QVERIFY(testenv::documentStrings(document).contains(u"6"_s));
     }
 };
 

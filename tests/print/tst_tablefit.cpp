@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -58,12 +59,13 @@ private Q_SLOTS:
         // On paper 10000 twips wide.
         QTest::newRow("fits as it is") << QList {3000, 3000, 4000} << 10.0 << 10.0 << 1;
         QTest::newRow("shrunk to fit") << QList {4000, 4000, 4500} << 10.0 << 8.0 << 1;
-        QTest::newRow("just above the floor") << QList {5000, 5000, 4000} << 10.0 << 10.0 * 10000 / 14000 << 1;
+        QTest::newRow("just above the floor")
+            << QList {5000, 5000, 4000} << 10.0 << 10.0 * 10000 / 14000 << 1;
         QTest::newRow("past the floor") << QList {7000, 7000, 6000} << 10.0 << 7.0 << 2;
         // 954 twips a column at 7 points: ten in the first band, the key and
         // nine more in each further one.
-        QTest::newRow("33 columns") << QList(33, 1500) << 11.0 << 7.0 << 4;
-        QTest::newRow("a small font stays") << QList(20, 1500) << 6.0 << 6.0 << 4;
+        QTest::newRow("33 columns") << QList<int>(33, 1500) << 11.0 << 7.0 << 4;
+        QTest::newRow("a small font stays") << QList<int>(20, 1500) << 6.0 << 6.0 << 4;
         QTest::newRow("one column") << QList {30000} << 10.0 << 7.0 << 1;
     }
 
@@ -98,10 +100,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("widths");
         QTest::addColumn<QList<int>>("needed");
         QTest::addColumn<QList<int>>("fitted");
-        QTest::newRow("room for both") << QList {2000, 2000, 2000} << QList {0, 2500, 3000}
-                                       << QList {2000, 2500, 3000};
-        QTest::newRow("the smaller first") << QList {3000, 3000, 3000} << QList {0, 3400, 3900}
-                                           << QList {3000, 3400, 3000};
+        QTest::newRow("room for both")
+            << QList {2000, 2000, 2000} << QList {0, 2500, 3000} << QList {2000, 2500, 3000};
+        QTest::newRow("the smaller first")
+            << QList {3000, 3000, 3000} << QList {0, 3400, 3900} << QList {3000, 3400, 3000};
         QTest::newRow("never narrower") << QList {3000, 3000} << QList {1000, 100} << QList {3000, 3000};
         // 33 columns of 1500 at 11 points: 7 points leaves 954 twips each,
         // ten to a band of 10000 with room for one widening of 400.
@@ -110,10 +112,10 @@ private Q_SLOTS:
         needed[7] = 954 + 500;
         QList<int> fitted(33, 954);
         fitted[5] = 954 + 400;
-        QTest::newRow("within its band") << QList(33, 1500) << needed << fitted;
+        QTest::newRow("within its band") << QList<int>(33, 1500) << needed << fitted;
         QList<int> key(33, 0);
         key[0] = 954 + 500;
-        QTest::newRow("the key in every band") << QList(33, 1500) << key << QList(33, 954);
+        QTest::newRow("the key in every band") << QList<int>(33, 1500) << key << QList<int>(33, 954);
     }
 
     void widening()
@@ -131,7 +133,7 @@ private Q_SLOTS:
     // file has each line once.
     void wideReportOnPaper()
     {
-        PrintTable wide = table(QList(33, 1500), 60);
+        PrintTable wide = table(QList<int>(33, 1500), 60);
         // A 12-digit phone number in a column too narrow for it at 7 points.
         wide.rows[3][9] = u"02-2345-6789"_s;
         platform::ScriptedInteraction ui;
@@ -154,7 +156,8 @@ private Q_SLOTS:
         const int pages = doc.pageCount();
         QVERIFY(pages >= 3);
         QVERIFY(tool(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+%1\\b"_s.arg(pages))));
-        const QString raw = tool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).remove(QRegularExpression(u"\\s"_s));
+        const QString raw
+            = tool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).remove(QRegularExpression(u"\\s"_s));
         for (int c = 0; c < 33; ++c) {
             QVERIFY2(raw.contains(u"欄%1"_s.arg(c)), qPrintable(QString::number(c)));
             QVERIFY2(raw.contains(u"r59c%1"_s.arg(c)), qPrintable(QString::number(c)));
@@ -177,7 +180,8 @@ private Q_SLOTS:
         int words = 0;
         for (auto it = word.globalMatch(bbox); it.hasNext();) {
             const auto m = it.next();
-            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(2).toDouble() <= width, qPrintable(m.captured()));
+            QVERIFY2(
+                m.captured(1).toDouble() >= 0 && m.captured(2).toDouble() <= width, qPrintable(m.captured()));
             ++words;
         }
         QVERIFY(words > 33 * 60);
@@ -215,13 +219,31 @@ private Q_SLOTS:
         QCOMPARE(report->lines.value(1), QStringList {u"副標題"_s});
     }
 
+    // Shrunk anyway, a column a little too narrow for its cells gets what
+    // they need at the printed size, the others share the rest; a long
+    // text keeps wrapping rather than take the page.
+    void shrunkKeepsNumbersWhole()
+    {
+        // What each column needs at 10 points; a text's width follows the size.
+        const QList<int> at10 {0, 4600, 9000};
+        const NeededWidth needed
+            = [&](int column, qreal size) { return int(std::ceil(at10[column] * size / 10)); };
+        const TableFit fit = FitTable({4000, 4000, 4000}, 10, 10000, needed);
+        QVERIFY(fit.fontSize < 10 && fit.fontSize >= MinTableFontSize);
+        QCOMPARE(fit.bands.size(), 1);
+        QCOMPARE(fit.widths[1], needed(1, fit.fontSize));
+        QVERIFY(fit.widths[2] < needed(2, fit.fontSize));
+        QVERIFY(std::accumulate(fit.widths.begin(), fit.widths.end(), 0) <= 10000);
+        QCOMPARE(fit.widths[0], fit.widths[2]);
+    }
+
     // Stopped part-way, the layout hands nothing back; progress ran to the end
     // otherwise, once over all the bands.
     void layoutStops_data()
     {
         QTest::addColumn<QList<int>>("widths");
         QTest::newRow("one band") << QList {1200, 1200};
-        QTest::newRow("bands") << QList(33, 1500);
+        QTest::newRow("bands") << QList<int>(33, 1500);
     }
 
     void layoutStops()
