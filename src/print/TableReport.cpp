@@ -159,10 +159,10 @@ TableFit FitTable(const QList<int>& widths, qreal fontSize, int usable, const Ne
 
     QList<int> room;
     for (const QList<int>& b : std::as_const(fit.bands)) {
-        int sum = 0;
+        int taken = 0;
         for (const int c : b)
-            sum += fit.widths[c];
-        room.append(usable - sum);
+            taken += fit.widths[c];
+        room.append(usable - taken);
     }
     struct Shortfall
     {
