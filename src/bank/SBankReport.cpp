@@ -57,7 +57,7 @@ QList<QStringList> SBankReportLines(
     return lines;
 }
 
-Report LaySBankReport(const QList<QStringList>& lines, const PageHeader& header)
+std::optional<Report> LaySBankReport(const QList<QStringList>& lines, const PageHeader& header)
 {
     Report report = NewReport(ReportPage::Table, header, CsvColumns);
     ReportWriter writer(report);
@@ -68,15 +68,18 @@ Report LaySBankReport(const QList<QStringList>& lines, const PageHeader& header)
     document.setTableBorder(7);
     document.setTextAlign(platform::AlignCenterCode);
     document.setTableSeparators(u"|;"_s);
-    document.setFontSize(14);
-    const QString title = u"廠商匯款銀行帳號明細表"_s;
-    writer.paragraph(title + u"\r\n"_s, {title});
+    // The title heads every page (FinishReport) and the CSV file's first line.
+    report.title = u"廠商匯款銀行帳號明細表"_s;
+    report.lines.append({report.title});
     document.setFontSize(10);
     writer.startTable(u"<1200~|<2200~|<1200|<1500~|<1800~|<1800~|<2600~|>1000|<1200~;"_s,
         {u"廠商編號"_s, u"廠商名稱"_s, u"啟用日期"_s, u"匯款銀行"_s, u"銀行名稱"_s, u"匯款帳號"_s,
             u"匯款戶名"_s, u"手續費"_s, u"備註"_s},
         QColor(Qt::white));
-    writer.tableRows(lines, ReportWriter::Titles::Once);
+    platform::Progress progress(u"報表製作中..."_s, lines.size());
+    qint64 done = 0;
+    if (!writer.tableRows(lines, ReportWriter::Titles::Once, QColor(), progress, done))
+        return std::nullopt;
     FinishReport(report);
     return report;
 }

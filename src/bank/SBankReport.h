@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 class Connection;
@@ -29,5 +30,6 @@ QString SBankReportSql(const QStringList& suppNos);
 QList<QStringList> SBankReportLines(
     const QList<SBankReportSupplier>& suppliers, platform::Connection& connection);
 // Lays the report out on landscape paper: the title, the column titles, then
-// the lines; finished with the table reports' page headers.
-Report LaySBankReport(const QList<QStringList>& lines, const PageHeader& header);
+// the lines; finished with the table reports' page headers. Shows progress;
+// nullopt when the user stopped it.
+std::optional<Report> LaySBankReport(const QList<QStringList>& lines, const PageHeader& header);

@@ -4,12 +4,15 @@
 #include "app/Global.h"
 #include "platform/Error.h"
 #include "platform/Interaction.h"
+#include "platform/Os.h"
 #include "platform/Twips.h"
 #include "platform/gui/WidgetInteraction.h"
 #include "print/PageView.h"
+#include "util/SettingsKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -290,35 +293,58 @@ QString PreviewWindow::proposedName() const
     return fvHeader().isEmpty() ? ExeName() + u"報表輸出"_s : fvHeader();
 }
 
+platform::FileDialogRequest PreviewWindow::saveRequest(const QString& extension, const QString& filter) const
+{
+    const QDateTime printed = m_report.header.printed.isValid() ? m_report.header.printed : platform::now();
+    platform::FileDialogRequest request;
+    // Reports of one day do not overwrite each other.
+    request.fileName = proposedName() + u'_' + printed.toString(u"yyyyMMdd_hhmm"_s) + extension;
+    request.filter = filter;
+    request.save = true;
+    const QString folder = settings::get(settings::ReportFolder, ExeName());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        request.directory = folder;
+    return request;
+}
+
+void PreviewWindow::rememberFolder(const QString& savedPath)
+{
+    settings::save(settings::ReportFolder, ExeName(), QFileInfo(savedPath).absolutePath());
+}
+
 void PreviewWindow::cmdSaveDoc_Click()
 {
     Reported(procName(u"cmdSaveDoc_Click"), [&] {
-        platform::FileDialogRequest request;
-        request.fileName = proposedName();
-        request.filter = u"csv檔案(*.csv)|*.csv|所有檔案|*.*|"_s;
-        request.save = true;
-        const QString path = platform::fileDialog(request);
+        const QString path
+            = platform::fileDialog(saveRequest(u".csv"_s, u"csv檔案(*.csv)|*.csv|所有檔案|*.*|"_s));
         if (path.isEmpty())
             return; // cancelled
+        platform::Progress progress(u"CSV 檔製作中..."_s, m_report.lines.size());
         QString error;
-        if (!SaveReportCsv(m_report, path, &error))
+        if (!SaveReportCsv(m_report, path, &error, [&](qint64 done) { return progress.advance(done); })) {
+            if (progress.cancelled())
+                return; // stopped: no file written
             platform::raise(FileAccessError, path + u": "_s + error);
+        }
+        rememberFolder(path);
     });
 }
 
 void PreviewWindow::cmdSavePdf_Click()
 {
     Reported(procName(u"cmdSavePdf_Click"), [&] {
-        platform::FileDialogRequest request;
-        request.fileName = proposedName() + u".pdf"_s;
-        request.filter = u"PDF檔案(*.pdf)|*.pdf|所有檔案|*.*|"_s;
-        request.save = true;
-        const QString path = platform::fileDialog(request);
+        const QString path
+            = platform::fileDialog(saveRequest(u".pdf"_s, u"PDF檔案(*.pdf)|*.pdf|所有檔案|*.*|"_s));
         if (path.isEmpty())
             return;
+        platform::Progress progress(u"PDF 檔製作中..."_s, document().pageCount());
         QString error;
-        if (!document().writePdf(path, &error))
+        if (!document().writePdf(path, &error, [&](int done) { return progress.advance(done); })) {
+            if (progress.cancelled())
+                return; // stopped: no file written
             platform::raise(FileAccessError, error); // it names the file already
+        }
+        rememberFolder(path);
     });
 }
 
@@ -333,10 +359,14 @@ bool PreviewWindow::printPages(
     request.landscape = document().orientation() == platform::PageOrientation::Landscape;
     request.printerName = printerName;
     request.outputFile = outputFile;
-    request.render = [this](QPagedPaintDevice& device, int first, int last) {
-        return document().render(device, first, last);
+    platform::Progress progress(u"列印中..."_s, std::max(1, to - from + 1));
+    request.render = [this, &progress](QPagedPaintDevice& device, int first, int last) {
+        return document().render(device, first, last, [&](int done) { return progress.advance(done); });
     };
-    return platform::print(request, error);
+    if (platform::print(request, error))
+        return true;
+    // Stopped by the user: no failure to report.
+    return progress.cancelled();
 }
 
 // With no printer installed the printer dialog comes instead, where printing

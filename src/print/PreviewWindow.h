@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Interaction.h"
 #include "print/Report.h"
 
 #include <QDialog>
@@ -99,6 +100,11 @@ protected:
     void showPreview();
     // The proposed name of saved files, without extension.
     QString proposedName() const;
+    // What the save dialog proposes: the report's name with its print date
+    // and time ("廠商資料表_20261213_1530.pdf"), in the folder reports were
+    // last saved into.
+    platform::FileDialogRequest saveRequest(const QString& extension, const QString& filter) const;
+    static void rememberFolder(const QString& savedPath);
     QString procName(QStringView name) const;
     void refreshView();
     void fillScreen();

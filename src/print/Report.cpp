@@ -15,6 +15,10 @@ constexpr int SideMargin = 720;
 constexpr int TopMargin = 1200;
 constexpr int BottomMargin = 1000;
 constexpr int DefaultCsvColumns = 100;
+// Rows laid out between two looks at the stop button.
+constexpr qsizetype RowsPerStep = 256;
+// Bytes of CSV lines gathered before they are written.
+constexpr qsizetype CsvPiece = 1 << 16;
 
 const QString HeaderFont = u"標楷體"_s;
 
@@ -70,6 +74,18 @@ QString csvCell(const QString& text)
     return u'"' + quoted + u'"';
 }
 
+// One CSV line of width cells, in the system's code page, CR LF ended.
+QByteArray csvLine(const QStringList& cells, int width)
+{
+    QString line;
+    for (int col = 0; col < width; ++col) {
+        if (col > 0)
+            line += u',';
+        line += csvCell(cells.value(col));
+    }
+    return platform::toCodePage(line) + "\r\n";
+}
+
 } // namespace
 
 Report NewReport(ReportPage page, const PageHeader& header, std::optional<int> csvColumns)
@@ -122,7 +138,7 @@ ReportWriter::ReportWriter(Report& report)
 void ReportWriter::paragraph(const QString& text, const QStringList& cells)
 {
     m_document.writeParagraph(text);
-    m_report.lines.append(cells.isEmpty() ? QStringList {text} : cells);
+    copy(cells.isEmpty() ? QStringList {text} : cells);
 }
 
 void ReportWriter::startTable(
@@ -132,7 +148,7 @@ void ReportWriter::startTable(
         platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
     m_columns = columns;
     m_titles = titles;
-    m_report.lines.append(titles);
+    copy(titles);
 }
 
 void ReportWriter::startTable(const QString& format, const QStringList& titles, const QColor& titlesBack)
@@ -149,7 +165,32 @@ void ReportWriter::tableRows(const QList<QStringList>& rows, Titles titles, cons
     const QList<QStringList> header = repeat ? QList<QStringList> {m_titles} : QList<QStringList>();
     if (!m_document.addTable(m_columns, header, rows, repeat ? titlesBack : QColor(), QColor(), true))
         platform::raise(platform::ErrInvalidCall, u"Invalid procedure call or argument"_s);
-    m_report.lines.append(rows);
+    copy(rows);
+}
+
+bool ReportWriter::tableRows(const QList<QStringList>& rows, Titles titles, const QColor& titlesBack,
+    platform::Progress& progress, qint64& done)
+{
+    for (qsizetype start = 0; start < rows.size(); start += RowsPerStep) {
+        const QList<QStringList> piece = rows.mid(start, RowsPerStep);
+        tableRows(piece, titles, titlesBack);
+        done += piece.size();
+        if (!progress.advance(done))
+            return false;
+    }
+    return true;
+}
+
+void ReportWriter::copy(const QStringList& cells)
+{
+    if (m_copy)
+        m_report.lines.append(cells);
+}
+
+void ReportWriter::copy(const QList<QStringList>& rows)
+{
+    if (m_copy)
+        m_report.lines.append(rows);
 }
 
 void AddReportLine(Report& report, const QString& line)
@@ -175,27 +216,40 @@ QByteArray ReportCsv(const Report& report)
 {
     const int width = CsvWidth(report);
     QByteArray bytes;
-    for (const QStringList& cells : report.lines) {
-        QString line;
-        for (int col = 0; col < width; ++col) {
-            if (col > 0)
-                line += u',';
-            line += csvCell(cells.value(col));
-        }
-        bytes += platform::toCodePage(line);
-        bytes += "\r\n";
-    }
+    for (const QStringList& cells : report.lines)
+        bytes += csvLine(cells, width);
     return bytes;
 }
 
-bool SaveReportCsv(const Report& report, const QString& path, QString* error)
+bool SaveReportCsv(const Report& report, const QString& path, QString* error, const LineProgress& progress)
 {
-    const QByteArray bytes = ReportCsv(report);
+    const int width = CsvWidth(report);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto failed = [&] {
         if (error)
             *error = file.errorString();
+        file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    QByteArray bytes;
+    qint64 done = 0;
+    for (const QStringList& cells : report.lines) {
+        bytes += csvLine(cells, width);
+        ++done;
+        if (progress && !progress(done)) {
+            file.cancelWriting();
+            return false;
+        }
+        // Written in pieces.
+        if (bytes.size() >= CsvPiece || done == report.lines.size()) {
+            if (file.write(bytes) != bytes.size())
+                return failed();
+            bytes.clear();
+        }
     }
+    if (!file.commit())
+        return failed();
     return true;
 }

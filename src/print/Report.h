@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Interaction.h"
 #include "platform/print/PrintDocument.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,9 +76,20 @@ public:
     // Rows that continue the table; OnEveryPage: on each further page the
     // titles head them again, on titlesBack.
     void tableRows(const QList<QStringList>& rows, Titles titles, const QColor& titlesBack = QColor());
+    // The same in pieces, telling progress the rows done after each, counted
+    // on from done; false once the user stopped it.
+    bool tableRows(const QList<QStringList>& rows, Titles titles, const QColor& titlesBack,
+        platform::Progress& progress, qint64& done);
+    // Off: what is written goes to the document alone (lines printed twice,
+    // as further page-widths of a table, are in the CSV file once).
+    void copyLines(bool on) { m_copy = on; }
 
 private:
+    void copy(const QStringList& cells);
+    void copy(const QList<QStringList>& rows);
+
     Report& m_report;
+    bool m_copy = true;
     platform::PrintDocument& m_document;
     QList<platform::TableColumn> m_columns;
     QStringList m_titles;
@@ -91,5 +104,9 @@ int CsvWidth(const Report& report);
 // The CSV file of the lines in the system's code page, CR LF ended, every
 // line as wide as CsvWidth.
 QByteArray ReportCsv(const Report& report);
-// Written whole or not at all; false and *error when it failed.
-bool SaveReportCsv(const Report& report, const QString& path, QString* error);
+// Told the number of lines written so far now and then; false stops.
+using LineProgress = std::function<bool(qint64 linesDone)>;
+// Written whole or not at all; false and *error when it failed, false when
+// progress stopped it (no file then either).
+bool SaveReportCsv(
+    const Report& report, const QString& path, QString* error, const LineProgress& progress = {});

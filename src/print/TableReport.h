@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 // The list report: a grid's chosen columns as one table under a title. The
 // column-format text describes the columns to the print document: "<1200|
@@ -36,6 +38,32 @@ QString PrintRowText(const QStringList& cells);
 // false when it does not fit in landscape either.
 bool FitPaperWidth(platform::PrintDocument& document, int totalWidth);
 
+// The smallest font a table is shrunk to so that it fits the paper: below
+// it a table goes on over further page-widths instead.
+constexpr qreal MinTableFontSize = 7;
+
+// How a table goes onto paper of a usable width: its font size, each
+// column's printed width and the bands of columns, each one page wide. The
+// first band holds the leading columns; each further band the first column
+// (the key that tells the rows apart) and the next ones.
+struct TableFit
+{
+    qreal fontSize = 10;
+    QList<int> widths; // twips, one per table column
+    QList<QList<int>> bands; // table column indexes, in order
+};
+
+// The width a column needs so that none of its cells wraps at a font size
+// (twips); 0 when nothing is to be widened.
+using NeededWidth = std::function<int(int column, qreal fontSize)>;
+
+// A table of these widths at fontSize, fitted into usable twips: as it is
+// when it fits, else shrunk to fit down to MinTableFontSize, and past that
+// kept at that size and split into bands. Columns whose cells would wrap
+// then widen to what they need, the narrowest shortfall first, as far as
+// every band they are in has room.
+TableFit FitTable(const QList<int>& widths, qreal fontSize, int usable, const NeededWidth& needed = {});
+
 struct TableReportOptions
 {
     QString title; // empty: the application title
@@ -48,6 +76,9 @@ struct TableReportOptions
 };
 
 // Lays a table report out into the empty report and finishes it: the title
-// (bold, 14 points) and subtitle, the column titles on yellow, then the rows
-// at fontSize. Every printed line is also a CSV line.
-Report LayTableReport(const PrintTable& table, const TableReportOptions& options, Report report);
+// heads every page, the subtitle the first, then the column titles on
+// yellow and the rows at fontSize, the table fitted to the paper
+// (FitTable). Every table line is also a CSV line, once however many bands
+// print it. Shows progress; nullopt when the user stopped it.
+std::optional<Report> LayTableReport(
+    const PrintTable& table, const TableReportOptions& options, Report report);

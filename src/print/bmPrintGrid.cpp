@@ -98,10 +98,12 @@ bool printGrid(
             ReportPage::Table, TablePageHeader(), marked ? std::optional(ReportCsvColumns) : std::nullopt);
         if (!marked)
             report.document->setOrientation(preview.document().orientation());
-        report = LayTableReport(table, options, std::move(report));
+        std::optional<Report> laid = LayTableReport(table, options, std::move(report));
+        if (!laid)
+            return false; // stopped by the user: nothing to show
         if (!marked)
-            report.lines.clear();
-        preview.setReport(std::move(report));
+            laid->lines.clear();
+        preview.setReport(std::move(*laid));
         preview.Show();
         return true;
     });

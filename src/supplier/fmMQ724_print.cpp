@@ -105,8 +105,11 @@ void fmMQ724::cmdPrintS_Click()
         for (int row = 1; row < m_fgList->Rows(); ++row)
             suppliers.append(
                 {m_fgList->TextMatrix(row, SuppSuppNo), m_fgList->TextMatrix(row, SuppSuppName)});
+        std::optional<Report> report = LaySBankReport(SBankReportLines(suppliers, gCnn()), TablePageHeader());
+        if (!report)
+            return; // stopped by the user: nothing to show
         frmPrint& preview = frmPrint::instance();
-        preview.setReport(LaySBankReport(SBankReportLines(suppliers, gCnn()), TablePageHeader()));
+        preview.setReport(std::move(*report));
         preview.Show();
     });
 }

@@ -53,6 +53,8 @@ inline constexpr StoreSection ADOCntStr {u"ZM_NOX", u"ADOCntStr"};
 inline constexpr StoreSection DBPWD {u"ZM_NOX", u"DBPWD"};
 // "Y": amounts are shown without decimals.
 inline constexpr ProgramFlag ckHidAmt {u"EXE", u"ckHidAmt", {}};
+// The folder reports were last saved into; empty: the user's documents.
+inline constexpr ProgramFlag ReportFolder {u"EXE", u"ReportFolder", {}};
 
 // What each user left of the windows' layout: the column widths and order of
 // each grid and a window's size. The section is the program's exe name and
@@ -137,6 +139,11 @@ inline QString get(const ProgramFlag& flag, const QString& exeName)
 {
     return platform::GetSetting(
         flag.application.toString(), exeName, flag.key.toString(), flag.fallback.toString());
+}
+
+inline void save(const ProgramFlag& flag, const QString& exeName, const QString& value)
+{
+    platform::SaveSetting(flag.application.toString(), exeName, flag.key.toString(), value);
 }
 
 } // namespace settings

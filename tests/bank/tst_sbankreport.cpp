@@ -113,7 +113,7 @@ private Q_SLOTS:
         for (int i = 1; i <= accounts; ++i)
             lines.append({u"S%1"_s.arg(i, 4, 10, QChar(u'0')), u"甲|廠"_s, u"2016/07/13"_s, u"004"_s,
                 u"臺灣銀行"_s, u"064590747841"_s, u"洛馬實業"_s, u"30"_s, u"備註"_s});
-        const Report report = LaySBankReport(lines, {u"測試公司"_s, QDateTime::currentDateTime()});
+        const Report report = LaySBankReport(lines, {u"測試公司"_s, QDateTime::currentDateTime()}).value();
         const platform::PrintDocument& doc = *report.document;
         QVERIFY(report.page == ReportPage::Table);
         QCOMPARE(report.csvColumns.value_or(0), 20);

@@ -501,7 +501,9 @@ private Q_SLOTS:
         fill(2, u"PDFTEST"_s);
         print().cmdSavePdf()->click();
         QCOMPARE(script.fileRequests.size(), 1);
-        QCOMPARE(script.fileRequests.first().fileName, u"PDFTEST.pdf"_s);
+        // The name carries the print time, so that saves do not overwrite.
+        QCOMPARE(script.fileRequests.first().fileName,
+            u"PDFTEST_"_s + print().report().header.printed.toString(u"yyyyMMdd_hhmm"_s) + u".pdf"_s);
         QCOMPARE(script.boxes.size(), messages);
         for (const platform::MessageBoxRequest& box : std::as_const(script.boxes))
             QCOMPARE(box.text.count(path), 1); // the failure names the file once

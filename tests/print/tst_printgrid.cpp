@@ -137,7 +137,7 @@ private Q_SLOTS:
         platform::ScriptedInteraction ui;
         TableReportOptions options;
         options.title = u"T"_s;
-        const Report report = LayTableReport(marked, options, NewReport(ReportPage::Table));
+        const Report report = LayTableReport(marked, options, NewReport(ReportPage::Table)).value();
         const platform::PrintDocument& document = *report.document;
         const QList<QStringList>& copied = report.lines;
         QCOMPARE(copied.size(), 4);
@@ -177,17 +177,19 @@ private Q_SLOTS:
             ui.answers = {platform::MsgAnswer::Ok};
         Report start = NewReport(ReportPage::Table);
         start.document->setMargins(1440, 1200, 1440, 1000);
-        const Report report = LayTableReport(
-            PrintTableOf(grid.gridModel(), PrintColumns::Marked, true), {}, std::move(start));
+        const Report report
+            = LayTableReport(PrintTableOf(grid.gridModel(), PrintColumns::Marked, true), {}, std::move(start))
+                  .value();
         const platform::PrintDocument& document = *report.document;
         QCOMPARE(document.orientation() == platform::PageOrientation::Landscape, landscape);
         QCOMPARE(ui.boxes.size(), tooWide ? 1 : 0);
         if (tooWide)
             QCOMPARE(ui.boxes[0].text, u"超過紙張長度，請減少列印欄位或改變欄位寬度"_s);
-        // Built all the same: the default title and every row.
+        // Built all the same: the default title and every row; too wide, the
+        // last column goes on over a further page-width.
         const QStringList texts = document.pageStrings(1);
         QVERIFY(texts.contains(platform::appTitle()));
-        QVERIFY(texts.contains(u"6"_s));
+        QVERIFY(testenv::documentStrings(document).contains(u"6"_s));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "data/Messages.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
+#include "print/TableReport.h"
 #include "print/frmPrint.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -35,6 +37,7 @@ private:
         int count = 0;
         QString pdf;
         QList<qreal> bodySizes; // font sizes of the texts below the titles
+        qreal keySize = 0; // of the title 廠商代號 in the table
         int copyRows = 0;
     };
 
@@ -56,8 +59,11 @@ private:
             shown.pdf = m_dir.filePath(u"report%1.pdf"_s.arg(++m_reports));
             ui.files.append(shown.pdf);
             QTest::mouseClick(preview->cmdSavePdf(), Qt::LeftButton);
-            for (const platform::PageText& text : preview->document().pageTexts(1))
+            for (const platform::PageText& text : preview->document().pageTexts(1)) {
                 shown.bodySizes.append(text.fontSize);
+                if (text.text == u"廠商代號"_s)
+                    shown.keySize = text.fontSize;
+            }
             shown.copyRows = int(preview->report().lines.size());
             QTest::mouseClick(preview->cmdExit(), Qt::LeftButton);
         });
@@ -130,8 +136,11 @@ private Q_SLOTS:
         QCOMPARE(shown.count, 1);
         QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
         QCOMPARE(panel(), LocalMsg(u"PrintOK"_s));
-        QVERIFY(shown.bodySizes.contains(11.0));
+        // The table starts at 11 points and is shrunk to the paper, to 7 at
+        // the least, never the chosen columns' 10.
         QVERIFY(!shown.bodySizes.contains(10.0));
+        QVERIFY2(shown.keySize >= MinTableFontSize && shown.keySize <= 11.0,
+            qPrintable(QString::number(shown.keySize)));
         QCOMPARE(shown.copyRows, 1 + 1 + 3); // title, column titles, three suppliers
         const QString text = pdfText(shown.pdf);
         for (const QString& expected :
@@ -141,6 +150,31 @@ private Q_SLOTS:
         QVERIFY(pages(shown.pdf) >= 1);
         for (int c = 0; c < w->fgList()->Cols(); ++c)
             QCOMPARE(w->fgList()->ColData(c), QString());
+        // Every shown column on paper, its title and the last supplier's
+        // cells whole, nothing past the paper's edge.
+        const QString raw
+            = tool(u"pdftotext"_s, {u"-raw"_s, shown.pdf, u"-"_s}).remove(QRegularExpression(u"\\s"_s));
+        const platform::GridModel& grid = w->fgList()->gridModel();
+        int columns = 0;
+        for (int c = 0; c < grid.cols(); ++c) {
+            if (grid.colHidden(c))
+                continue;
+            ++columns;
+            for (const int row : {0, 3}) {
+                const QString cell = grid.cell(row, c).remove(QRegularExpression(u"\\s"_s));
+                QVERIFY2(raw.contains(cell), qPrintable(u"%1: %2"_s.arg(c).arg(cell)));
+            }
+        }
+        QVERIFY(columns >= 30);
+        const QString bbox = tool(u"pdftotext"_s, {u"-bbox"_s, shown.pdf, u"-"_s});
+        const auto page = QRegularExpression(u"<page width=\"([0-9.]+)\""_s).match(bbox);
+        QVERIFY(page.hasMatch());
+        const QRegularExpression word(u"<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\""_s);
+        for (auto it = word.globalMatch(bbox); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(2).toDouble() <= page.captured(1).toDouble(),
+                qPrintable(m.captured()));
+        }
     }
 
     void printChosenColumns()

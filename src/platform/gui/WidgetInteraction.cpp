@@ -310,8 +310,58 @@ ModalHookScope::~ModalHookScope()
     g_modalHook = std::move(m_previous);
 }
 
+namespace {
+
+// While long work runs the events are handled now and then, so that the
+// windows paint and the progress dialog's 取消 answers. Clicks and keys
+// meant for any other window are dropped rather than held: they would run
+// commands in the middle of the work, or all at once after it.
+class InputBlock final : public QObject
+{
+public:
+    explicit InputBlock(QProgressDialog* dialog)
+        : m_dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(InputBlock)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (!widget)
+            return false; // the window-system windows pass them on to widgets, filtered then
+        return !(m_dialog && widget->window() == m_dialog);
+    }
+
+private:
+    QPointer<QProgressDialog> m_dialog;
+};
+
+} // namespace
+
 void WidgetInteraction::progressBegin(const ProgressRequest& request)
 {
+    m_inputBlock.reset();
     delete m_progress;
     m_progressTotal = request.total;
     // Shown only once the work takes a while; steps of a thousandth keep a
@@ -322,6 +372,7 @@ void WidgetInteraction::progressBegin(const ProgressRequest& request)
     m_progress->setMinimumDuration(500);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
+    m_inputBlock = std::make_unique<InputBlock>(m_progress);
     m_progress->setValue(0);
 }
 
@@ -338,6 +389,7 @@ bool WidgetInteraction::progressStep(qint64 done)
 
 void WidgetInteraction::progressEnd()
 {
+    m_inputBlock.reset();
     delete m_progress;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QProgressDialog;
@@ -32,6 +33,8 @@ public:
 private:
     QPointer<QProgressDialog> m_progress;
     qint64 m_progressTotal = 0;
+    // Drops clicks and keys meant for other windows while long work runs.
+    std::unique_ptr<QObject> m_inputBlock;
 };
 
 // Shows a window modally. Tests install a hook that runs while the window is

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -244,6 +245,19 @@ QRect PrintDocument::clipRect() const
 {
     return d->clip;
 }
+
+int PrintDocument::cellWidthFor(const QString& text)
+{
+    const pages::FontEntry& font = *d->fonts[d->fontIndex()];
+    qreal widest = 0;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        widest = std::max(widest, font.metrics->horizontalAdvance(line.toString()));
+    }
+    return int(std::ceil(widest)) + 2 * pages::CellPadX + 1;
+}
+
 QList<QStringList> PrintDocument::splitTableText(const QString& text) const
 {
     return d->splitTableText(text);
@@ -328,14 +342,15 @@ void PrintDocument::paintPage(QPainter& painter, int page, const QRectF& target)
     pages::paintPage(painter, *d, page, target);
 }
 
-bool PrintDocument::render(QPagedPaintDevice& device, int fromPage, int toPage) const
+bool PrintDocument::render(
+    QPagedPaintDevice& device, int fromPage, int toPage, const PageProgress& progress) const
 {
-    return pages::renderPages(device, *d, fromPage, toPage);
+    return pages::renderPages(device, *d, fromPage, toPage, progress);
 }
 
-bool PrintDocument::writePdf(const QString& path, QString* error) const
+bool PrintDocument::writePdf(const QString& path, QString* error, const PageProgress& progress) const
 {
-    return pages::writePdf(path, *d, error);
+    return pages::writePdf(path, *d, error, progress);
 }
 
 } // namespace platform

@@ -107,6 +107,9 @@ public:
     bool addTable(const QList<TableColumn>& columns, const QList<QStringList>& header,
         const QList<QStringList>& body, const QColor& headerBack, const QColor& bodyBack,
         bool append = false);
+    // The width a table cell needs to hold text on one line in the current
+    // font: the widest of its lines and the cell's padding on both sides.
+    int cellWidthFor(const QString& text);
     // Splits a table text by the current separators.
     QList<QStringList> splitTableText(const QString& text) const;
 
@@ -127,11 +130,16 @@ public:
     // Draws one page (1-based) with the painter mapped so that target (in the
     // painter's coordinates) shows the whole paper.
     void paintPage(QPainter& painter, int page, const QRectF& target) const;
-    // Draws pages from..to onto a printer or PDF writer, one device page each.
-    bool render(QPagedPaintDevice& device, int fromPage, int toPage) const;
+    // Told the number of pages drawn so far after each page; false stops
+    // the work.
+    using PageProgress = std::function<bool(int pagesDone)>;
+    // Draws pages from..to onto a printer or PDF writer, one device page
+    // each; false when the device failed or progress stopped it.
+    bool render(QPagedPaintDevice& device, int fromPage, int toPage, const PageProgress& progress = {}) const;
     // The whole document as a PDF file; false and *error, which names the
-    // file, when it could not be written (nothing is left behind then).
-    bool writePdf(const QString& path, QString* error = nullptr) const;
+    // file, when it could not be written or progress stopped it (nothing is
+    // left behind then).
+    bool writePdf(const QString& path, QString* error = nullptr, const PageProgress& progress = {}) const;
 
 private:
     struct Data;

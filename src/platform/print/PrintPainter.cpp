@@ -136,7 +136,8 @@ void paintPage(QPainter& painter, const PageStore& store, int page, const QRectF
     painter.restore();
 }
 
-bool renderPages(QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage)
+bool renderPages(
+    QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage, const PageProgress& progress)
 {
     fromPage = std::max(1, fromPage);
     toPage = std::min(store.pageCount(), toPage);
@@ -168,11 +169,15 @@ bool renderPages(QPagedPaintDevice& device, const PageStore& store, int fromPage
             return false;
         }
         paintPage(painter, store, page, target);
+        if (progress && !progress(page - fromPage + 1)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
-bool writePdf(const QString& path, const PageStore& store, QString* error)
+bool writePdf(const QString& path, const PageStore& store, QString* error, const PageProgress& progress)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -189,9 +194,15 @@ bool writePdf(const QString& path, const PageStore& store, QString* error)
     {
         QPdfWriter writer(&file);
         writer.setCreator(u"MQ724"_s);
-        if (!renderPages(writer, store, 1, store.pageCount())) {
+        bool stopped = false;
+        const PageProgress told = [&](int done) {
+            stopped = progress && !progress(done);
+            return !stopped;
+        };
+        if (!renderPages(writer, store, 1, store.pageCount(), told)) {
             file.cancelWriting();
-            return fail(u"%1 cannot be written: the pages could not be drawn."_s.arg(path));
+            return fail(stopped ? u"%1 was not written: stopped."_s.arg(path)
+                                : u"%1 cannot be written: the pages could not be drawn."_s.arg(path));
         }
     }
     if (!file.commit())

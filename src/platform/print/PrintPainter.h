@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -16,10 +17,15 @@ namespace platform::pages {
 // Draws one page (1-based) with the painter mapped so that target (in the
 // painter's coordinates) shows the whole paper.
 void paintPage(QPainter& painter, const PageStore& store, int page, const QRectF& target);
-// Draws pages from..to onto a printer or PDF writer, one device page each.
-bool renderPages(QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage);
+// Told the number of pages drawn so far after each page; false stops.
+using PageProgress = std::function<bool(int pagesDone)>;
+
+// Draws pages from..to onto a printer or PDF writer, one device page each;
+// false when the device failed or progress stopped it.
+bool renderPages(QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage,
+    const PageProgress& progress = {});
 // Every page as a PDF file; false and *error when it could not be written
-// (nothing is left behind then).
-bool writePdf(const QString& path, const PageStore& store, QString* error);
+// or progress stopped it (nothing is left behind then).
+bool writePdf(const QString& path, const PageStore& store, QString* error, const PageProgress& progress = {});
 
 } // namespace platform::pages
