@@ -218,7 +218,9 @@ void PreviewWindow::cmdSavePdf_Click()
         if (path.isEmpty())
             return;
         QString error;
-        if (!document().writePdf(path, &error))
+        const bool written = document().writePdf(path, &error);
+        notePrinted(written);
+        if (!written)
             platform::raise(FileAccessError, error); // it names the file already
     });
 }
@@ -237,7 +239,18 @@ bool PreviewWindow::printPages(
     request.render = [this](QPagedPaintDevice& device, int first, int last) {
         return document().render(device, first, last);
     };
-    return platform::print(request, error);
+    const bool printed = platform::print(request, error);
+    notePrinted(printed);
+    return printed;
+}
+
+// A job taken stands, whatever failed before or after it.
+void PreviewWindow::notePrinted(bool printed)
+{
+    if (printed)
+        m_printOutcome = PrintOutcome::Printed;
+    else if (m_printOutcome == PrintOutcome::None)
+        m_printOutcome = PrintOutcome::Failed;
 }
 
 // With no printer installed the printer dialog comes instead, where printing
@@ -354,6 +367,7 @@ void PreviewWindow::fillScreen()
 
 void PreviewWindow::Show()
 {
+    m_printOutcome = PrintOutcome::None;
     refreshView();
     fillScreen();
     platform::execModal(*this);
@@ -361,6 +375,7 @@ void PreviewWindow::Show()
 
 void PreviewWindow::showPreview()
 {
+    m_printOutcome = PrintOutcome::None;
     refreshView();
     setCurrentPage(1);
     fillScreen();
