@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QPushButton>
+#include <QTranslator>
 #include <future>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +50,21 @@ void InstallApplicationFont()
 
 namespace {
 
+const QString QtTranslation = u"qtbase_zh_TW"_s;
+
+std::unique_ptr<QTranslator>& qtTranslator()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+// Why Qt's dialogs speak English, for the text log; "" when they do not.
+QString& qtTranslationMissing()
+{
+    static QString why;
+    return why;
+}
+
 // The group sees only the commands it may use.
 void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 {
@@ -63,6 +80,26 @@ void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 }
 
 } // namespace
+
+bool InstallQtTranslation(const QString& folder)
+{
+    std::unique_ptr<QTranslator>& installed = qtTranslator();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QtTranslation, from) || !QCoreApplication::installTranslator(translator.get())) {
+        qtTranslationMissing()
+            = u"Qt 的繁體中文翻譯檔 %1.qm 無法載入 (資料夾 %2), 檔案、列印等對話框以英文顯示."_s.arg(
+                QtTranslation, QDir::toNativeSeparators(from));
+        return false;
+    }
+    installed = std::move(translator);
+    qtTranslationMissing().clear();
+    return true;
+}
 
 Started Main()
 {
@@ -82,6 +119,8 @@ Started Main()
         }
         QDir::setCurrent(ProgramFolder());
         InitGlobal(settings::ParamFileName.toString());
+        if (!qtTranslationMissing().isEmpty())
+            WriteLog(qtTranslationMissing());
         InitMsgDB();
         if (!InitGCNT()) {
             started.window.reset();
