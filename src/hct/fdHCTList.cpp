@@ -313,7 +313,7 @@ bool UpdateHCTListField(QVariant HCTListRecord::*field, const QString& rno, cons
     for (const FieldUpdate& u : FieldUpdates) {
         if (u.field != field)
             continue;
-        const bool number = columnOf(field).kind != ValueKind::Text;
+        const bool number = HCTListColumns[ColumnIndex(HCTListColumns, field)].kind != ValueKind::Text;
         gCnn().execute(QString::fromUtf16(u.head.data(), qsizetype(u.head.size()))
             + (number ? SqlNum(text) : SqlStr(text)) + whereRNo(rno));
         return true;

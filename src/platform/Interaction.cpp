@@ -204,7 +204,7 @@ void endProgram(int exitCode)
         g_endHook(exitCode);
         return;
     }
-    if (QCoreApplication::instance())
+    if (qApp)
         QCoreApplication::exit(exitCode);
 }
 

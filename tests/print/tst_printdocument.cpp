@@ -321,15 +321,6 @@ void TestPrintDocument::orientation()
 void TestPrintDocument::overlay()
 {
     PrintDocument doc;
-    doc.onEndDoc = [](PrintDocument& d) {
-        for (int i = 1; i <= d.pageCount(); ++i) {
-            d.startOverlay(i);
-            d.setCurrentY(400);
-            d.setTextAlign(2);
-            d.writeText(u"頁次:%1/%2"_s.arg(i).arg(d.pageCount()));
-            d.endOverlay();
-        }
-    };
     doc.startDoc();
     for (int i = 1; i <= 3; ++i) {
         if (i > 1)
@@ -337,6 +328,13 @@ void TestPrintDocument::overlay()
         doc.writeParagraph(u"第%1頁"_s.arg(i));
     }
     doc.endDoc();
+    for (int i = 1; i <= doc.pageCount(); ++i) {
+        doc.startOverlay(i);
+        doc.setCurrentY(400);
+        doc.setTextAlign(2);
+        doc.writeText(u"頁次:%1/%2"_s.arg(i).arg(doc.pageCount()));
+        doc.endOverlay();
+    }
     QCOMPARE(doc.pageCount(), 3);
     const QPoint before(doc.currentX(), doc.currentY());
     doc.startOverlay(2);

@@ -207,9 +207,6 @@ void PrintDocument::endDoc()
         return;
     d->inDocument = false;
     d->overlayPage = 0;
-    if (onEndDoc)
-        onEndDoc(*this);
-    d->overlayPage = 0;
 }
 
 bool PrintDocument::inDocument() const

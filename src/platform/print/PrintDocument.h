@@ -72,11 +72,11 @@ public:
     int tableBorder() const;
 
     // A document runs from startDoc to endDoc; startDoc drops the old one.
-    // endDoc runs onEndDoc (the preview window's page headers and footers).
+    // Page headers and footers are written onto the ended document's pages
+    // with startOverlay.
     void startDoc();
     void endDoc();
     bool inDocument() const;
-    std::function<void(PrintDocument&)> onEndDoc;
     void newPage();
 
     // Writes at the current position with the current font and alignment;
