@@ -114,8 +114,13 @@ bool CupsServer::start(QString* why)
                 root)))
         return fail(u"cannot write "_s + m_backendSettings);
     QString output;
+    // pdftocairo makes the PostScript cups-pdf takes with the text kept as
+    // text: the default renderer turns the letters into shapes that no PDF
+    // reader reads back.
     if (!run(u"lpadmin"_s,
-            {u"-p"_s, m_queue, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s + instance, u"-P"_s, CupsPdfPpd}, &output))
+            {u"-p"_s, m_queue, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s + instance, u"-P"_s, CupsPdfPpd, u"-o"_s,
+                u"pdftops-renderer-default=pdftocairo"_s},
+            &output))
         return fail(u"lpadmin cannot add the queue: "_s + output);
     if (!run(u"lpadmin"_s, {u"-d"_s, m_queue}, &output))
         return fail(u"lpadmin cannot make the queue the default: "_s + output);

@@ -144,8 +144,11 @@ private Q_SLOTS:
             QCOMPARE(ui.boxes.size(), 1); // the column question alone
             QCOMPARE(panel(), LocalMsg(u"PrintOK"_s));
             QTRY_VERIFY_WITH_TIMEOUT(m_cups.pdfFiles().size() > pdfsBefore, 90000);
+            // Read once the back end has written it whole.
+            QTRY_VERIFY_WITH_TIMEOUT(pdfText(m_cups.pdfFiles().last()).contains(u"S0003"_s), 30000);
             const QString text = pdfText(m_cups.pdfFiles().last());
-            for (const QString& expected : {u"S0001"_s, u"S0003"_s, w->fgList()->TextMatrix(2, 3)})
+            for (const QString& expected :
+                {u"廠商代號"_s, u"S0001"_s, u"S0003"_s, w->fgList()->TextMatrix(3, 3)})
                 QVERIFY2(text.contains(expected), qPrintable(expected + u" in:\n"_s + text));
             QCOMPARE(errorFile(), errorsBefore);
             return;
