@@ -419,10 +419,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("translated");
         QTest::addColumn<QStringList>("fileButtons"); // Save As
         QTest::addColumn<QStringList>("printButtons");
-        QTest::newRow("translation found")
-            << true << QStringList {u"儲存(&S)"_s, u"取消"_s} << QStringList {u"列印(&P)"_s, u"取消"_s};
-        QTest::newRow("translation missing")
-            << false << QStringList {u"&Save"_s, u"Cancel"_s} << QStringList {u"&Print"_s, u"Cancel"_s};
+        QTest::newRow("translation found") << true << QStringList {u"儲存(&S)"_s, u"取消"_s}
+                                           << QStringList {u"列印(&P)"_s, u"取消"_s, u"選項(&O) >>"_s};
+        QTest::newRow("translation missing") << false << QStringList {u"&Save"_s, u"Cancel"_s}
+                                             << QStringList {u"&Print"_s, u"Cancel"_s, u"&Options >>"_s};
     }
     void qtDialogsLanguage()
     {
