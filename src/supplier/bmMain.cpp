@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 #include <future>
@@ -52,9 +53,10 @@ namespace {
 
 const QString QtTranslation = u"qtbase_zh_TW"_s;
 
-std::unique_ptr<QTranslator>& qtTranslator()
+// Owned by the application object, so that it goes with it.
+QPointer<QTranslator>& qtTranslator()
 {
-    static std::unique_ptr<QTranslator> translator;
+    static QPointer<QTranslator> translator;
     return translator;
 }
 
@@ -83,10 +85,10 @@ void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 
 bool InstallQtTranslation(const QString& folder)
 {
-    std::unique_ptr<QTranslator>& installed = qtTranslator();
+    QPointer<QTranslator>& installed = qtTranslator();
     if (installed) {
-        QCoreApplication::removeTranslator(installed.get());
-        installed.reset();
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
     }
     const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
     auto translator = std::make_unique<QTranslator>();
@@ -96,7 +98,8 @@ bool InstallQtTranslation(const QString& folder)
                 QtTranslation, QDir::toNativeSeparators(from));
         return false;
     }
-    installed = std::move(translator);
+    translator->setParent(QCoreApplication::instance());
+    installed = translator.release();
     qtTranslationMissing().clear();
     return true;
 }
