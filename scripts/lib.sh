@@ -14,6 +14,13 @@ MQ724_PACKAGES=(
     cmake ninja-build g++ sqlite3 clang-format desktop-file-utils
     xvfb xdotool poppler-utils zbar-tools
     libxcb1-dev libpq-dev pkgconf libicu-dev
+    # Print jobs go to CUPS through libcups; the printing tests run a CUPS scheduler of
+    # their own with a cups-pdf queue
+    libcups2-dev cups cups-client printer-driver-cups-pdf
+    # Window placement is tested under a real window manager on Xvfb, read back with xwininfo/xprop
+    openbox x11-utils
+    # Qt's own dialogs and buttons in Traditional Chinese (qtbase_zh_TW)
+    qt6-translations-l10n
 )
 
 # Only for scripts/test --sanitize and scripts/fuzz: clang with its sanitizer

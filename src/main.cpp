@@ -14,6 +14,8 @@ int main(int argc, char* argv[])
                                             .arg(MQ724_VERSION_MAJOR)
                                             .arg(MQ724_VERSION_MINOR)
                                             .arg(MQ724_VERSION_PATCH));
+    // Before any window: Qt's dialogs and standard buttons in Chinese.
+    InstallQtTranslation();
     InstallFontSubstitutions();
     InstallApplicationFont();
     platform::WidgetInteraction dialogs;

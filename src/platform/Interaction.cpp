@@ -322,6 +322,8 @@ bool ScriptedInteraction::progressStep(qint64 done)
 bool ScriptedInteraction::print(const PrintRequest& request, QString* error)
 {
     printJobs.append(request);
+    if (realPrinting)
+        return m_covered.print(request, error);
     if (!onPrint)
         return true;
     const bool printed = onPrint(request);

@@ -218,6 +218,9 @@ public:
     QStringList files; // answers to file dialogs
     QList<FileDialogRequest> fileRequests;
     QStringList printers; // what printerNames() answers (none by default)
+    // Printer names and print jobs go on to the handler the script covers,
+    // so that a real print queue takes the jobs (onPrint is not asked).
+    bool realPrinting = false;
     // Answers to printer dialogs: nullopt cancels, a request confirms with
     // its range, printer and output file.
     QList<std::optional<PrinterDialogRequest>> printerAnswers;
@@ -244,7 +247,7 @@ public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString fileDialog(const FileDialogRequest& request) override;
-    QStringList printerNames() override { return printers; }
+    QStringList printerNames() override { return realPrinting ? m_covered.printerNames() : printers; }
     bool printerDialog(PrinterDialogRequest& request) override;
     bool print(const PrintRequest& request, QString* error) override;
     void beep() override { ++beeps; }

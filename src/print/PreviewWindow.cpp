@@ -342,8 +342,10 @@ void PreviewWindow::cmdSavePdf_Click()
         if (!document().writePdf(path, &error, [&](int done) { return progress.advance(done); })) {
             if (progress.cancelled())
                 return; // stopped: no file written
+            notePrinted(false);
             platform::raise(FileAccessError, error); // it names the file already
         }
+        notePrinted(true);
         rememberFolder(path);
     });
 }
@@ -363,10 +365,21 @@ bool PreviewWindow::printPages(
     request.render = [this, &progress](QPagedPaintDevice& device, int first, int last) {
         return document().render(device, first, last, [&](int done) { return progress.advance(done); });
     };
-    if (platform::print(request, error))
+    const bool printed = platform::print(request, error);
+    // Stopped by the user: nothing printed and no failure to report.
+    if (!printed && progress.cancelled())
         return true;
-    // Stopped by the user: no failure to report.
-    return progress.cancelled();
+    notePrinted(printed);
+    return printed;
+}
+
+// A job taken stands, whatever failed before or after it.
+void PreviewWindow::notePrinted(bool printed)
+{
+    if (printed)
+        m_printOutcome = PrintOutcome::Printed;
+    else if (m_printOutcome == PrintOutcome::None)
+        m_printOutcome = PrintOutcome::Failed;
 }
 
 // With no printer installed the printer dialog comes instead, where printing
@@ -483,6 +496,7 @@ void PreviewWindow::fillScreen()
 
 void PreviewWindow::Show()
 {
+    m_printOutcome = PrintOutcome::None;
     refreshView();
     fillScreen();
     // The keys act on the pages from the start; Enter on a button prints nothing.
@@ -492,6 +506,7 @@ void PreviewWindow::Show()
 
 void PreviewWindow::showPreview()
 {
+    m_printOutcome = PrintOutcome::None;
     refreshView();
     setCurrentPage(1);
     fillScreen();

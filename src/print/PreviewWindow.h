@@ -46,6 +46,14 @@ public:
     // Shows the window modally; returns when it is hidden.
     void Show();
 
+    // What became of printing while the window was last shown: Printed once
+    // a queue took a job or the report went into a PDF file, Failed when
+    // every attempt failed, None when nothing was printed.
+    enum class PrintOutcome { None, Printed, Failed };
+    PrintOutcome printOutcome() const { return m_printOutcome; }
+    // Nothing printed: a report stopped before it was shown.
+    void clearPrintOutcome() { m_printOutcome = PrintOutcome::None; }
+
     // The shown page, from 1, and the page count of the document.
     int currentPage() const;
     void setCurrentPage(int page);
@@ -118,10 +126,12 @@ private:
     void showViewState();
     bool printPages(int from, int to, const QString& printerName, const QString& outputFile, QString* error);
     bool printWithoutDialog(int from, int to, QString* error);
+    void notePrinted(bool printed);
 
     QString m_namePrefix;
     ReportPage m_page;
     Report m_report;
+    PrintOutcome m_printOutcome = PrintOutcome::None;
     QFrame* m_toolBar = nullptr;
     PageView* m_pageView = nullptr;
     QPushButton* m_cmdSetupPrinter = nullptr;

@@ -99,8 +99,11 @@ bool printGrid(
         if (!marked)
             report.document->setOrientation(preview.document().orientation());
         std::optional<Report> laid = LayTableReport(table, options, std::move(report));
-        if (!laid)
-            return false; // stopped by the user: nothing to show
+        if (!laid) {
+            // Stopped by the user: nothing to show, print or report.
+            preview.clearPrintOutcome();
+            return true;
+        }
         if (!marked)
             laid->lines.clear();
         preview.setReport(std::move(*laid));

@@ -25,7 +25,9 @@ enum class PrintColumns { Marked, AllShown };
 PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, bool keepHiddenRows);
 
 // The report of the marked columns in the preview window, shown modally;
-// true when it was built and shown. An empty title is the application's.
+// true when it was built and shown, or stopped by the user while it was laid
+// out (nothing shown then); false when it failed. An empty title is the
+// application's.
 bool PrintReport(
     platform::Grid& grid, const QString& title = {}, const QString& subtitle = {}, qreal fontSize = 10);
 // Every shown column and shown row, on the paper the preview shows, with no

@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <future>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +52,22 @@ void InstallApplicationFont()
 
 namespace {
 
+const QString QtTranslation = u"qtbase_zh_TW"_s;
+
+// Owned by the application object, so that it goes with it.
+QPointer<QTranslator>& qtTranslator()
+{
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+// Why Qt's dialogs speak English, for the text log; "" when they do not.
+QString& qtTranslationMissing()
+{
+    static QString why;
+    return why;
+}
+
 // The group sees only the commands it may use.
 void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 {
@@ -64,6 +83,27 @@ void HideRefusedButtons(fmMQ724& window, const ProgramRights& rights)
 }
 
 } // namespace
+
+bool InstallQtTranslation(const QString& folder)
+{
+    QPointer<QTranslator>& installed = qtTranslator();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+    }
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QtTranslation, from) || !QCoreApplication::installTranslator(translator.get())) {
+        qtTranslationMissing()
+            = u"Qt 的繁體中文翻譯檔 %1.qm 無法載入 (資料夾 %2), 檔案、列印等對話框以英文顯示."_s.arg(
+                QtTranslation, QDir::toNativeSeparators(from));
+        return false;
+    }
+    translator->setParent(QCoreApplication::instance());
+    installed = translator.release();
+    qtTranslationMissing().clear();
+    return true;
+}
 
 Started Main()
 {
@@ -83,6 +123,8 @@ Started Main()
         }
         QDir::setCurrent(ProgramFolder());
         InitGlobal(settings::ParamFileName.toString());
+        if (!qtTranslationMissing().isEmpty())
+            WriteLog(qtTranslationMissing());
         InitMsgDB();
         if (!InitGCNT()) {
             started.window.reset();

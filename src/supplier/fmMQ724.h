@@ -141,8 +141,10 @@ private:
     // Confirm and cancel of PRINTCFGMODE.
     void printChosenColumns();
     void cancelPrintCfg();
-    // After a print run: marks cleared, back to browsing, "PrintOK" or "ErrorPrint".
-    void endPrintRun(bool printed);
+    // After a print run (shown: the report was made and shown): marks
+    // cleared, back to browsing, "PrintOK" when a job was taken, "ErrorPrint"
+    // when the report or its jobs failed, nothing when nothing was printed.
+    void endPrintRun(bool shown);
     void showPanelRecordPosition();
 
     int m_shownRow = 0;

@@ -63,17 +63,26 @@ void fmMQ724::printChosenColumns()
         return;
     }
     // The preview is used with the normal pointer.
-    const bool printed = PrintReport(*m_fgList, {}, {}, 10);
+    const bool shown = PrintReport(*m_fgList, {}, {}, 10);
     const platform::WaitCursor wait;
-    endPrintRun(printed);
+    endPrintRun(shown);
 }
 
-void fmMQ724::endPrintRun(bool printed)
+void fmMQ724::endPrintRun(bool shown)
 {
     ReturnPrintField(*m_fgList);
     SetBrowseMode();
     gvPrintFieldPick = false;
-    m_elaMsg->setCaption(LocalMsg(printed ? u"PrintOK"_s : u"ErrorPrint"_s));
+    // Only a job that a printer took, or the report written into a PDF file,
+    // counts as printed: a refused job is no success, and a preview closed
+    // without printing tells nothing.
+    const PreviewWindow::PrintOutcome outcome
+        = shown ? frmPrint::instance().printOutcome() : PreviewWindow::PrintOutcome::Failed;
+    if (outcome == PreviewWindow::PrintOutcome::None)
+        m_elaMsg->setCaption({});
+    else
+        m_elaMsg->setCaption(
+            LocalMsg(outcome == PreviewWindow::PrintOutcome::Printed ? u"PrintOK"_s : u"ErrorPrint"_s));
 }
 
 void fmMQ724::cancelPrintCfg()

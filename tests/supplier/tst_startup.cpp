@@ -2,6 +2,7 @@
 #include "common/TestEnv.h"
 #include "data/Connection.h"
 #include "data/Messages.h"
+#include "platform/CodePage.h"
 #include "platform/Interaction.h"
 #include "platform/Os.h"
 #include "platform/PrivateProfile.h"
@@ -14,12 +15,18 @@
 #include "util/ProgramRecords.h"
 #include "util/Scrambler.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -402,6 +409,66 @@ private Q_SLOTS:
             u"txtContactSex"_s, u"txtMobil"_s, u"txtProdDscp"_s, u"txtMiscInfo"_s, u"txtRemark"_s,
             u"txtSuppType"_s, u"txtPayTermCode"_s};
         QCOMPARE(order, expected);
+    }
+
+    // Qt's own dialogs speak Chinese once Qt's translation is in; without
+    // its file the program starts all the same, in English, and its text
+    // log says why.
+    void qtDialogsLanguage_data()
+    {
+        QTest::addColumn<bool>("translated");
+        QTest::addColumn<QStringList>("fileButtons"); // Save As
+        QTest::addColumn<QStringList>("printButtons");
+        QTest::newRow("translation found") << true << QStringList {u"儲存(&S)"_s, u"取消"_s}
+                                           << QStringList {u"列印(&P)"_s, u"取消"_s, u"選項(&O) >>"_s};
+        QTest::newRow("translation missing") << false << QStringList {u"&Save"_s, u"Cancel"_s}
+                                             << QStringList {u"&Print"_s, u"Cancel"_s, u"&Options >>"_s};
+    }
+    void qtDialogsLanguage()
+    {
+        QFETCH(bool, translated);
+        QFETCH(QStringList, fileButtons);
+        QFETCH(QStringList, printButtons);
+        const QString folder = translated ? QString() : m_env.file(u"no-translations"_s);
+        const auto back = qScopeGuard([] { InstallQtTranslation(); });
+        QCOMPARE(InstallQtTranslation(folder), translated);
+        QFile::remove(m_env.tree().log + u"/MQ724.LOG"_s);
+        platform::ScriptedInteraction ui;
+        Started started = Main();
+        QVERIFY(started.window);
+        QVERIFY(!platform::programEnded());
+        QFile log(gGlobal.LogFile);
+        const QString logged
+            = log.open(QIODevice::ReadOnly) ? platform::fromCodePage(log.readAll()) : QString();
+        QCOMPARE(logged.contains(u"qtbase_zh_TW"_s), !translated);
+        if (!translated)
+            QVERIFY2(logged.contains(folder) && logged.contains(u"英文"_s), qPrintable(logged));
+
+        const auto buttonTexts = [](const QDialog& dialog) {
+            QStringList texts;
+            if (const auto* box = dialog.findChild<const QDialogButtonBox*>()) {
+                for (const QAbstractButton* button : box->buttons())
+                    texts.append(button->text());
+            }
+            texts.sort();
+            return texts;
+        };
+        QFileDialog files(started.window.get(), u"另存新檔"_s);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&files));
+        fileButtons.sort();
+        QCOMPARE(buttonTexts(files), fileButtons);
+        files.hide();
+
+        QPrinter printer;
+        QPrintDialog print(&printer, started.window.get());
+        print.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&print));
+        printButtons.sort();
+        QCOMPARE(buttonTexts(print), printButtons);
+        print.hide();
     }
 };
 

@@ -212,6 +212,54 @@ private Q_SLOTS:
         QCOMPARE(w->fgList()->ColData(3), QString());
     }
 
+    // The panel says 列印完成 only after a job was taken (or the report went
+    // into a PDF file); a preview closed without printing says nothing, and
+    // refused jobs say 列印失敗!.
+    void panelTellsWhatWasPrinted_data()
+    {
+        QTest::addColumn<QList<bool>>("jobs"); // each job's answer, printed in turn
+        QTest::addColumn<QString>("message"); // "" an empty panel
+        QTest::newRow("closed without printing") << QList<bool>() << QString();
+        QTest::newRow("taken") << QList<bool> {true} << u"PrintOK"_s;
+        QTest::newRow("refused") << QList<bool> {false} << u"ErrorPrint"_s;
+        QTest::newRow("refused twice") << QList<bool> {false, false} << u"ErrorPrint"_s;
+        QTest::newRow("refused, then taken") << QList<bool> {false, true} << u"PrintOK"_s;
+        QTest::newRow("taken, then refused") << QList<bool> {true, false} << u"PrintOK"_s;
+    }
+    void panelTellsWhatWasPrinted()
+    {
+        QFETCH(QList<bool>, jobs);
+        QFETCH(QString, message);
+        listSuppliers(*w, u"S0001"_s, u"S0003"_s);
+        platform::ScriptedInteraction ui;
+        ui.printers << u"Office"_s;
+        QList<bool> answers = jobs;
+        ui.onPrint = [&](const platform::PrintRequest&) { return answers.takeFirst(); };
+        ui.answers = {platform::MsgAnswer::Yes};
+        for (const bool taken : jobs) {
+            if (!taken)
+                ui.answers.append(platform::MsgAnswer::Yes); // go on after the failure
+        }
+        click(u"cmdPrint"_s);
+        clickTitle(1);
+        clickTitle(3);
+        platform::ModalHookScope hook([&](QDialog& dialog) {
+            auto* preview = qobject_cast<frmPrint*>(&dialog);
+            if (!preview) {
+                dialog.reject();
+                return;
+            }
+            for (qsizetype i = 0; i < jobs.size(); ++i)
+                QTest::mouseClick(preview->cmdPrint(), Qt::LeftButton);
+            QTest::mouseClick(preview->cmdExit(), Qt::LeftButton);
+        });
+        click(u"cmdExec"_s);
+        QCOMPARE(ui.printJobs.size(), jobs.size());
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(panel(), message.isEmpty() ? QString() : LocalMsg(message));
+    }
+
     void confirmWithoutColumnsKeepsChoosing()
     {
         listSuppliers(*w, u"S0001"_s, u"S0003"_s);

@@ -14,11 +14,15 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMargins>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -36,10 +40,151 @@ QList<QWidget*> controls(QWidget* window)
     return window ? window->findChildren<QWidget*>() : QList<QWidget*>();
 }
 
+// The part of the screen that windows may take: without the task bars and
+// panels of the desktop.
 QRect screenArea(const QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+enum class Placement { Centre, LowerRight };
+
+// Where the frame of a window of that frame size goes: 375 twips are kept
+// free below it, as the suite has always done.
+QPoint placeFrame(const QRect& area, const QSize& frame, Placement where)
+{
+    constexpr int BottomGap = 375 / TwipsPerPixel;
+    if (where == Placement::LowerRight)
+        return {area.left() + area.width() - frame.width(),
+            area.top() + area.height() - frame.height() - BottomGap};
+    return {area.left() + (area.width() - frame.width()) / 2,
+        area.top() + (area.height() - frame.height() - BottomGap) / 2};
+}
+
+// A window not shown yet takes its final size now, as showing it would give
+// it: the size its layout fixes, or the size it asks for when nothing set
+// one. Placed at its size of the moment, it would be placed as a window of
+// Qt's default size.
+void settleSize(QWidget* window)
+{
+    if (window->isVisible())
+        return;
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized)) {
+        window->adjustSize();
+        window->setAttribute(Qt::WA_Resized, false); // as showing leaves it
+    }
+}
+
+// None when Qt knows no frame of the window yet.
+QMargins marginsOf(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return {};
+    return margins;
+}
+
+// The window manager's frame around the window: as it was when the window
+// last showed; before its first showing, as around another window of the
+// program, which the window manager frames alike.
+QMargins frameMargins(const QWidget* window)
+{
+    if (const QMargins own = marginsOf(window); !own.isNull() || window->isVisible())
+        return own;
+    QMargins maximised;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || other->windowType() == Qt::Popup
+            || other->windowType() == Qt::ToolTip)
+            continue;
+        const QMargins margins = marginsOf(other);
+        if (margins.isNull())
+            continue;
+        if (!(other->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return margins;
+        maximised = margins; // a maximised window may lose its borders
+    }
+    return maximised;
+}
+
+bool unmovable(const QWidget* window)
+{
+    return window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+}
+
+// A window placed before it shows is placed once more when the window
+// manager has framed it, by its frame as it then is: before, the frame was
+// only a guess. One per window, kept with it.
+class PlaceWhenFramed final : public QObject
+{
+public:
+    static void follow(QWidget* window, Placement where)
+    {
+        QObject* kept = window->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly);
+        auto* pending = kept ? static_cast<PlaceWhenFramed*>(kept) : new PlaceWhenFramed(window);
+        pending->m_where = where;
+        pending->m_pending = true;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()
+            && m_watched != m_window->windowHandle()) {
+            m_watched = m_window->windowHandle();
+            m_watched->installEventFilter(this);
+        } else if (watched == m_watched && event->type() == QEvent::Expose && m_pending
+            && m_watched->isExposed()) {
+            m_pending = false;
+            placeFramed();
+        }
+        return false;
+    }
+
+private:
+    static constexpr QLatin1StringView Name {"PlaceWhenFramed"};
+
+    explicit PlaceWhenFramed(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        setObjectName(Name);
+        window->installEventFilter(this);
+    }
+
+    void placeFramed()
+    {
+        if (unmovable(m_window))
+            return;
+        const QSize frame = m_watched->size().grownBy(m_watched->frameMargins());
+        const QPoint place = placeFrame(screenArea(m_window), frame, m_where);
+        if (m_watched->framePosition() != place)
+            m_watched->setFramePosition(place);
+    }
+
+    QWidget* m_window;
+    QPointer<QWindow> m_watched;
+    Placement m_where = Placement::Centre;
+    bool m_pending = false;
+};
+
+// Centre or lower right of the screen's free area, by the window's final
+// size and frame. A maximised or minimised window cannot be moved; it stays
+// as it is.
+void placeWindow(QWidget* window, Placement where)
+{
+    if (!window || unmovable(window))
+        return;
+    settleSize(window);
+    const QSize frame = window->size().grownBy(frameMargins(window));
+    window->move(placeFrame(screenArea(window), frame, where));
+    if (!window->isVisible())
+        PlaceWhenFramed::follow(window, where);
 }
 
 // Name of a control for captions: element i of an array is "name" + i.
@@ -199,28 +344,12 @@ void FlashField(QWidget* control)
 
 void CenterForm(QWidget* window)
 {
-    if (!window)
-        return;
-    // A maximised or minimised window cannot be moved; it stays as it is.
-    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
-    const QRect area = screenArea(window);
-    const QSize size = window->frameGeometry().size();
-    window->move(area.left() + (area.width() - size.width()) / 2,
-        area.top() + (area.height() - size.height() - 375 / TwipsPerPixel) / 2);
+    placeWindow(window, Placement::Centre);
 }
 
 void MoveFormLowerRight(QWidget* window)
 {
-    if (!window)
-        return;
-    // A maximised or minimised window cannot be moved; it stays as it is.
-    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
-    const QRect area = screenArea(window);
-    const QSize size = window->frameGeometry().size();
-    window->move(area.left() + area.width() - size.width(),
-        area.top() + area.height() - size.height() - 375 / TwipsPerPixel);
+    placeWindow(window, Placement::LowerRight);
 }
 
 void LoadCaptions(QWidget* window)

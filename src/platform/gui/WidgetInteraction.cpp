@@ -1,5 +1,7 @@
 #include "platform/gui/WidgetInteraction.h"
 
+#include "platform/gui/PrintQueue.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -250,17 +252,23 @@ bool WidgetInteraction::print(const PrintRequest& request, QString* error)
         }
         return true;
     }
+    // A CUPS queue gets the job through libcups, which tells whether the
+    // queue took it; Qt's printer would report a refused job as printed.
+    const QString queue = cupsQueue(request.printerName);
+    if (!queue.isEmpty())
+        return printToCupsQueue(queue, request, error);
     QPrinter printer(QPrinter::HighResolution);
     if (!request.printerName.isEmpty())
         printer.setPrinterName(request.printerName);
     if (!printer.isValid()) {
-        *error = QStringLiteral("No printer is installed.");
+        *error = request.printerName.isEmpty() ? QStringLiteral("沒有安裝印表機.")
+                                               : QStringLiteral("找不到印表機 %1.").arg(request.printerName);
         return false;
     }
     printer.setDocName(request.documentName);
     printer.setPageOrientation(orientation);
     if (!request.render(printer, request.fromPage, request.toPage)) {
-        *error = QStringLiteral("The printer refused the document: ") + printer.printerName();
+        *error = QStringLiteral("印表機 %1 無法列印這份報表.").arg(printer.printerName());
         return false;
     }
     return true;
