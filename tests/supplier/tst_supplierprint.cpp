@@ -177,6 +177,26 @@ private Q_SLOTS:
         }
     }
 
+    // Stopped while it is laid out, the report shows nothing and the
+    // supplier window tells neither success nor failure.
+    void stoppedReportTellsNothing()
+    {
+        listSuppliers(*w, u"S0001"_s, u"S0003"_s);
+        platform::ScriptedInteraction ui;
+        ui.strict = false;
+        ui.answers = {platform::MsgAnswer::No, platform::MsgAnswer::Ok};
+        ui.cancelProgressAt = 0;
+        const Shown shown = run(ui, [&] { click(u"cmdPrint"_s); });
+        QCOMPARE(shown.count, 0);
+        QCOMPARE(ui.progress.size(), 1);
+        QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        QCOMPARE(panel(), QString());
+        // The question and the too-wide box, no error.
+        for (const platform::MessageBoxRequest& box : std::as_const(ui.boxes))
+            QVERIFY2(box.text == u"是否要選擇列印欄位?"_s || box.text.startsWith(u"超過紙張長度"_s),
+                qPrintable(box.text));
+    }
+
     void printChosenColumns()
     {
         listSuppliers(*w, u"S0001"_s, u"S0003"_s);
