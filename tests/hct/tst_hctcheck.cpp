@@ -245,7 +245,11 @@ private Q_SLOTS:
         QCOMPARE(lines, QStringList {u"日期|編號|收件人|件數|代收|備註"_s} + body);
         QCOMPARE(frmVSPBlank::instance().fvHeader(), u"托運單檢查表"_s);
         QCOMPARE(script.fileRequests.size(), 1);
-        QCOMPARE(script.fileRequests.first().fileName, u"托運單檢查表"_s);
+        // The report's name and the time it is saved at.
+        QVERIFY2(QRegularExpression(u"^托運單檢查表_\\d{8}_\\d{4}\\.csv$"_s)
+                     .match(script.fileRequests.first().fileName)
+                     .hasMatch(),
+            qPrintable(script.fileRequests.first().fileName));
         QFile file(csvPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), platform::toCodePage(csv));
