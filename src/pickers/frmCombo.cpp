@@ -1,6 +1,7 @@
 #include "pickers/frmCombo.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
 #include "grid/basADOFG.h"
@@ -61,6 +62,7 @@ frmCombo::frmCombo()
     connect(m_fgCode, &platform::Grid::clicked, this, &frmCombo::fgCode_Click);
     connect(m_cmdBottom, &QPushButton::clicked, this, &frmCombo::cmdBottom_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
+    NameControls(this);
     place();
 }
 
