@@ -14,6 +14,8 @@ MQ724_PACKAGES=(
     cmake ninja-build g++ sqlite3 clang-format desktop-file-utils
     xvfb xdotool poppler-utils zbar-tools
     libxcb1-dev libpq-dev pkgconf libicu-dev
+    # What a screen reader sees (tests/a11y): the AT-SPI bus on a private D-Bus session, read with pyatspi.
+    at-spi2-core dbus-daemon python3-pyatspi
 )
 
 # Only for scripts/test --sanitize and scripts/fuzz: clang with its sanitizer
