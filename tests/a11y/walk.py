@@ -80,17 +80,18 @@ def role_name(acc):
 
 
 def is_caption(name, caption):
-    """A control's name is its caption, read without the access-key "&"; an
-    access key added before the caption ("H列印貨運標籤", "H 列印") or after
-    it ("列印(&H)") still reads as that caption."""
-    if name == caption:
-        return True
-    return bool(re.fullmatch(r"[A-Z0-9] ?" + re.escape(caption) + r"|" + re.escape(caption) + r"\([A-Z0-9]\)", name))
+    """A control's name is its caption read without the access key's "&"
+    ("&Q查詢" reads "Q查詢"). Which letter is the key is the keyboard's
+    business: a caption reads as itself with any key before it ("H列印貨運標籤",
+    "Q 查詢") or after it ("列印(H)"), or with none."""
+    text = re.sub(r"^&[A-Z0-9] ?|\(&[A-Z0-9]\)$", "", caption)
+    return bool(re.fullmatch(r"(?:[A-Z0-9] ?)?" + re.escape(text) + r"(?:\([A-Z0-9]\))?", name))
 
 
 def find_named(window, roles, caption):
+    """A button by its caption, a box by its name exactly."""
     for acc in walk(window):
-        if acc.getRole() in roles and is_caption(acc.name, caption):
+        if acc.getRole() in roles and (acc.name == caption if roles == BOX_ROLES else is_caption(acc.name, caption)):
             return acc
     return None
 
@@ -186,8 +187,9 @@ def main():
     # ---- the supplier window, before any query: its grid is empty
     main_window = wait_for("the supplier window", lambda: top_window(app, "MQ724 廠商基本資料檔"))
     check_controls(main_window, "supplier window",
-                   ["A新增", "Q查詢", "U修正", "D刪除", "P列印", "B瀏覽", "第一筆", "上一筆", "下一筆", "最後一筆",
-                    "Y確認", "X取消", "匯款資料", "Z結束", "列印貨運標籤", "S列印(廠商匯款銀行帳號)", "確定修改"],
+                   ["&A新增", "&Q查詢", "&U修正", "&D刪除", "&P列印", "&B瀏覽", "第一筆", "上一筆", "下一筆",
+                    "最後一筆", "&Y確認", "&X取消", "匯款資料", "&Z結束", "列印貨運標籤", "&S列印(廠商匯款銀行帳號)",
+                    "確定修改"],
                    ["廠商編號:", "廠商名稱:", "廠商簡稱:", "廠商類別:", "廠商類別說明", "區域代碼:", "區域名稱",
                     "付款條件:", "付款條件說明", "付款天數", "付款方式", "稅率:", "聯絡人:", "作業人員:", "修改人員",
                     "建檔時間:", "修改時間:", "備註說明:", "廠商編號(舊)：", "廠商名稱", "廠商編號(新)："])
@@ -203,17 +205,17 @@ def main():
     check((rows, cols) == (0, 33), f"empty supplier grid: 0 rows of 33 columns ({rows} x {cols})")
 
     # ---- the query dialog, opened by pressing 查詢
-    press(find_named(main_window, [pyatspi.ROLE_PUSH_BUTTON], "Q查詢"), "Q查詢")
+    press(find_named(main_window, [pyatspi.ROLE_PUSH_BUTTON], "&Q查詢"), "Q查詢")
     query = wait_for("the query dialog after pressing Q查詢", lambda: top_window(app, "查詢條件輸入"))
     check(True, "pressing Q查詢 opens the query dialog 查詢條件輸入")
-    check_controls(query, "query dialog", ["Y查詢", "X取消"],
+    check_controls(query, "query dialog", ["&Y查詢", "&X取消"],
                    ["廠商編號", "廠商編號 -至-", "廠商名稱", "廠商簡稱", "廠商類別", "廠商類別 -至-", "廠商類別說明",
                     "廠商類別說明 -至-", "區域代碼", "區域代碼 -至-", "區域名稱", "區域名稱 -至-", "付款條件",
                     "付款條件說明", "付款方式", "付款方式說明", "聯絡人"])
     first = [r[0] for r in db.execute("SELECT SuppNo FROM SUPP ORDER BY SuppNo LIMIT 5")]
     set_text(find_named(query, BOX_ROLES, "廠商編號"), first[0])
     set_text(find_named(query, BOX_ROLES, "廠商編號 -至-"), first[-1])
-    press(find_named(query, [pyatspi.ROLE_PUSH_BUTTON], "Y查詢"), "Y查詢")
+    press(find_named(query, [pyatspi.ROLE_PUSH_BUTTON], "&Y查詢"), "Y查詢")
     wait_for("the query dialog to close", lambda: top_window(app, "查詢條件輸入") is None)
 
     wait_rows(grid, len(first), f"the supplier grid to list {len(first)} suppliers")
@@ -224,7 +226,7 @@ def main():
     check(t.getColumnHeader(1).name == "廠商代號", "supplier grid: column 1's header reads 廠商代號")
     row_header = t.getRowHeader(2)
     check(row_header is not None and row_header.name == "3", "supplier grid: row 3's header reads its number")
-    check(is_caption(fresh(panel).name, f"第1/{len(first)}筆資料"),
+    check(fresh(panel).name == f"第1/{len(first)}筆資料",
           f"supplier window: the message strip reads {fresh(panel).name!r}")
 
     # ---- the consignment window: two suppliers chosen through the table, then 列印貨運標籤
@@ -235,7 +237,7 @@ def main():
     hct = wait_for("the consignment window after 列印貨運標籤", lambda: top_window(app, "托運單作業"))
     check(True, "pressing 列印貨運標籤 opens the consignment window 托運單作業")
     check_controls(hct, "consignment window",
-                   ["Q 查詢", "R 列印檢查表", "D作廢", "P 列印", "B 補印", "S 週六配", "S 設定存檔", "Z結束"],
+                   ["&Q 查詢", "&R 列印檢查表", "&D作廢", "&P 列印", "&B 補印", "&S 週六配", "&S 設定存檔", "&Z結束"],
                    ["日期:", "日期: -至-", "條碼範圍:", "條碼範圍: -至-", "寄件人1:", "寄件人2:", "客戶代號:",
                     "發行站代碼:", "發行站代碼2"])
     hct_grid = find_table(hct, "標籤作業")
@@ -250,17 +252,17 @@ def main():
     # An empty consignment list, walked.
     set_text(find_named(hct, BOX_ROLES, "日期:"), "2000/01/01")
     set_text(find_named(hct, BOX_ROLES, "日期: -至-"), "2000/01/02")
-    press(find_named(hct, [pyatspi.ROLE_PUSH_BUTTON], "Q 查詢"), "Q 查詢")
+    press(find_named(hct, [pyatspi.ROLE_PUSH_BUTTON], "&Q 查詢"), "Q 查詢")
     wait_rows(hct_grid, 0, "the consignment grid to empty")
     rows, cols = walk_table(hct_grid, "empty consignment grid", ["日期", "送貨單號", "收件人"])
     check((rows, cols) == (0, 12), f"empty consignment grid: 0 rows of 12 columns ({rows} x {cols})")
     check(showing(hct), "the consignment window is still there after its empty grid was walked")
 
-    press(find_named(hct, [pyatspi.ROLE_PUSH_BUTTON], "Z結束"), "Z結束 of the consignment window")
+    press(find_named(hct, [pyatspi.ROLE_PUSH_BUTTON], "&Z結束"), "Z結束 of the consignment window")
     wait_for("the consignment window to close", lambda: top_window(app, "托運單作業") is None)
 
     # ---- the exit question, answered through the reader
-    press(find_named(main_window, [pyatspi.ROLE_PUSH_BUTTON], "Z結束"), "Z結束")
+    press(find_named(main_window, [pyatspi.ROLE_PUSH_BUTTON], "&Z結束"), "Z結束")
 
     def question():
         for window in children(app):
