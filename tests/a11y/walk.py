@@ -17,12 +17,14 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WAIT_SECONDS = 60
 
 BOX_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT)
 
 failures = []
+announced = []  # what gained the focus, as the program announced it
 
 
 def check(ok, what):
@@ -37,10 +39,22 @@ def give_up(what):
     sys.exit(1)
 
 
+def on_focus(event):
+    if event.detail1:
+        announced.append(event.source)
+
+
+def pump_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(what, find):
     """What find() returns once it is something; ends the walk when it never is."""
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
+        pump_events()
         found = find()
         if found:
             return found
@@ -179,6 +193,7 @@ def main():
     args = parser.parse_args()
     db = sqlite3.connect(args.db)
 
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("MQ724 on the accessibility bus",
                    lambda: next((a for a in children(desktop) if a.get_process_id() == args.pid), None))
@@ -228,6 +243,20 @@ def main():
     check(row_header is not None and row_header.name == "3", "supplier grid: row 3's header reads its number")
     check(fresh(panel).name == f"第1/{len(first)}筆資料",
           f"supplier window: the message strip reads {fresh(panel).name!r}")
+
+    # The cell the program announces as it becomes current is a cell of the
+    # row moved to, and that row is the one selected.
+    announced.clear()
+    press(find_named(main_window, [pyatspi.ROLE_PUSH_BUTTON], "下一筆"), "下一筆")
+    cell = wait_for("the grid's current cell to be announced after 下一筆",
+                    lambda: next((a for a in announced if a.getRole() == pyatspi.ROLE_TABLE_CELL), None))
+    index, cols = cell.getIndexInParent(), t.nColumns
+    row, col = index // (cols + 1) - 1, index % (cols + 1) - 1
+    check(cell.parent.name == "瀏覽視窗" and row == 1 and 0 <= col < cols,
+          f"supplier grid: 下一筆 announces a cell of row 2 (row {row + 1}, column {col})")
+    check(cell.name == t.getAccessibleAt(1, col).name and cell.getState().contains(pyatspi.STATE_SELECTED),
+          f"supplier grid: the announced cell reads {cell.name!r}, selected")
+    check(t.getSelectedRows() == [1], f"supplier grid: row 2 alone is selected ({t.getSelectedRows()})")
 
     # ---- the consignment window: two suppliers chosen through the table, then 列印貨運標籤
     t.addRowSelection(0)
