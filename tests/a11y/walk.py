@@ -193,11 +193,13 @@ def main():
     args = parser.parse_args()
     db = sqlite3.connect(args.db)
 
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("MQ724 on the accessibility bus",
                    lambda: next((a for a in children(desktop) if a.get_process_id() == args.pid), None))
     check(app.name == "MQ724", f"the application reads as MQ724 ({app.name!r})")
+    # Listened for once the program is on the bus, so that it hears of the
+    # listener and sends what it announces from then on.
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
     # ---- the supplier window, before any query: its grid is empty
     main_window = wait_for("the supplier window", lambda: top_window(app, "MQ724 廠商基本資料檔"))
@@ -277,6 +279,14 @@ def main():
     h = hct_grid.queryTable()
     check(h.getColumnHeader(3).name == "收件人", "consignment grid: column 3's header reads 收件人")
     check(h.getAccessibleAt(0, 3).name == contact, f"consignment grid: the first 收件人 reads {contact!r}")
+
+    # 週六配 on the first consignment: the cell the reader holds reads the new text.
+    send_time = h.getAccessibleAt(0, 8)
+    check(h.getColumnHeader(8).name == "送貨時間", "consignment grid: column 8's header reads 送貨時間")
+    h.addRowSelection(0)
+    press(find_named(hct, [pyatspi.ROLE_PUSH_BUTTON], "&S 週六配"), "S 週六配")
+    wait_for("the first consignment's 送貨時間 to read 週六配", lambda: fresh(send_time).name == "週六配")
+    check(True, "consignment grid: after S 週六配 the 送貨時間 cell held reads 週六配")
 
     # An empty consignment list, walked.
     set_text(find_named(hct, BOX_ROLES, "日期:"), "2000/01/01")

@@ -403,8 +403,13 @@ public:
     }
     bool unselectColumn(int) override { return false; }
 
-    // Rows or columns came or went: the children are made afresh when next asked.
-    void modelChange(QAccessibleTableModelChangeEvent*) override { forgetChildren(); }
+    // Rows or columns came or went: the children are made afresh when next
+    // asked. A changed cell keeps its child, which reads the grid anew.
+    void modelChange(QAccessibleTableModelChangeEvent* event) override
+    {
+        if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+            forgetChildren();
+    }
 
 private:
     QItemSelectionModel* selection() const { return grid()->selectionModel(); }
