@@ -1,6 +1,7 @@
 #include "bank/fmSBANK.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/KeptLayout.h"
 #include "app/gui/LeaveChecks.h"
@@ -228,6 +229,9 @@ fmSBANK::fmSBANK()
             DispData();
     });
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
+    // The window has no title: it is read by the caption of the button that opens it.
+    setAccessibleName(u"匯款資料"_s);
+    NameControls(this);
 }
 
 fmSBANK::~fmSBANK() = default;

@@ -1,6 +1,7 @@
 #include "hct/fmHCTList.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/KeptLayout.h"
 #include "app/gui/LeaveChecks.h"
@@ -301,6 +302,9 @@ fmHCTList::fmHCTList()
     connect(m_fgList, &platform::Grid::afterEdit, this, &fmHCTList::afterEdit);
     connect(m_fgList, &platform::Grid::keyPressed, this, &fmHCTList::gridKey);
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
+    // The window has no title: it is read by its header's caption.
+    setAccessibleName(u"托運單作業"_s);
+    NameControls(this, {{u"txtHCTCode2", u"發行站代碼2"}});
 
     InitForm();
     KeepGridLayout(*m_fgList, objectName());

@@ -1,6 +1,7 @@
 #include "hct/fmInputPosition.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/LeaveChecks.h"
 #include "hct/bmHCTLabel.h"
@@ -84,6 +85,7 @@ fmInputPosition::fmInputPosition()
         m_confirmed = false;
         reject();
     });
+    NameControls(this);
 }
 
 bool fmInputPosition::validate(QLineEdit* box, int last, const QString& procName)

@@ -1,6 +1,7 @@
 #include "pickers/frmCode.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
@@ -37,6 +38,7 @@ frmCode::frmCode()
         if (m_fgCode->Row() > 0)
             pick();
     });
+    NameControls(this);
     CenterForm(this);
 }
 

@@ -1,6 +1,7 @@
 #include "pickers/frmCombo.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "data/Connection.h"
 #include "grid/basADOFG.h"
@@ -63,6 +64,7 @@ frmCombo::frmCombo()
     connect(m_fgCode, &platform::Grid::enterPressed, this, &frmCombo::fgCode_Click);
     connect(m_cmdBottom, &QPushButton::clicked, this, &frmCombo::cmdBottom_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
+    NameControls(this);
     place();
 }
 

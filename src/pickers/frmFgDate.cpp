@@ -1,6 +1,7 @@
 #include "pickers/frmFgDate.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "platform/Os.h"
 #include "platform/gui/Grid.h"
@@ -159,6 +160,7 @@ frmFgDate::frmFgDate()
     connect(m_imgPrev, &QToolButton::clicked, this, &frmFgDate::imgPrev_Click);
     connect(m_imgNext, &QToolButton::clicked, this, &frmFgDate::imgNext_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::hide);
+    NameControls(this);
 
     DoCalendar(platform::today());
     CenterForm(this);

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Global.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/KeptLayout.h"
 #include "app/gui/LeaveChecks.h"
@@ -262,6 +263,10 @@ fmMQ724::fmMQ724(QWidget* parent)
     }
     connectCommands();
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
+    NameControls(this,
+        {{u"txtSuppTypeDscp", u"廠商類別說明"}, {u"txtAreaName", u"區域名稱"},
+            {u"txtPayTerm", u"付款條件說明"}, {u"txtUpdUserId", SuppColumnOf(SuppUpdUserID).caption},
+            {u"txtSuppName_Old", SuppColumnOf(SuppSuppName).caption}});
 }
 
 fmMQ724::~fmMQ724() = default;

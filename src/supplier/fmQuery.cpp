@@ -1,6 +1,7 @@
 #include "supplier/fmQuery.h"
 
 #include "app/ErrorReport.h"
+#include "app/gui/ControlNames.h"
 #include "app/gui/FieldBehaviour.h"
 #include "app/gui/LeaveChecks.h"
 #include "data/Connection.h"
@@ -163,6 +164,10 @@ fmQuery::fmQuery()
     connect(m_cmdCancel, &QPushButton::clicked, this, &fmQuery::cmdCancel_Click);
     connect(m_elaMsg, &platform::MessagePanel::clicked, this, [this] { m_elaMsg->setCaption({}); });
 
+    NameControls(this,
+        {{u"txtSuppTypeDscpB", u"廠商類別說明"}, {u"txtSuppTypeDscpE", u"廠商類別說明 -至-"},
+            {u"txtAreaNameB", u"區域名稱"}, {u"txtAreaNameE", u"區域名稱 -至-"},
+            {u"txtPayTerm", u"付款條件說明"}, {u"txtPayTypeDscp", u"付款方式說明"}});
     ClearFields(this); // the first load starts empty
 }
 

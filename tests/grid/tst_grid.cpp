@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/gui/Grid.h"
 
+#include <QAccessible>
 #include <QCollator>
 #include <QFile>
 #include <QHeaderView>
@@ -861,6 +862,103 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->data(model->index(0, 0)).toString(), u"Field"_s);
         QVERIFY(grid.horizontalHeader()->isHidden());
+    }
+
+    // What a screen reader asks of a grid through its table interface: the
+    // rows and columns, each cell as shown, the column titles and the rows'
+    // numbers; title and fixed rows are never read as numbered data rows.
+    void readerSeesRowsAndCells_data()
+    {
+        QTest::addColumn<int>("fixedRows");
+        QTest::addColumn<QStringList>("gridRows"); // from grid row 0, "a|b|c"
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("readRows");
+        QTest::addColumn<QStringList>("rowNumbers");
+        const QString titles = u"No|Name|Amount"_s;
+        const QStringList read = {u"No"_s, u"Name"_s, u"Amount"_s};
+        QTest::newRow("titles and data")
+            << 1 << QStringList {titles, u"A1|甲|1500"_s, u"A2|乙|20"_s} << read
+            << QStringList {u"A1|甲|1,500"_s, u"A2|乙|20"_s} << QStringList {u"1"_s, u"2"_s};
+        QTest::newRow("titles only, no data row")
+            << 1 << QStringList {titles} << read << QStringList {} << QStringList {};
+        QTest::newRow("fixed rows only") << 2 << QStringList {titles, u"-|-|-"_s} << read
+                                         << QStringList {u"-|-|-"_s} << QStringList {u""_s};
+        QTest::newRow("fixed rows and data")
+            << 2 << QStringList {titles, u"-|-|-"_s, u"A1|甲|1500"_s} << read
+            << QStringList {u"-|-|-"_s, u"A1|甲|1,500"_s} << QStringList {u""_s, u"1"_s};
+        QTest::newRow("no title row")
+            << 0 << QStringList {u"A1|甲|1500"_s, u"A2|乙|20"_s} << QStringList {u""_s, u""_s, u""_s}
+            << QStringList {u"A1|甲|1,500"_s, u"A2|乙|20"_s} << QStringList {u"1"_s, u"2"_s};
+        QTest::newRow("no row at all")
+            << 0 << QStringList {} << QStringList {u""_s, u""_s, u""_s} << QStringList {} << QStringList {};
+    }
+
+    void readerSeesRowsAndCells()
+    {
+        QFETCH(int, fixedRows);
+        QFETCH(QStringList, gridRows);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, readRows);
+        QFETCH(QStringList, rowNumbers);
+        Grid grid;
+        grid.setCols(3);
+        grid.setFixedRows(fixedRows);
+        grid.setRows(int(gridRows.size()));
+        for (int row = 0; row < gridRows.size(); ++row) {
+            const QStringList cells = gridRows[row].split(u'|');
+            for (int col = 0; col < 3; ++col)
+                grid.setTextMatrix(row, col, cells[col]);
+        }
+        grid.setColFormat(2, u"#,##0"_s);
+        showGrid(grid);
+
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+        QVERIFY(table && table->tableInterface());
+        QAccessibleTableInterface* t = table->tableInterface();
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->rowCount(), readRows.size());
+        QStringList readTitles;
+        for (int col = 0; col < 3; ++col)
+            readTitles << t->columnDescription(col);
+        QCOMPARE(readTitles, titles);
+        QStringList cells;
+        QStringList numbers;
+        for (int row = 0; row < t->rowCount(); ++row) {
+            QStringList line;
+            for (int col = 0; col < 3; ++col) {
+                QAccessibleInterface* cell = t->cellAt(row, col);
+                QVERIFY(cell);
+                line << cell->text(QAccessible::Name);
+            }
+            cells << line.join(u'|');
+            numbers << t->rowDescription(row);
+        }
+        QCOMPARE(cells, readRows);
+        QCOMPARE(numbers, rowNumbers);
+
+        // A cell asked for below the last row (any cell of an empty grid) is
+        // one of no row, in its column: the reader gets an answer, and the
+        // column's title, rather than nothing.
+        QAccessibleInterface* none = t->cellAt(t->rowCount(), 1);
+        QVERIFY(none && none->tableCellInterface());
+        QCOMPARE(none->tableCellInterface()->rowIndex(), -1);
+        QVERIFY(!none->tableCellInterface()->isSelected());
+        QVERIFY(none->tableCellInterface()->rowHeaderCells().isEmpty());
+        const QList<QAccessibleInterface*> header = none->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(header.isEmpty() ? QString() : header.first()->text(QAccessible::Name), titles[1]);
+
+        // Walking the children reads every one, the title cells among them,
+        // however few rows there are.
+        QStringList children;
+        for (int i = 0; i < table->childCount(); ++i) {
+            QAccessibleInterface* child = table->child(i);
+            QVERIFY(child);
+            children << child->text(QAccessible::Name);
+        }
+        for (const QString& title : std::as_const(titles)) {
+            if (!title.isEmpty())
+                QVERIFY2(children.contains(title), qPrintable(title));
+        }
     }
 
     void formatString_data()

@@ -3,6 +3,7 @@
 #include "platform/FieldTypes.h"
 #include "platform/Interaction.h"
 #include "platform/Twips.h"
+#include "platform/gui/GridAccessible.h"
 #include "platform/gui/GridFile.h"
 #include "platform/gui/GridHeader.h"
 #include "platform/gui/GridModel.h"
@@ -64,6 +65,7 @@ Grid::Grid(QWidget* parent)
 
     m_row = Rows() > FixedRows() ? FixedRows() : -1;
     syncViewCurrent();
+    makeGridAccessible(this);
 }
 
 Grid::~Grid() = default;

@@ -279,7 +279,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= cols() || m_fixedRows == 0)
+    if (orientation == Qt::Vertical) {
+        // A row is read by its number among the data rows, as the windows
+        // count them ("第3/120筆資料"); fixed rows shown as cells have none.
+        const int row = section + headerRows();
+        if (role != Qt::DisplayRole || section < 0 || row < m_fixedRows || row >= rows())
+            return {};
+        return QString::number(row - m_fixedRows + 1);
+    }
+    if (section < 0 || section >= cols() || m_fixedRows == 0)
         return {};
     switch (role) {
     case Qt::DisplayRole:

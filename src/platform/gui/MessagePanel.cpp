@@ -1,16 +1,50 @@
 #include "platform/gui/MessagePanel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
 namespace platform {
+namespace {
+
+// A screen reader reads the strip as a status bar named by its message.
+class PanelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit PanelAccessible(MessagePanel* panel)
+        : QAccessibleWidget(panel, QAccessible::StatusBar)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const MessagePanel*>(widget())->caption();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* panelAccessible(const QString& className, QObject* object)
+{
+    if (object && object->isWidgetType()
+        && className == QLatin1StringView(MessagePanel::staticMetaObject.className()))
+        return new PanelAccessible(static_cast<MessagePanel*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 MessagePanel::MessagePanel(QWidget* parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool readable = [] {
+        QAccessible::installFactory(panelAccessible);
+        return true;
+    }();
+    Q_UNUSED(readable)
 }
 
 void MessagePanel::setCaption(const QString& caption)
@@ -20,6 +54,10 @@ void MessagePanel::setCaption(const QString& caption)
     m_caption = caption;
     setToolTip(caption.size() > 40 ? caption : QString());
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void MessagePanel::setFloodPercent(int percent)
