@@ -18,20 +18,10 @@
 using namespace Qt::StringLiterals;
 using platform::Grid;
 using testenv::cells;
+using testenv::fill;
 using testenv::marks;
 
 namespace {
-
-// A grid with a title row and the given data rows ("a|b|c").
-void fill(Grid& grid, const QString& titles, const QStringList& rows)
-{
-    grid.setFixedRows(1);
-    grid.setRows(1);
-    grid.setCols(int(titles.count(u'|')) + 1);
-    grid.setFormatString(titles);
-    for (const QString& row : rows)
-        grid.AddItem(QString(row).replace(u'|', u'\t'));
-}
 
 void showGrid(Grid& grid, QSize size = {480, 320})
 {

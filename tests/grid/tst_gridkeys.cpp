@@ -1,3 +1,4 @@
+#include "common/gui/GridText.h"
 #include "common/gui/HeaderDrag.h"
 #include "platform/gui/Grid.h"
 
@@ -13,19 +14,9 @@ using namespace Qt::StringLiterals;
 using platform::Grid;
 using testenv::dragTitle;
 using testenv::dragWidth;
+using testenv::fill;
 
 namespace {
-
-// A grid with a title row and the given data rows ("a|b|c").
-void fill(Grid& grid, const QString& titles, const QStringList& rows)
-{
-    grid.setFixedRows(1);
-    grid.setRows(1);
-    grid.setCols(int(titles.count(u'|')) + 1);
-    grid.setFormatString(titles);
-    for (const QString& row : rows)
-        grid.AddItem(QString(row).replace(u'|', u'\t'));
-}
 
 const QStringList SixRows = {u"1|a|x"_s, u"2|b|y"_s, u"3|c|z"_s, u"4|d|x"_s, u"5|e|y"_s, u"6|f|z"_s};
 
