@@ -58,7 +58,7 @@ void printImportReport(QTextStream& out, const mqimport::ImportResult& result)
         const QString name = table.source + u" → "_s + table.target + (table.created ? u" *"_s : QString());
         out << name.leftJustified(width + 2) << QString::number(table.sourceRows).rightJustified(8)
             << QString::number(table.targetRows).rightJustified(10)
-            << (table.sourceRows == table.targetRows ? QString() : u"  不符!"_s) << Qt::endl;
+            << (table.sourceRows + table.kept == table.targetRows ? QString() : u"  不符!"_s) << Qt::endl;
     }
     if (std::any_of(result.tables.begin(), result.tables.end(), [](const auto& t) { return t.created; }))
         out << u"* 新建的資料表"_s << Qt::endl;

@@ -260,41 +260,52 @@ ImportResult importTables(ImportSource& source, platform::Connection& target, co
     }
 
     platform::TransactionGuard transaction(target);
-    if (options.prepare)
-        options.prepare(target);
     QSqlDatabase db = target.database();
-    const QStringList existing = db.tables(QSql::Tables);
 
-    // Everything is checked before the first row is written.
-    QList<Plan> plans;
+    // Everything is checked before the first row is written: only rows the
+    // target held before this run make it refuse.
     QStringList holding;
+    const QStringList before = db.tables(QSql::Tables);
+    QStringList emptied;
     for (const SourceTable& table : std::as_const(chosen)) {
-        Plan plan;
-        plan.source = table;
-        plan.target = findTable(existing, table.name);
-        plan.exists = !plan.target.isEmpty();
-        if (plan.exists) {
-            const qint64 rows = countRows(target, plan.target);
-            if (rows > 0 && !options.replace)
-                holding.append(u"%1 (%2 筆)"_s.arg(plan.target).arg(rows));
-        } else {
-            plan.target = backend == platform::Backend::PostgreSQL ? table.name.toLower() : table.name;
-        }
-        plans.append(plan);
+        const QString existing = findTable(before, table.name);
+        if (existing.isEmpty())
+            continue;
+        const qint64 rows = countRows(target, existing);
+        if (rows > 0 && !options.replace)
+            holding.append(u"%1 (%2 筆)"_s.arg(existing).arg(rows));
+        if (rows > 0)
+            emptied.append(existing);
     }
     if (!holding.isEmpty())
         platform::raise(platform::ErrDbCommand,
             u"目的資料庫的資料表已有資料: "_s + holding.join(u", "_s)
                 + u"。要以匯入的資料取代，請加 --replace"_s);
+    for (const QString& table : std::as_const(emptied)) {
+        QSqlQuery clear(db);
+        if (!clear.exec(u"DELETE FROM "_s + quoted(table)))
+            refused(u"無法清除 "_s + table, clear.lastError());
+    }
+    if (options.prepare)
+        options.prepare(target);
+    const QStringList existing = db.tables(QSql::Tables);
+
+    QList<Plan> plans;
+    for (const SourceTable& table : std::as_const(chosen)) {
+        Plan plan;
+        plan.source = table;
+        plan.target = findTable(existing, table.name);
+        plan.exists = !plan.target.isEmpty();
+        if (!plan.exists)
+            plan.target = backend == platform::Backend::PostgreSQL ? table.name.toLower() : table.name;
+        plans.append(plan);
+    }
 
     for (Plan& plan : plans) {
-        if (plan.exists) {
-            if (options.replace) {
-                QSqlQuery clear(db);
-                if (!clear.exec(u"DELETE FROM "_s + quoted(plan.target)))
-                    refused(u"無法清除 "_s + plan.target, clear.lastError());
-            }
-        } else {
+        // Rows the schema itself writes (the program's own messages) stay
+        // where the source has none of the same key; the source's win.
+        const bool schemaRows = plan.exists && countRows(target, plan.target) > 0;
+        if (!plan.exists) {
             QSqlQuery create(db);
             if (!create.exec(createStatement(plan.source, plan.target, backend)))
                 refused(u"無法建立資料表 "_s + plan.target, create.lastError());
@@ -322,7 +333,7 @@ ImportResult importTables(ImportSource& source, platform::Connection& target, co
             if (!filled[t])
                 result.changes.append(u"%1.%2: 來源沒有此欄，取預設值"_s.arg(plan.target, columns[t].name));
 
-        TableResult done {plan.source.name, plan.target, 0, 0, !plan.exists};
+        TableResult done {plan.source.name, plan.target, 0, 0, 0, !plan.exists};
         QStringList names;
         QStringList marks;
         for (const TargetColumn& column : std::as_const(plan.columns)) {
@@ -356,6 +367,11 @@ ImportResult importTables(ImportSource& source, platform::Connection& target, co
             options.progress(plan.source.name, done.sourceRows, total);
         moveSequences(target, plan.target);
         done.targetRows = countRows(target, plan.target);
+        if (schemaRows) {
+            done.kept = done.targetRows - done.sourceRows;
+            result.changes.append(
+                u"%1: 另保留本系統自有的 %2 筆（代號相同者以匯入的為準）"_s.arg(plan.target).arg(done.kept));
+        }
         result.tables.append(done);
     }
 

@@ -30,6 +30,7 @@ struct TableResult
     QString target;
     qint64 sourceRows = 0;
     qint64 targetRows = 0;
+    qint64 kept = 0; // rows of the schema's own the target keeps besides the source's
     bool created = false;
 };
 

@@ -3,9 +3,14 @@
 // against what the files are known to hold; refusals leave the target as it
 // was; the suite's own tables take rows fed through the reader's interface.
 
+#include "app/Global.h"
 #include "common/TestEnv.h"
+#include "data/Messages.h"
+#include "data/Rights.h"
 #include "import/AccessReader.h"
 #include "import/JetValues.h"
+#include "platform/Interaction.h"
+#include "platform/UserSettings.h"
 #include "tools/AccessImport.h"
 #include "util/AccessFile.h"
 
@@ -157,7 +162,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_env.setUp()); }
+    void initTestCase()
+    {
+        testenv::Needs needs;
+        needs.tree = true;
+        QVERIFY(m_env.setUp(needs));
+    }
 
     void legacyFiles_data();
     void legacyFiles();
@@ -176,6 +186,9 @@ private Q_SLOTS:
     void values_data();
     void values();
     void accessHeader();
+    void accessCatalogue();
+    void accessMenuDatabase();
+    void catalogueAndMenuImport();
 };
 
 void TestImport::legacyFiles_data()
@@ -592,6 +605,87 @@ void TestImport::accessHeader()
     cnn.close();
     QCOMPARE(accessFileKind(sqlite), AccessFileKind::None);
     QCOMPARE(accessFileKind(m_dir.filePath(u"missing.db"_s)), AccessFileKind::None);
+}
+
+// An Access file where the catalogue is expected: the program names the
+// command that converts it instead of failing on it.
+void TestImport::accessCatalogue()
+{
+    REQUIRE_LEGACY(u"testV2000.mdb"_s);
+    const QString catalogue = m_env.tree().exe + u"/ZMMSG.MDB"_s;
+    QFile::remove(catalogue);
+    QVERIFY(QFile::copy(legacyDir() + u"/testV2000.mdb"_s, catalogue));
+    platform::ScriptedInteraction ui;
+    QVERIFY(!InitMsgDB());
+    QCOMPARE(ui.boxes.size(), 1);
+    QCOMPARE(ui.boxes[0].icon, platform::MsgIcon::Critical);
+    const QString dir = QFileInfo(catalogue).absolutePath();
+    QCOMPARE(ui.boxes[0].text,
+        u"訊息檔是舊系統的 Access 資料庫檔，本系統無法直接開啟: "_s + dir + u"/ZMMSG.MDB\r\n請先將它改名為 "_s
+            + dir + u"/ZMMSG.OLD.MDB，再以下列指令轉換:\r\nzmmenu import-access \""_s + dir
+            + u"/ZMMSG.OLD.MDB\" --connection \"Provider=SQLite;Data Source="_s + dir + u"/ZMMSG.MDB\""_s);
+    QFile::remove(catalogue);
+}
+
+void TestImport::accessMenuDatabase()
+{
+    REQUIRE_LEGACY(u"testV2010.accdb"_s);
+    const QString menu = m_dir.filePath(u"ZMMENU.MDB"_s);
+    QFile::remove(menu);
+    QVERIFY(QFile::copy(legacyDir() + u"/testV2010.accdb"_s, menu));
+    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"ZMMENUCNTSTR"_s, u"Provider=SQLite;Data Source="_s + menu);
+    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"UserID"_s, u"AMY"_s);
+    platform::SaveSetting(u"SYS"_s, u"ZM"_s, u"GrpID"_s, u"PUR"_s);
+    platform::ScriptedInteraction ui;
+    QString message;
+    QVERIFY(!SetRight(u"MQ724"_s, &message, nullptr));
+    QVERIFY2(message.startsWith(u"主選單資料庫是舊系統的 Access 資料庫檔"_s), qPrintable(message));
+    QVERIFY(message.contains(u"zmmenu import-access"_s));
+    QCOMPARE(ui.boxes.size(), 1);
+    QCOMPARE(ui.boxes[0].text, message);
+}
+
+// Msg goes into the catalogue's schema, ZM_User and ZM_Right into the menu
+// database's; the program then reads them.
+void TestImport::catalogueAndMenuImport()
+{
+    RowsSource messages;
+    messages.list = {{u"MSG"_s, {{u"MsgID"_s, ColumnKind::Text, 30}, {u"MsgText"_s, ColumnKind::Memo}}, 2}};
+    messages.rows = {
+        {{u"Hello_Test"_s, u"您好 %%1"_s}, {u"Bye_Test"_s, u"再見"_s}, {u"ProgStopRun"_s, u"本站: 停止"_s}}};
+    QCOMPARE(importSchema(messages.list), Schema::Zmmsg);
+    const QString catalogue = m_env.tree().exe + u"/ZMMSG.MDB"_s;
+    QFile::remove(catalogue);
+    IMPORT_OK(imported, messages, request(u"Provider=SQLite;Data Source="_s + catalogue));
+    QVERIFY(!imported->tables.first().created);
+    QCOMPARE(imported->tables.first().sourceRows, 3);
+    // The program's own messages stay beside the site's; the site's text of
+    // one of them wins.
+    QCOMPARE(imported->tables.first().kept, 26);
+    QCOMPARE(imported->tables.first().targetRows, 29);
+    platform::ScriptedInteraction ui;
+    QVERIFY(InitMsgDB());
+    QCOMPARE(LocalMsg(u"Hello_Test"_s, u"王"_s), u"您好 王"_s);
+    QCOMPARE(LocalMsg(u"Bye_Test"_s), u"再見"_s);
+    QCOMPARE(LocalMsg(u"ProgStopRun"_s), u"本站: 停止"_s);
+    QCOMPARE(LocalMsg(u"ErrorNoUserRec"_s), u"查無使用者資料,請由主選單登入後再執行!"_s);
+    CloseMsgDB();
+    QVERIFY(ui.boxes.isEmpty());
+
+    RowsSource menu;
+    menu.list = {{u"ZM_User"_s, {{u"UserID"_s, ColumnKind::Text, 20}, {u"GrpID"_s, ColumnKind::Text, 20}}, 1},
+        {u"ZM_Right"_s, {{u"GrpID"_s, ColumnKind::Text, 20}, {u"ProgID"_s, ColumnKind::Text, 20}}, 1}};
+    menu.rows = {{{u"AMY"_s, u"PUR"_s}}, {{u"PUR"_s, u"MQ724"_s}}};
+    QCOMPARE(importSchema(menu.list), Schema::Menu);
+    const QString menuFile = m_dir.filePath(u"menu-import.db"_s);
+    IMPORT_OK(menuDone, menu, request(u"Provider=SQLite;Data Source="_s + menuFile));
+    QCOMPARE(menuDone->tables.size(), 2);
+    QVERIFY(!menuDone->tables[0].created && !menuDone->tables[1].created);
+    platform::Connection cnn;
+    cnn.open(u"Provider=SQLite;Data Source="_s + menuFile);
+    QCOMPARE(cell(cnn, u"sqlite"_s, {u"ZM_User"_s, u"UserID"_s, u"'AMY'"_s, u"GrpID"_s, {}}), u"PUR"_s);
+    // The menu schema's own tables came along.
+    QVERIFY(cnn.database().tables().contains(u"ZM_Group"_s));
 }
 
 QTEST_GUILESS_MAIN(TestImport)
