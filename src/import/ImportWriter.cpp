@@ -342,9 +342,11 @@ ImportResult importTables(ImportSource& source, platform::Connection& target, co
         }
         QSqlQuery insert(db);
         const bool anyColumn = !names.isEmpty();
+        const QString verb = schemaRows && backend == platform::Backend::SQLite ? u"INSERT OR REPLACE INTO "_s
+                                                                                : u"INSERT INTO "_s;
         const QString sql = anyColumn
-            ? QString(u"INSERT INTO "_s + quoted(plan.target) + u" ("_s + names.join(u", "_s)
-                + u") VALUES ("_s + marks.join(u", "_s) + u')')
+            ? QString(verb + quoted(plan.target) + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
+                + marks.join(u", "_s) + u')')
             : QString(u"INSERT INTO "_s + quoted(plan.target) + u" DEFAULT VALUES"_s);
         if (!insert.prepare(sql))
             refused(u"無法寫入 "_s + plan.target, insert.lastError());
