@@ -50,8 +50,9 @@ ColumnKind kindOf(const QSqlField& field)
     switch (field.typeID()) {
     case SqlNumeric:
     case SqlDecimal:
-        // SQL Server's money is decimal(19,4).
-        return field.precision() == 19 && field.length() <= 4 ? ColumnKind::Currency : ColumnKind::Decimal;
+        // SQL Server's money is decimal(19,4); the driver gives the digits as
+        // the length and the scale as the precision.
+        return field.length() == 19 && field.precision() == 4 ? ColumnKind::Currency : ColumnKind::Decimal;
     case SqlInteger:
         return ColumnKind::Long;
     case SqlSmallInt:

@@ -9,6 +9,7 @@
 #include "data/Rights.h"
 #include "import/AccessReader.h"
 #include "import/JetValues.h"
+#include "import/OdbcReader.h"
 #include "platform/Interaction.h"
 #include "platform/UserSettings.h"
 #include "tools/AccessImport.h"
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void values_data();
     void values();
     void accessHeader();
+    void odbcSource_data() { testenv::Backends::addRows(); }
+    void odbcSource();
     void accessCatalogue();
     void accessMenuDatabase();
     void catalogueAndMenuImport();
@@ -605,6 +608,57 @@ void TestImport::accessHeader()
     cnn.close();
     QCOMPARE(accessFileKind(sqlite), AccessFileKind::None);
     QCOMPARE(accessFileKind(m_dir.filePath(u"missing.db"_s)), AccessFileKind::None);
+}
+
+// A server database read through ODBC (PostgreSQL's driver standing in for
+// SQL Server's) goes through the same writer.
+void TestImport::odbcSource()
+{
+    QFETCH(QString, backend);
+    MQ_REQUIRE_PG();
+    const QString sourceText = testenv::createPgDatabase(u"mq724_import_odbc_source"_s, {});
+    {
+        platform::Connection cnn;
+        cnn.open(sourceText);
+        cnn.execute(u"CREATE TABLE parts (id serial PRIMARY KEY, name text, price numeric(19,4), "
+                    "qty numeric(10,2), made timestamp, active boolean, photo bytea, big bigint)"_s);
+        cnn.execute(u"INSERT INTO parts VALUES (3, '螺絲 😀', 12.34, 5.5, '1492-01-10 08:30:00', true, "
+                    "'\\x0102', 9000000000), (7, NULL, NULL, NULL, NULL, false, NULL, NULL)"_s);
+    }
+    const platform::ConnectionText pg = platform::ConnectionText::parse(sourceText);
+    // Yes/no as ODBC's bit rather than the driver's default of text.
+    const QString odbc
+        = u"Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;BoolsAsChar=0"_s.arg(
+            pg.host, pg.port, pg.database, pg.user, pg.password);
+    REQUIRE_ENGINE(backend);
+    const QString target = freshTarget(backend);
+    std::unique_ptr<ImportSource> source;
+    try {
+        source = openOdbcSource(odbc);
+    } catch (const platform::AppError& error) {
+        QFAIL(qPrintable(error.description));
+    }
+    IMPORT_OK(result, *source, request(target));
+    QCOMPARE(result->tables.size(), 1);
+    QCOMPARE(result->tables.first().source, u"parts"_s);
+    QCOMPARE(result->tables.first().targetRows, 2);
+
+    platform::Connection cnn;
+    cnn.open(target);
+    auto value = [&](const char* column, const char* id = "3") {
+        return cell(
+            cnn, backend, {u"parts"_s, u"id"_s, QString::fromLatin1(id), QString::fromLatin1(column), {}});
+    };
+    QCOMPARE(value("name"), u"螺絲 😀"_s);
+    QCOMPARE(value("price").toDouble(), 12.34);
+    QCOMPARE(value("qty").toDouble(), 5.5);
+    QCOMPARE(value("made"), u"1492/01/10 08:30:00"_s);
+    QCOMPARE(value("active"), u"1"_s);
+    QCOMPARE(value("active", "7"), u"0"_s);
+    QCOMPARE(value("big"), u"9000000000"_s);
+    QCOMPARE(value("name", "7"), QString());
+    platform::Recordset photo = cnn.openRecordset(u"SELECT photo FROM parts WHERE id = 3"_s);
+    QCOMPARE(photo.value(0).toByteArray(), QByteArray("\x01\x02"));
 }
 
 // An Access file where the catalogue is expected: the program names the
