@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 #include <optional>
 
@@ -187,6 +188,8 @@ private Q_SLOTS:
     void values_data();
     void values();
     void accessHeader();
+    void command_data();
+    void command();
     void odbcSource_data() { testenv::Backends::addRows(); }
     void odbcSource();
     void accessCatalogue();
@@ -608,6 +611,55 @@ void TestImport::accessHeader()
     cnn.close();
     QCOMPARE(accessFileKind(sqlite), AccessFileKind::None);
     QCOMPARE(accessFileKind(m_dir.filePath(u"missing.db"_s)), AccessFileKind::None);
+}
+
+void TestImport::command_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // a line the run prints (stdout, else stderr)
+    QTest::addColumn<bool>("written"); // the target file exists afterwards
+    QTest::newRow("imported") << u"testV1997.mdb"_s << QStringList() << 0
+                              << u"Table1 → Table1 *       2         2"_s << true;
+    QTest::newRow("encrypted")
+        << u"V2010_with-password.accdb"_s << QStringList() << 1
+        << u"zmmenu import-access: 加密的 Access 檔無法讀取，請先在 Access 中移除密碼: "_s + legacyDir()
+            + u"/V2010_with-password.accdb"_s
+        << false;
+    QTest::newRow("missing table") << u"testV1997.mdb"_s << QStringList {u"--tables"_s, u"Table1,SUPP"_s} << 1
+                                   << u"zmmenu import-access: 來源沒有資料表: SUPP"_s << false;
+    QTest::newRow("password") << u"V2000_with-password.mdb"_s << QStringList() << 0
+                              << u"此檔設有資料庫密碼；JET4 的密碼只遮住檔頭，資料並未加密，已直接讀取。"_s
+                              << true;
+    QTest::newRow("no file") << u"nothing-here.mdb"_s << QStringList() << 1
+                             << u"zmmenu import-access: 找不到檔案: "_s + legacyDir() + u"/nothing-here.mdb"_s
+                             << false;
+}
+
+// The command as a site runs it: its exit status, its closing table or its
+// message, and no target file left by a refused run.
+void TestImport::command()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(bool, written);
+    REQUIRE_LEGACY(u"testV1997.mdb"_s);
+    const QString target = m_dir.filePath(u"command-%1.db"_s.arg(++m_serial));
+    QProcess zmmenu;
+    zmmenu.start(QStringLiteral(MQ724_ZMMENU),
+        QStringList {u"import-access"_s, legacyDir() + u'/' + file, u"--connection"_s,
+            u"Provider=SQLite;Data Source="_s + target, u"--sql-dir"_s, testenv::sqlDir()}
+            + options);
+    QVERIFY(zmmenu.waitForFinished(60'000));
+    const QStringList lines
+        = QString::fromUtf8(zmmenu.readAllStandardOutput() + zmmenu.readAllStandardError())
+              .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(zmmenu.exitCode(), exitCode);
+    QVERIFY2(lines.contains(output), qPrintable(lines.join(u'\n')));
+    QCOMPARE(QFileInfo::exists(target), written);
 }
 
 // A server database read through ODBC (PostgreSQL's driver standing in for
