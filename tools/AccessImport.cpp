@@ -1,6 +1,7 @@
 #include "tools/AccessImport.h"
 
 #include "data/SqlScript.h"
+#include "hct/fdHCTList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,8 @@ mqimport::ImportResult importInto(mqimport::ImportSource& source, const AccessIm
     const platform::ConnectionText parsed = platform::ConnectionText::parse(request.connectionText);
     const QString sqlitePath = parsed.engine.backend == platform::Backend::SQLite ? parsed.host : QString();
     const bool created = !sqlitePath.isEmpty() && !QFileInfo::exists(sqlitePath);
-    const Schema schema = importSchema(source.tables());
+    const QList<mqimport::SourceTable> tables = source.tables();
+    const Schema schema = importSchema(tables);
     createSqliteFileIfMissing(request.connectionText);
 
     platform::Connection connection;
@@ -35,7 +37,18 @@ mqimport::ImportResult importInto(mqimport::ImportSource& source, const AccessIm
         connection.open(request.connectionText);
         mqimport::ImportOptions options = request.options;
         const QString file = schemaFile(request.sqlDir, schema, connection.backend());
-        options.prepare = [file](platform::Connection& target) { RunSqlFile(target, file); };
+        const bool consignments = schema == Schema::Suite
+            && std::any_of(tables.begin(), tables.end(), [](const mqimport::SourceTable& t) {
+                   return t.name.compare(u"HCTList", Qt::CaseInsensitive) == 0;
+               });
+        options.prepare = [file, consignments](platform::Connection& target) {
+            RunSqlFile(target, file);
+            // The consignment table is made on first use, not by the schema
+            // file: one coming with the import is made in its own form first.
+            if (consignments && !target.database().tables().contains(u"HCTList"_s, Qt::CaseInsensitive))
+                target.execute(CreateHCTListSql(
+                    target.backend() == platform::Backend::PostgreSQL ? u"PG_SQL"_s : u"SQLITE"_s));
+        };
         mqimport::ImportResult result = mqimport::importTables(source, connection, options);
         connection.close();
         return result;

@@ -448,6 +448,20 @@ void TestImport::suiteTables()
     QCOMPARE(cell(cnn, backend, {u"SUPP"_s, u"RNo"_s, u"7"_s, u"Tel"_s, {}}), QString());
     cnn.execute(u"INSERT INTO SUPP (SuppNo) VALUES ('S003')"_s);
     QCOMPARE(cell(cnn, backend, {u"SUPP"_s, u"SuppNo"_s, u"'S003'"_s, u"RNo"_s, {}}), u"13"_s);
+    cnn.close();
+
+    // The consignment table, made on first use by the program, comes in its
+    // own form too.
+    RowsSource consignments;
+    consignments.list = {{u"HCTList"_s,
+        {{u"RNo"_s, ColumnKind::Long, 4, 0, 0, true}, {u"HCTNo"_s, ColumnKind::Text, 15},
+            {u"HCTDate"_s, ColumnKind::DateTime, 8}},
+        1}};
+    consignments.rows = {{{5, u"100-000-0001"_s, QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC)}}};
+    IMPORT_OK(hct, consignments, request(target));
+    QVERIFY(!hct->tables.first().created);
+    cnn.open(target);
+    QCOMPARE(cell(cnn, backend, {u"HCTList"_s, u"RNo"_s, u"5"_s, u"HCTNo"_s, {}}), u"100-000-0001"_s);
 }
 
 void TestImport::losses()
