@@ -462,6 +462,24 @@ void TestImport::suiteTables()
     QVERIFY(!hct->tables.first().created);
     cnn.open(target);
     QCOMPARE(cell(cnn, backend, {u"HCTList"_s, u"RNo"_s, u"5"_s, u"HCTNo"_s, {}}), u"100-000-0001"_s);
+    cnn.close();
+
+    // A table of the site's own is created; its AutoNumber keeps its values
+    // and numbers new rows after them.
+    RowsSource own;
+    own.list = {{u"SiteNotes"_s,
+        {{u"NoteID"_s, ColumnKind::Long, 4, 0, 0, true}, {u"Amount"_s, ColumnKind::Decimal, 17, 12, 3},
+            {u"Done"_s, ColumnKind::Boolean, 1}},
+        2}};
+    own.rows = {{{4, u"-12.345"_s, true}, {9, QVariant(), false}}};
+    IMPORT_OK(ownDone, own, request(target));
+    QVERIFY(ownDone->tables.first().created);
+    cnn.open(target);
+    cnn.execute(u"INSERT INTO "_s + name(backend, u"SiteNotes"_s) + u" ("_s + name(backend, u"Done"_s)
+        + (backend == u"postgresql" ? u") VALUES (true)"_s : u") VALUES (1)"_s));
+    QCOMPARE(rows(cnn, backend, u"SiteNotes"_s), 3);
+    QCOMPARE(cell(cnn, backend, {u"SiteNotes"_s, u"NoteID"_s, u"10"_s, u"Done"_s, {}}), u"1"_s);
+    QCOMPARE(cell(cnn, backend, {u"SiteNotes"_s, u"NoteID"_s, u"4"_s, u"Amount"_s, {}}), u"-12.345"_s);
 }
 
 void TestImport::losses()
