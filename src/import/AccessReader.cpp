@@ -244,6 +244,10 @@ AccessReader::AccessReader(const QString& path, const QString& codePage)
     d->password = hasDatabasePassword(head, d->version);
     file.close();
 
+    // libmdb decodes a JET3 file's table and column names itself, in the
+    // code page this variable names (its values are read from the bytes here).
+    if (d->version == 0)
+        qputenv("MDB_JET3_CHARSET", d->codePage.name().toLatin1());
     d->mdb = mdb_open(QFile::encodeName(d->path).constData(), MDB_NOFLAGS);
     if (!d->mdb)
         damaged(d->path, u"無法開啟"_s);
@@ -350,7 +354,9 @@ void AccessReader::readRows(const SourceTable& source, const RowSink& sink, QLis
             ++rowsRead;
             values = QVariantList(columnCount);
             QList<QPair<int, QString>> rowLosses;
-            for (unsigned int f = 0; f < columnCount; ++f) {
+            // A row written before a column was added holds fewer fields:
+            // the later columns are NULL.
+            for (int f = 0; f < qMin(fieldCount, int(columnCount)); ++f) {
                 const MdbField& field = fields[f];
                 const int c = field.colnum;
                 if (c < 0 || c >= int(columnCount))
