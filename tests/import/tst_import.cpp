@@ -69,14 +69,18 @@ public:
     QList<SourceTable> list;
     QList<QList<QVariantList>> rows;
     QList<Loss> lossesToReport;
+    std::function<void(int row)> beforeRow; // what happens meanwhile
 
     QList<SourceTable> tables() override { return list; }
     void readRows(const SourceTable& table, const RowSink& sink, QList<Loss>& losses) override
     {
         for (int t = 0; t < list.size(); ++t)
             if (list[t].name == table.name)
-                for (const QVariantList& row : std::as_const(rows[t]))
-                    sink(row);
+                for (int r = 0; r < rows[t].size(); ++r) {
+                    if (beforeRow)
+                        beforeRow(r);
+                    sink(rows[t][r]);
+                }
         losses += lossesToReport;
     }
 };
@@ -183,6 +187,7 @@ private Q_SLOTS:
     void suiteTables();
     void losses_data() { testenv::Backends::addRows(); }
     void losses();
+    void lostServer();
     void missingTable();
     void codePage();
     void values_data();
@@ -515,6 +520,31 @@ void TestImport::losses()
     IMPORT_OK(result, source, r);
     QCOMPARE(result->tables.first().targetRows, 1);
     QVERIFY(result->changes.contains(u"無法正確解讀: Notes.Body (ID=1): 無法解碼的文字"_s));
+}
+
+// The server goes away halfway through: a clear message, and once it is
+// back the database is as it was.
+void TestImport::lostServer()
+{
+    MQ_REQUIRE_PG();
+    const QString target = freshTarget(u"postgresql"_s);
+    RowsSource source;
+    source.list = {{u"Items"_s, {{u"ID"_s, ColumnKind::Long}, {u"Name"_s, ColumnKind::Text, 20}}, 3}};
+    source.rows = {{{1, u"一"_s}, {2, u"二"_s}, {3, u"三"_s}}};
+    std::unique_ptr<testenv::DatabaseAway> away;
+    source.beforeRow = [&](int row) {
+        if (row == 1)
+            away = std::make_unique<testenv::DatabaseAway>(target);
+    };
+    QString error;
+    QVERIFY(!run(source, request(target), &error));
+    QVERIFY2(error.startsWith(u"寫入 items 第 2 筆失敗: "_s), qPrintable(error));
+    away.reset();
+
+    platform::Connection cnn;
+    cnn.open(target);
+    QVERIFY(!cnn.database().tables().contains(u"items"_s));
+    QVERIFY(!cnn.database().tables().contains(u"supp"_s));
 }
 
 void TestImport::missingTable()
