@@ -18,10 +18,11 @@ namespace mqimport::jet {
 // millisecond; an invalid value (NaN, beyond year 9999) gives nothing.
 std::optional<QDateTime> dateFromDays(double days);
 
-// Access 2019's Date/Time Extended: 42 ASCII bytes "DDDDDDDDDDDDDDDDDDD:
-// TTTTTTTTTTTTTTTTTTT:7" and a NUL — days since 0001-01-01 and the time of
-// day in units of 100 ns. Kept to the millisecond in the QDateTime; the full
-// text is in *exact ("YYYY-MM-DD hh:mm:ss.fffffff") when asked for.
+// Access 2019's Date/Time Extended: 42 ASCII bytes, 19 digits of days since
+// 0001-01-01, ':', 12 digits of seconds into the day and 7 of their fraction
+// (together the time in units of 100 ns), then ":7" and a NUL. Kept to the
+// millisecond in the QDateTime; the full text is in *exact
+// ("YYYY-MM-DD hh:mm:ss.fffffff") when asked for.
 std::optional<QDateTime> extendedDateTime(const QByteArray& raw, QString* exact = nullptr);
 
 // The text of a JET4/ACE Text or Memo value: UTF-16 little-endian, or the
