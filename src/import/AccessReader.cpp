@@ -429,12 +429,15 @@ void AccessReader::readRows(const SourceTable& source, const RowSink& sink, QLis
                             rowLosses.append({c, u"無效的日期值 %1"_s.arg(v, 0, 'g', 17)});
                     }
                     break;
-                case ColumnKind::ExtendedDateTime:
-                    if (const auto date = jet::extendedDateTime(raw))
-                        values[c] = *date;
+                case ColumnKind::ExtendedDateTime: {
+                    // As its exact text: a QDateTime ends at the millisecond.
+                    QString exact;
+                    if (jet::extendedDateTime(raw, &exact))
+                        values[c] = exact;
                     else
                         rowLosses.append({c, u"無法解讀的延伸日期時間"_s});
                     break;
+                }
                 case ColumnKind::Decimal:
                     if (const auto number = jet::decimalText(raw, source.columns.value(c).scale))
                         values[c] = *number;

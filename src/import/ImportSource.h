@@ -8,7 +8,8 @@
 
 // What an import reads from: the tables of an old suite database with their
 // columns, and their rows as values ready for a database (texts decoded,
-// dates as QDateTime, amounts as exact decimal text, yes/no as bool, binary
+// dates as QDateTime (Date/Time Extended as its exact text
+// "YYYY-MM-DD hh:mm:ss.fffffff"), amounts as exact decimal text, yes/no as bool, binary
 // as QByteArray, NULL as a null QVariant). The Access reader, the ODBC reader
 // and the tests' own rows all come through this.
 namespace mqimport {

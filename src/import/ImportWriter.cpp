@@ -97,10 +97,17 @@ QString findTable(const QStringList& existing, const QString& name)
 }
 
 // A value as the target column takes it.
-QVariant forTarget(const QVariant& value, QMetaType::Type type, platform::Backend backend)
+QVariant forTarget(const QVariant& value, ColumnKind kind, QMetaType::Type type, platform::Backend backend)
 {
     if (value.isNull())
         return value;
+    // The exact text of an extended date/time, in the suite's form for SQLite
+    // (PostgreSQL keeps its microseconds).
+    if (kind == ColumnKind::ExtendedDateTime && backend == platform::Backend::SQLite) {
+        QString text = value.toString();
+        text.replace(4, 1, u'/').replace(7, 1, u'/');
+        return text;
+    }
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime when = value.toDateTime();
@@ -355,8 +362,9 @@ ImportResult importTables(ImportSource& source, platform::Connection& target, co
             plan.source,
             [&](const QVariantList& values) {
                 for (int i = 0; i < plan.columns.size(); ++i)
-                    insert.bindValue(
-                        i, forTarget(values.value(plan.sourceIndex[i]), plan.columns[i].type, backend));
+                    insert.bindValue(i,
+                        forTarget(values.value(plan.sourceIndex[i]),
+                            plan.source.columns[plan.sourceIndex[i]].kind, plan.columns[i].type, backend));
                 if (!insert.exec())
                     refused(u"寫入 %1 第 %2 筆失敗"_s.arg(plan.target).arg(done.sourceRows + 1),
                         insert.lastError());

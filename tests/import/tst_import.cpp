@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlRecord>
 #include <QtTest>
 #include <optional>
 
@@ -55,12 +56,19 @@ KnownList table1(const QString& firstText)
         {u"Table1"_s, u"C"_s, u"2"_s, u"H"_s, u"3.5"_s},
         {u"Table1"_s, u"C"_s, u"2"_s, u"I"_s, u"1"_s},
         {u"Table1"_s, u"C"_s, u"0"_s, u"A"_s, u"a"_s},
+        {u"Table1"_s, u"C"_s, u"0"_s, u"B"_s, u"b"_s},
+        {u"Table1"_s, u"C"_s, u"0"_s, u"D"_s, u"0"_s},
+        {u"Table1"_s, u"C"_s, u"0"_s, u"E"_s, u"0"_s},
+        {u"Table1"_s, u"C"_s, u"0"_s, u"F"_s, u"0"_s},
         {u"Table1"_s, u"C"_s, u"0"_s, u"G"_s, u"1981/12/12 00:00:00"_s},
+        {u"Table1"_s, u"C"_s, u"0"_s, u"H"_s, u"0"_s},
         {u"Table1"_s, u"C"_s, u"0"_s, u"I"_s, u"0"_s},
     };
 }
 
 const Counts jackcessCounts {{u"Table1"_s, 2}, {u"Table2"_s, 0}, {u"Table3"_s, 0}, {u"Table4"_s, 0}};
+// Columns of each of those tables.
+const Counts jackcessWidths {{u"Table1"_s, 9}, {u"Table2"_s, 89}, {u"Table3"_s, 2}, {u"Table4"_s, 2}};
 
 // Rows handed to the writer as a reader would hand them.
 class RowsSource : public ImportSource
@@ -208,6 +216,7 @@ void TestImport::legacyFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<Counts>("counts");
+    QTest::addColumn<Counts>("widths");
     QTest::addColumn<KnownList>("known");
     QTest::addColumn<bool>("password");
 
@@ -226,23 +235,23 @@ void TestImport::legacyFiles_data()
         {u"data"_s, u"key"_s, u"128591"_s, u"data"_s, u"a🙏a"_s},
     };
     for (const QString& backend : {u"sqlite"_s, u"postgresql"_s}) {
-        auto row = [&](const char* file, const char* format, const Counts& counts, const KnownList& known,
-                       bool hasPassword = false) {
+        auto row = [&](const char* file, const char* format, const Counts& counts, const Counts& widths,
+                       const KnownList& known, bool hasPassword = false) {
             QTest::addRow("%s %s", qPrintable(backend), file)
-                << backend << QString::fromLatin1(file) << QString::fromLatin1(format) << counts << known
-                << hasPassword;
+                << backend << QString::fromLatin1(file) << QString::fromLatin1(format) << counts << widths
+                << known << hasPassword;
         };
-        row("testV1997.mdb", "JET3", jackcessCounts, table1(u"abcdefg"_s));
-        row("big5V1997.mdb", "JET3", jackcessCounts, table1(u"廠商名g"_s));
-        row("testV2000.mdb", "JET4", jackcessCounts, table1(u"abcdefg"_s));
-        row("testV2003.mdb", "JET4", jackcessCounts, table1(u"abcdefg"_s));
-        row("testV2007.accdb", "ACE12", jackcessCounts, table1(u"abcdefg"_s));
-        row("testV2010.accdb", "ACE14", jackcessCounts, table1(u"abcdefg"_s));
-        row("oldDatesV2007.accdb", "ACE12", {{u"Table1"_s, 4}}, oldDates);
-        row("testEmoticonsV2010.accdb", "ACE14", {{u"data"_s, 80}}, emoji);
-        row("V2000_with-password.mdb", "JET4", {{u"Table1"_s, 3}}, password, true);
-        row("empty2016.accdb", "ACE16", {}, {});
-        row("empty2019.accdb", "ACE17", {}, {});
+        row("testV1997.mdb", "JET3", jackcessCounts, jackcessWidths, table1(u"abcdefg"_s));
+        row("big5V1997.mdb", "JET3", jackcessCounts, jackcessWidths, table1(u"廠商名g"_s));
+        row("testV2000.mdb", "JET4", jackcessCounts, jackcessWidths, table1(u"abcdefg"_s));
+        row("testV2003.mdb", "JET4", jackcessCounts, jackcessWidths, table1(u"abcdefg"_s));
+        row("testV2007.accdb", "ACE12", jackcessCounts, jackcessWidths, table1(u"abcdefg"_s));
+        row("testV2010.accdb", "ACE14", jackcessCounts, jackcessWidths, table1(u"abcdefg"_s));
+        row("oldDatesV2007.accdb", "ACE12", {{u"Table1"_s, 4}}, {{u"Table1"_s, 2}}, oldDates);
+        row("testEmoticonsV2010.accdb", "ACE14", {{u"data"_s, 80}}, {{u"data"_s, 2}}, emoji);
+        row("V2000_with-password.mdb", "JET4", {{u"Table1"_s, 3}}, {{u"Table1"_s, 2}}, password, true);
+        row("empty2016.accdb", "ACE16", {}, {}, {});
+        row("empty2019.accdb", "ACE17", {}, {}, {});
     }
 }
 
@@ -252,6 +261,7 @@ void TestImport::legacyFiles()
     QFETCH(QString, file);
     QFETCH(QString, format);
     QFETCH(Counts, counts);
+    QFETCH(Counts, widths);
     QFETCH(KnownList, known);
     QFETCH(bool, password);
     REQUIRE_LEGACY(file);
@@ -275,6 +285,8 @@ void TestImport::legacyFiles()
     cnn.open(target);
     for (const auto& [table, count] : counts)
         QCOMPARE(rows(cnn, backend, table), count);
+    for (const auto& [table, columns] : widths)
+        QCOMPARE(cnn.database().record(backend == u"postgresql" ? table.toLower() : table).count(), columns);
     for (const Known& k : known)
         QCOMPARE(cell(cnn, backend, k), k.value);
     // The suite's schema came with the import.
@@ -474,9 +486,10 @@ void TestImport::suiteTables()
     RowsSource own;
     own.list = {{u"SiteNotes"_s,
         {{u"NoteID"_s, ColumnKind::Long, 4, 0, 0, true}, {u"Amount"_s, ColumnKind::Decimal, 17, 12, 3},
-            {u"Done"_s, ColumnKind::Boolean, 1}},
+            {u"Done"_s, ColumnKind::Boolean, 1}, {u"Stamp"_s, ColumnKind::ExtendedDateTime, 42}},
         2}};
-    own.rows = {{{4, u"-12.345"_s, true}, {9, QVariant(), false}}};
+    own.rows
+        = {{{4, u"-12.345"_s, true, u"2019-01-01 12:33:20.1234567"_s}, {9, QVariant(), false, QVariant()}}};
     IMPORT_OK(ownDone, own, request(target));
     QVERIFY(ownDone->tables.first().created);
     cnn.open(target);
@@ -485,6 +498,18 @@ void TestImport::suiteTables()
     QCOMPARE(rows(cnn, backend, u"SiteNotes"_s), 3);
     QCOMPARE(cell(cnn, backend, {u"SiteNotes"_s, u"NoteID"_s, u"10"_s, u"Done"_s, {}}), u"1"_s);
     QCOMPARE(cell(cnn, backend, {u"SiteNotes"_s, u"NoteID"_s, u"4"_s, u"Amount"_s, {}}), u"-12.345"_s);
+    // The extended date/time to its 100 ns in SQLite, to the microsecond
+    // PostgreSQL keeps.
+    if (backend == u"sqlite") {
+        // As stored: the record set would read the column as a date.
+        platform::Recordset stamp
+            = cnn.openRecordset(u"SELECT \"Stamp\" || '' FROM \"SiteNotes\" WHERE \"NoteID\" = 4"_s);
+        QCOMPARE(stamp.value(0).toString(), u"2019/01/01 12:33:20.1234567"_s);
+    } else {
+        platform::Recordset stamp = cnn.openRecordset(
+            u"SELECT to_char(stamp, 'YYYY/MM/DD HH24:MI:SS.US') FROM sitenotes WHERE noteid = 4"_s);
+        QCOMPARE(stamp.value(0).toString(), u"2019/01/01 12:33:20.123457"_s);
+    }
 }
 
 void TestImport::losses()
