@@ -61,16 +61,39 @@ mqimport::ImportResult importInto(mqimport::ImportSource& source, const AccessIm
     }
 }
 
+namespace {
+
+// Columns a text takes on a terminal: CJK characters take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const char32_t c : text.toUcs4())
+        width += c >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+QString padded(const QString& text, int width, bool right = false)
+{
+    const QString fill(qMax(0, width - displayWidth(text)), u' ');
+    return right ? fill + text : text + fill;
+}
+
+} // namespace
+
 void printImportReport(QTextStream& out, const mqimport::ImportResult& result)
 {
-    int width = 8;
-    for (const mqimport::TableResult& table : result.tables)
-        width = qMax(width, int(table.source.size() + table.target.size() + 3));
-    out << u"資料表"_s.leftJustified(width - 3) << u"  來源筆數  目的筆數"_s << Qt::endl;
+    const QString title = u"資料表"_s;
+    QStringList names;
+    int width = displayWidth(title);
     for (const mqimport::TableResult& table : result.tables) {
-        const QString name = table.source + u" → "_s + table.target + (table.created ? u" *"_s : QString());
-        out << name.leftJustified(width + 2) << QString::number(table.sourceRows).rightJustified(8)
-            << QString::number(table.targetRows).rightJustified(10)
+        names.append(table.source + u" → "_s + table.target + (table.created ? u" *"_s : QString()));
+        width = qMax(width, displayWidth(names.constLast()));
+    }
+    out << padded(title, width) << u"  來源筆數  目的筆數"_s << Qt::endl;
+    for (qsizetype i = 0; i < result.tables.size(); ++i) {
+        const mqimport::TableResult& table = result.tables[i];
+        out << padded(names[i], width) << u"  "_s << padded(QString::number(table.sourceRows), 8, true)
+            << u"  "_s << padded(QString::number(table.targetRows), 8, true)
             << (table.sourceRows + table.kept == table.targetRows ? QString() : u"  不符!"_s) << Qt::endl;
     }
     if (std::any_of(result.tables.begin(), result.tables.end(), [](const auto& t) { return t.created; }))

@@ -708,7 +708,7 @@ void TestImport::command_data()
     QTest::addColumn<QString>("output"); // a line the run prints (stdout, else stderr)
     QTest::addColumn<bool>("written"); // the target file exists afterwards
     QTest::newRow("imported") << u"testV1997.mdb"_s << QStringList() << 0
-                              << u"Table1 → Table1 *       2         2"_s << true;
+                              << u"Table1 → Table1 *         2         2"_s << true;
     QTest::newRow("encrypted")
         << u"V2010_with-password.accdb"_s << QStringList() << 1
         << u"zmmenu import-access: 加密的 Access 檔無法讀取，請先在 Access 中移除密碼: "_s + legacyDir()
