@@ -362,6 +362,12 @@ private Q_SLOTS:
         QTest::newRow("lone surrogates") << QString(QChar(0xd800)) + u"a"_s + QChar(0xdc00);
         QTest::newRow("byte order mark") << u"\ufeffBOM"_s;
         QTest::newRow("latin and symbols") << u"Café ½ €"_s;
+        // Cell lengths: one byte short of long, exactly long, long, beyond
+        // 16 bits.
+        QTest::newRow("254 bytes") << QString(QString(84, u'長') + u"xy"_s);
+        QTest::newRow("255 bytes") << QString(85, u'長');
+        QTest::newRow("long") << QString(QString(300, u'長') + u"x"_s);
+        QTest::newRow("beyond 64 KiB") << QString(30000, u'長');
     }
 
     // Every way in keeps a text unit for unit.
@@ -1059,6 +1065,9 @@ private Q_SLOTS:
         QTest::newRow("chinese counts wide")
             << QStringList {u"abcdefghij"_s, u"台北市中山區民生東路"_s} << u"台北市中山區民生東路"_s;
         QTest::newRow("title wider than the cells") << QStringList {u"1"_s, u"2"_s} << u"TITLE"_s;
+        // More bytes is not wider: two-byte letters count single.
+        QTest::newRow("accented letters count single") << QStringList {u"abcdefghijklmnopqrstuvwxyzabcd"_s,
+            QString(18, u'é')} << u"abcdefghijklmnopqrstuvwxyzabcd"_s;
     }
 
     void autoSize()

@@ -150,6 +150,12 @@ int GridModel::cellCount(int row) const
     return storedRow(row).cells.count();
 }
 
+void GridModel::rowBytes(int row, std::span<QByteArrayView> out) const
+{
+    const int stored = storedRow(row).cells.allBytes(out.data(), int(out.size()));
+    std::fill(out.begin() + stored, out.end(), QByteArrayView());
+}
+
 int GridModel::colWidth(int col) const
 {
     return colSized(col) ? storedColumn(col).width : m_defaultColWidth;

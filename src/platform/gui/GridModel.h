@@ -59,6 +59,10 @@ public:
     QString displayText(int row, int col) const;
     // Cells stored in the row; the ones after it are empty.
     int cellCount(int row) const;
+    // The stored UTF-8 texts of the row's first out.size() cells, read in
+    // one walk over the row (cells past its end empty): for passes over
+    // every cell of a long list.
+    void rowBytes(int row, std::span<QByteArrayView> out) const;
 
     // A column never sized has the default width, a row the default height;
     // the grid keeps both as its view has them.

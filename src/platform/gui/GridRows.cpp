@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -93,7 +94,54 @@ bool wellFormed(QByteArrayView text)
     return true;
 }
 
+// The sum of n bytes, eight at a time: four 16-bit lanes of pair sums
+// (at most 510 each) added up by one multiplication.
+qsizetype sumBytes(const uchar* p, int n)
+{
+    qsizetype sum = 0;
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        quint64 w;
+        std::memcpy(&w, p + j, 8);
+        w = (w & 0x00ff00ff00ff00ffULL) + ((w >> 8) & 0x00ff00ff00ff00ffULL);
+        sum += qsizetype((w * 0x0001000100010001ULL) >> 48);
+    }
+    for (; j < n; ++j)
+        sum += p[j];
+    return sum;
+}
+
 } // namespace
+
+QByteArrayView RowCells::bytes(int i) const
+{
+    if (i < 0 || i >= count())
+        return {};
+    const uchar* length = lengths();
+    if (!hasLong())
+        return QByteArrayView(textStart() + sumBytes(length, i), length[i]);
+    qsizetype begin = 0;
+    int k = 0;
+    for (int j = 0; j < i; ++j)
+        begin += length[j] == LongCell ? qsizetype(longLength(k++)) : length[j];
+    return QByteArrayView(textStart() + begin, length[i] == LongCell ? qsizetype(longLength(k)) : length[i]);
+}
+
+int RowCells::allBytes(QByteArrayView* out, int n) const
+{
+    n = std::min(n, count());
+    if (n <= 0)
+        return 0;
+    const uchar* length = lengths();
+    const char* text = textStart();
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const qsizetype size = length[i] == LongCell ? qsizetype(longLength(k++)) : length[i];
+        out[i] = QByteArrayView(text, size);
+        text += size;
+    }
+    return n;
+}
 
 qsizetype RowCells::encodedSize(QStringView text)
 {
@@ -143,24 +191,32 @@ QString RowCells::decoded(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+
+// Width units by lead byte (continuation bytes count nothing): ASCII and
+// two-byte characters one; three bytes from U+3000 on (lead 0xe3) two, below
+// U+2000 one, and U+2000..U+2FFF (lead 0xe2) one or two as the next byte
+// says; four bytes, two surrogates, four.
+constexpr std::array<uchar, 256> LeadUnits = [] {
+    std::array<uchar, 256> units {};
+    for (int b = 0; b < 256; ++b)
+        units[size_t(b)] = b < 0x80 ? 1 : b < 0xc0 ? 0 : b < 0xe3 ? 1 : b < 0xf0 ? 2 : 4;
+    return units;
+}();
+
+} // namespace
+
 int RowCells::widthUnits(QByteArrayView bytes)
 {
     int units = 0;
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const uchar* end = p + bytes.size();
-    while (p < end) {
+    for (; p < end; ++p) {
         const uchar b = *p;
-        if (b < 0xe0) {
-            units += 1;
-            p += b < 0x80 ? 1 : 2;
-        } else if (b < 0xf0) {
-            const char32_t u = p + 2 < end ? ((b & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f) : 0;
-            units += u >= 0x2e80 ? 2 : 1;
-            p += 3;
-        } else {
-            units += 4; // two surrogates
-            p += 4;
-        }
+        units += LeadUnits[b];
+        // U+2E80 is 0xe2 0xba 0x80: from there on a character counts double.
+        if (b == 0xe2 && p + 2 < end && p[1] >= 0xba)
+            ++units;
     }
     return units;
 }
@@ -186,31 +242,31 @@ RowCells RowCells::fromCells(const QStringView* texts, int n)
 {
     if (n <= 0)
         return {};
-    qsizetype bound = n - 1;
+    qsizetype bound = 0;
     for (int i = 0; i < n; ++i)
         bound += encodedSize(texts[i]);
-    if (bound == n - 1)
+    if (bound == 0)
         return {};
-    RowCells cells = allocate(n, bound);
-    char* const start = cells.textStart();
-    char* out = start;
+    // Encoded first: a cell's length goes before the texts.
+    QVarLengthArray<char, 1024> encoded(bound);
+    QVarLengthArray<QByteArrayView, 64> views(n);
+    char* out = encoded.data();
     for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            *out++ = '\t';
-        out = encode(texts[i], out);
-        cells.setEnd(i, out - start);
+        char* const end = encode(texts[i], out);
+        views[i] = QByteArrayView(out, end - out);
+        out = end;
     }
-    return cells;
+    return fromBytes(views.data(), n, out - encoded.data());
 }
 
 RowCells RowCells::fromUtf8(const QByteArrayView* texts, int n)
 {
     if (n <= 0)
         return {};
-    qsizetype used = n - 1;
+    qsizetype used = 0;
     for (int i = 0; i < n; ++i)
         used += texts[i].size();
-    if (used == n - 1)
+    if (used == 0)
         return {};
     for (int i = 0; i < n; ++i) {
         if (!wellFormed(texts[i]))
@@ -225,39 +281,58 @@ RowCells RowCells::withCell(int i, QStringView text) const
     QByteArray encoded(encodedSize(text), Qt::Uninitialized);
     encoded.truncate(encode(text, encoded.data()) - encoded.data());
     QVarLengthArray<QByteArrayView, 64> texts(n);
-    qsizetype used = n - 1;
-    for (int c = 0; c < n; ++c) {
-        texts[c] = c == i ? QByteArrayView(encoded) : bytes(c);
+    // Cells past the row's end are empty (the array leaves views unset).
+    std::fill(texts.begin() + allBytes(texts.data(), n), texts.end(), QByteArrayView());
+    texts[i] = QByteArrayView(encoded);
+    qsizetype used = 0;
+    for (int c = 0; c < n; ++c)
         used += texts[c].size();
-    }
-    return used == n - 1 ? RowCells() : fromBytes(texts.data(), n, used);
+    return used == 0 ? RowCells() : fromBytes(texts.data(), n, used);
 }
 
 RowCells RowCells::truncated(int n) const
 {
     n = std::clamp(n, 0, count());
     QVarLengthArray<QByteArrayView, 64> texts(n);
-    qsizetype used = n - 1;
-    for (int c = 0; c < n; ++c) {
-        texts[c] = bytes(c);
+    allBytes(texts.data(), n);
+    qsizetype used = 0;
+    for (int c = 0; c < n; ++c)
         used += texts[c].size();
-    }
-    return n == 0 || used == n - 1 ? RowCells() : fromBytes(texts.data(), n, used);
+    return n == 0 || used == 0 ? RowCells() : fromBytes(texts.data(), n, used);
 }
 
 RowCells RowCells::fromBytes(const QByteArrayView* texts, int n, qsizetype used)
 {
-    RowCells cells = allocate(n, used);
-    char* const start = cells.textStart();
-    char* out = start;
+    int longs = 0;
+    for (int i = 0; i < n; ++i)
+        longs += texts[i].size() >= LongCell ? 1 : 0;
+    const size_t head = longs ? 4 : 2;
+    RowCells cells;
+    cells.m_data.reset(new char[head + size_t(n) + 4 * size_t(longs) + size_t(used)]);
+    char* const data = cells.m_data.get();
+    const quint16 first = quint16(n | (longs ? 0x8000 : 0));
+    std::memcpy(data, &first, 2);
+    if (longs) {
+        const quint16 k = quint16(longs);
+        std::memcpy(data + 2, &k, 2);
+    }
+    auto* length = reinterpret_cast<uchar*>(data + head);
+    char* longLengths = data + head + n;
+    char* out = longLengths + 4 * longs;
     for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            *out++ = '\t';
+        const qsizetype size = texts[i].size();
+        if (size >= LongCell) {
+            length[i] = LongCell;
+            const quint32 value = quint32(size);
+            std::memcpy(longLengths, &value, 4);
+            longLengths += 4;
+        } else {
+            length[i] = uchar(size);
+        }
         // An empty view may carry a null pointer, which memcpy must not get.
-        if (!texts[i].isEmpty())
-            std::memcpy(out, texts[i].data(), size_t(texts[i].size()));
-        out += texts[i].size();
-        cells.setEnd(i, out - start);
+        if (size > 0)
+            std::memcpy(out, texts[i].data(), size_t(size));
+        out += size;
     }
     return cells;
 }
@@ -271,28 +346,6 @@ RowCells RowCells::fromRepaired(const QByteArrayView* texts, int n)
         views[i] = strings[i];
     }
     return fromCells(views.data(), n);
-}
-
-RowCells RowCells::allocate(int n, qsizetype textSize)
-{
-    const bool wide = textSize > 0xffff;
-    const size_t headerSize = 2 + size_t(n) * (wide ? 4 : 2);
-    RowCells cells;
-    cells.m_data.reset(new char[headerSize + size_t(textSize)]);
-    const quint16 first = quint16(n | (wide ? 0x8000 : 0));
-    std::memcpy(cells.m_data.get(), &first, 2);
-    return cells;
-}
-
-void RowCells::setEnd(int i, qsizetype value)
-{
-    if (!wide()) {
-        const quint16 v = quint16(value);
-        std::memcpy(m_data.get() + 2 + 2 * i, &v, 2);
-    } else {
-        const quint32 v = quint32(value);
-        std::memcpy(m_data.get() + 2 + 4 * i, &v, 4);
-    }
 }
 
 } // namespace platform
