@@ -65,6 +65,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace bench;
@@ -393,9 +394,21 @@ Peer peerFor(const QString& engine, const QString& target)
         psql.environment};
 }
 
-// Milliseconds of the peer's whole run; -1 when it failed.
-double runPeer(const Peer& peer)
+// CPU milliseconds of this process (all its threads), or of its children
+// that ended and were waited for.
+double cpuMs(bool children = false)
 {
+    rusage usage {};
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Milliseconds of the peer's whole run; -1 when it failed. *cpu: its CPU
+// milliseconds.
+double runPeer(const Peer& peer, double* cpu = nullptr)
+{
+    const double cpuBefore = cpuMs(true);
     QProcess process;
     process.setProcessEnvironment(peer.environment);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -408,6 +421,8 @@ double runPeer(const Peer& peer)
             stderr, "%s: %s\n", qPrintable(peer.program), process.readAllStandardError().constData());
         return -1;
     }
+    if (cpu)
+        *cpu = cpuMs(true) - cpuBefore;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -439,9 +454,11 @@ void settle()
 // the milliseconds from the dialog's OK to the list shown, or -1. The SQL
 // trace tells when the list's own query started, so *beforeList holds the
 // dialog's count.
-double queryAll(fmMQ724& window, platform::ScriptedInteraction& script, double* beforeList)
+double queryAll(
+    fmMQ724& window, platform::ScriptedInteraction& script, double* beforeList, double* cpu = nullptr)
 {
     QElapsedTimer timer;
+    double cpuStart = 0;
     bool confirmed = false;
     double listStarted = -1;
     platform::setSqlTrace([&](const QString& sql) {
@@ -457,6 +474,7 @@ double queryAll(fmMQ724& window, platform::ScriptedInteraction& script, double* 
         for (QLineEdit* box : query.findChildren<QLineEdit*>())
             box->clear();
         confirmed = true;
+        cpuStart = cpuMs();
         timer.start();
         query.cmdOK()->click();
         if (query.isVisible()) {
@@ -472,6 +490,8 @@ double queryAll(fmMQ724& window, platform::ScriptedInteraction& script, double* 
         return -1;
     if (beforeList)
         *beforeList = listStarted;
+    if (cpu)
+        *cpu = cpuMs() - cpuStart;
     return msSince(timer);
 }
 
@@ -526,12 +546,14 @@ int child(const QString& engine, const QString& connectionText, const QString& p
     resetPeak();
 
     double beforeList = -1;
-    const double first = queryAll(window, script, &beforeList);
+    double cpu = 0;
+    const double first = queryAll(window, script, &beforeList, &cpu);
     if (first < 0 || grid.Rows() != suppliers + 1) {
         std::fprintf(stderr, "the query listed %d rows of %d\n", grid.Rows() - 1, suppliers);
         return 1;
     }
     put(u"first"_s, first);
+    put(u"firstCpu"_s, cpu);
     put(u"count"_s, beforeList);
     putMemory(u"Load"_s, before);
     // What AutoSize adds to the command, measured again on the loaded list.
@@ -633,12 +655,13 @@ void measure(const QString& engine, const QString& connectionText, const QString
     for (int i = 0; i < samples; ++i) {
         QMap<QString, double> values;
         double peerMs = -1;
+        double peerCpu = 0;
         // Alternating order: neither side always runs on a cache the other warmed.
         if (i % 2 == 0) {
             values = runChild(arguments);
-            peerMs = runPeer(peer);
+            peerMs = runPeer(peer, &peerCpu);
         } else {
-            peerMs = runPeer(peer);
+            peerMs = runPeer(peer, &peerCpu);
             values = runChild(arguments);
         }
         if (!values.contains(u"first"_s) || peerMs < 0) {
@@ -651,6 +674,8 @@ void measure(const QString& engine, const QString& connectionText, const QString
         }
         v[u"firstPeer"_s].push_back(peerMs);
         v[u"firstRatio"_s].push_back(values[u"first"_s] / peerMs);
+        v[u"peerCpu"_s].push_back(peerCpu);
+        v[u"cpuRatio"_s].push_back(values[u"firstCpu"_s] / peerCpu);
         v[u"list"_s].push_back(values[u"first"_s] - values[u"count"_s]);
         for (int r = 0; r < RepeatedLoads; ++r) {
             const double a = values[u"again%1"_s.arg(r)];
@@ -672,6 +697,8 @@ void measure(const QString& engine, const QString& connectionText, const QString
         suppliers, v[u"first"_s].size());
     std::printf("  first query  window %s   %s %s   ratio %s\n", qPrintable(range(s(u"first"_s))), peerName,
         qPrintable(range(s(u"firstPeer"_s))), qPrintable(range(s(u"firstRatio"_s), "x")));
+    std::printf("    CPU time     window %s   peer %s   ratio %s\n", qPrintable(range(s(u"firstCpu"_s))),
+        qPrintable(range(s(u"peerCpu"_s))), qPrintable(range(s(u"cpuRatio"_s), "x")));
     std::printf("    of which the dialog's count %s; LoadFG, AutoSize, DataDisp and the paint %s;\n"
                 "    AutoSize alone (run again) %s\n",
         qPrintable(range(s(u"count"_s))), qPrintable(range(s(u"list"_s))),

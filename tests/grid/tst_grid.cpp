@@ -405,6 +405,12 @@ private Q_SLOTS:
         QTest::newRow("overlong in three bytes") << QByteArray("\xe0\x80\xaf");
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80z");
         QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+        // The same within runs of Chinese text, read several characters at a time.
+        const QByteArray chinese = u"順發五金企業"_s.toUtf8();
+        QTest::newRow("surrogate after Chinese") << QByteArray(chinese + "\xed\xa0\x80" + chinese);
+        QTest::newRow("overlong within Chinese") << QByteArray(chinese + "\xe0\x80\xaf" + chinese);
+        QTest::newRow("Chinese cut short") << QByteArray(chinese + "\xe4\xb8" + chinese);
+        QTest::newRow("stray continuation in Chinese") << QByteArray(chinese + "\x80" + chinese);
     }
 
     void malformedUtf8ReadsAsQString()
@@ -1083,6 +1089,47 @@ private Q_SLOTS:
         QVERIFY2(grid.columnWidth(0) >= needed, qPrintable(QString::number(grid.columnWidth(0))));
         QVERIFY(grid.columnWidth(0) <= needed + 40);
         QCOMPARE(grid.ColWidth(0), grid.columnWidth(0) * 15);
+    }
+
+    void autoSizeFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("widest");
+        const QString wide = u"a much longer text"_s;
+        const QString wider = u"an even longer text than that one"_s;
+        QTest::newRow("appended") << u"append"_s << wider;
+        QTest::newRow("cell set") << u"set"_s << wider;
+        QTest::newRow("sorted") << u"sort"_s << wide;
+        QTest::newRow("row inserted above") << u"insert"_s << wide;
+        QTest::newRow("row removed above") << u"remove"_s << wide;
+    }
+
+    // A list loaded row by row, then changed: the widest text after the
+    // change sets the width, wherever it moved.
+    void autoSizeFollowsChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, widest);
+        const QString wider = u"an even longer text than that one"_s;
+        Grid grid;
+        fill(grid, u"A|X"_s, {});
+        for (int i = 1; i <= 3000; ++i)
+            grid.AddItem((i == 1500 ? u"a much longer text"_s : u"n%1"_s.arg(i % 10)) + u"\tx"_s);
+        grid.AutoSize(0, 0);
+        if (change == u"append")
+            grid.AddItem(wider);
+        else if (change == u"set")
+            grid.setTextMatrix(10, 0, wider);
+        else if (change == u"sort")
+            grid.Sort(0, Qt::DescendingOrder);
+        else if (change == u"insert")
+            grid.AddItem(u"n0"_s, 1);
+        else if (change == u"remove")
+            grid.RemoveItem(1);
+        grid.AutoSize(0, 0);
+        const int needed = grid.fontMetrics().horizontalAdvance(widest);
+        QVERIFY2(grid.columnWidth(0) >= needed, qPrintable(QString::number(grid.columnWidth(0))));
+        QVERIFY(grid.columnWidth(0) <= needed + 40);
     }
 
     void topRowAndShowCell()

@@ -1,6 +1,7 @@
 #include "platform/gui/GridRows.h"
 
 #include <QVarLengthArray>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -51,6 +52,15 @@ bool wellFormed(QByteArrayView text)
         quint64 word;
         while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
             p += 8;
+        // Chinese text two characters at a time: two three-byte forms whose
+        // leads need no closer look (0xe0 and 0xed do).
+        while (end - p >= 8) {
+            word = qFromLittleEndian<quint64>(p);
+            if ((word & 0x0000c0c0f0c0c0f0ULL) != 0x00008080e08080e0ULL || p[0] == 0xe0 || p[0] == 0xed
+                || p[3] == 0xe0 || p[3] == 0xed)
+                break;
+            p += 6;
+        }
         if (p == end)
             break;
         const uchar b = *p;
