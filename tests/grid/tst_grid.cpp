@@ -1091,6 +1091,41 @@ private Q_SLOTS:
         QCOMPARE(grid.ColWidth(0), grid.columnWidth(0) * 15);
     }
 
+    void widestRowsWhileLoading_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("latin and chinese") << QStringList {u"abc"_s, u"順發五金"_s, u"abcdefgh"_s, u"順發"_s};
+        // U+2027 and U+2E00 count single, U+2E80 and U+3007 double.
+        QTest::newRow("around U+2E80") << QStringList {u"‧‧‧‧"_s, u"⺀⺀⺀"_s, u"⸀⸀⸀⸀⸀"_s, u"〇〇〇"_s};
+        QTest::newRow("beyond the BMP")
+            << QStringList {u"\U0002000B\U0002000B"_s, u"abcdefg"_s, u"\U0002A6A5"_s};
+        QTest::newRow("accented letters") << QStringList {u"éééééé"_s, u"abcd"_s, u"Café"_s};
+    }
+
+    // The widest texts a list keeps while it is loaded row by row are the
+    // ones a pass over all its rows finds.
+    void widestRowsWhileLoading()
+    {
+        QFETCH(QStringList, texts);
+        Grid grid;
+        fill(grid, u"A|B"_s, {});
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray text = texts[i % texts.size()].repeated(1 + i % 7).toUtf8();
+            const QByteArrayView cells[] = {text, "x"};
+            grid.AddRowUtf8(cells);
+        }
+        const std::vector<int> kept = grid.gridModel().widestRows(0, 0).front();
+        int widest = 0;
+        for (int row = 1; row < grid.Rows(); ++row)
+            widest = std::max(widest, grid.gridModel().cellWidthUnits(row, 0));
+        QCOMPARE(int(kept.size()), int(platform::GridModel::WidestRows));
+        QCOMPARE(grid.gridModel().cellWidthUnits(kept.front(), 0), widest);
+        // A cell changed and changed back: the rows are read again.
+        grid.setTextMatrix(1, 1, u"y"_s);
+        grid.setTextMatrix(1, 1, u"x"_s);
+        QCOMPARE(grid.gridModel().widestRows(0, 0).front(), kept);
+    }
+
     void autoSizeFollowsChanges_data()
     {
         QTest::addColumn<QString>("change");

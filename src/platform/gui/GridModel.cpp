@@ -25,15 +25,18 @@ template<typename List> List noRows()
 // A row's text offered to its column's list of widest rows (units, row),
 // widest first: it replaces the narrowest entry only when wider. A text
 // never has more width units than bytes, so a short one is not counted.
-template<typename List> void offerWidest(List& list, QByteArrayView text, int row)
+template<typename List> void offerWidest(List& list, int units, int row)
 {
-    if (text.size() <= list.back().first)
-        return;
-    const int units = RowCells::widthUnits(text);
     if (units > list.back().first) {
         list.back() = {units, row};
         std::sort(list.begin(), list.end(), std::greater<>());
     }
+}
+
+template<typename List> void offerWidest(List& list, QByteArrayView text, int row)
+{
+    if (text.size() > list.back().first)
+        offerWidest(list, RowCells::widthUnits(text), row);
 }
 
 Qt::Alignment withVertical(Qt::Alignment alignment)
@@ -506,16 +509,26 @@ void GridModel::insertRow(int row, std::span<const QStringView> texts)
 void GridModel::insertRowUtf8(int row, std::span<const QByteArrayView> texts)
 {
     GridRow r;
-    r.cells = RowCells::fromUtf8(texts.data(), int(std::min(texts.size(), size_t(cols()))));
-    insertDataRow(row, std::move(r));
+    const int n = int(std::min(texts.size(), size_t(cols())));
+    // A list appended keeps its widest texts: their width units are counted
+    // as the bytes are checked.
+    QVarLengthArray<int, 64> units(keepsWidest(row) ? n : 0);
+    r.cells = RowCells::fromUtf8(texts.data(), n, units.isEmpty() ? nullptr : units.data());
+    insertDataRow(row, std::move(r), std::span<const int>(units.data(), size_t(units.size())));
 }
 
-void GridModel::insertDataRow(int row, GridRow&& r)
+// A list appended onto no data rows keeps its widest texts as it grows
+// (while the title row alone is fixed: AutoSize reads from the title on).
+bool GridModel::keepsWidest(int row) const
 {
     row = std::clamp(row, m_fixedRows, rows());
-    // A list appended onto no data rows keeps its widest texts as it grows
-    // (while the title row alone is fixed: AutoSize reads from the title on).
-    const bool widest = row == rows() && m_fixedRows == headerRows() && (m_widestKept || row == m_fixedRows);
+    return row == rows() && m_fixedRows == headerRows() && (m_widestKept || row == m_fixedRows);
+}
+
+void GridModel::insertDataRow(int row, GridRow&& r, std::span<const int> units)
+{
+    const bool widest = keepsWidest(row);
+    row = std::clamp(row, m_fixedRows, rows());
     std::vector<Widest> kept;
     if (widest && row > m_fixedRows)
         kept = std::move(m_widest);
@@ -535,18 +548,24 @@ void GridModel::insertDataRow(int row, GridRow&& r)
     if (widest) {
         m_widest = std::move(kept);
         m_widestKept = true;
-        noteWidest(row);
+        noteWidest(row, units);
     }
 }
 
-// The texts of a row appended join their columns' lists of widest rows.
-void GridModel::noteWidest(int row)
+// The texts of a row appended join their columns' lists of widest rows;
+// units: the width units of its first cells when known (the rest empty).
+void GridModel::noteWidest(int row, std::span<const int> units)
 {
     const int n = int(m_widest.size());
-    QVarLengthArray<QByteArrayView, 64> cells(n);
-    rowBytes(row, std::span<QByteArrayView>(cells.data(), size_t(n)));
+    if (units.empty() && n > 0) {
+        QVarLengthArray<QByteArrayView, 64> cells(n);
+        rowBytes(row, std::span<QByteArrayView>(cells.data(), size_t(n)));
+        for (int col = 0; col < n; ++col)
+            offerWidest(m_widest[size_t(col)], cells[col], row);
+        return;
+    }
     for (int col = 0; col < n; ++col)
-        offerWidest(m_widest[size_t(col)], cells[col], row);
+        offerWidest(m_widest[size_t(col)], size_t(col) < units.size() ? units[size_t(col)] : 0, row);
 }
 
 std::vector<std::vector<int>> GridModel::widestRows(int firstCol, int lastCol) const

@@ -172,14 +172,15 @@ private:
     GridColumn* columnAt(int col);
     const GridRow& storedRow(int row) const;
     const GridColumn& storedColumn(int col) const;
-    void insertDataRow(int row, GridRow&& r);
+    bool keepsWidest(int row) const;
+    void insertDataRow(int row, GridRow&& r, std::span<const int> units = {});
     template<typename Change> void resetting(Change&& change);
     template<typename Parts> void setFixed(int& fixed, Parts& parts, int n);
     void cellChanged(int row1, int col1, int row2, int col2);
     void columnChanged(int col);
     void allChanged();
     void dropSortRanks();
-    void noteWidest(int row);
+    void noteWidest(int row, std::span<const int> units);
 
     std::vector<GridRow> m_rows;
     std::vector<GridColumn> m_columns;

@@ -41,17 +41,39 @@ char* encode(QStringView text, char* out)
     return out;
 }
 
-// Strict UTF-8 as the decoder of a QString reads it without replacing
-// anything: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool wellFormed(QByteArrayView text)
+// Width units by lead byte (continuation bytes count nothing): ASCII and
+// two-byte characters one; three bytes from U+3000 on (lead 0xe3) two, below
+// U+2000 one, and U+2000..U+2FFF (lead 0xe2) one or two as the next byte
+// says; four bytes, two surrogates, four.
+constexpr std::array<uchar, 256> LeadUnits = [] {
+    std::array<uchar, 256> units {};
+    for (int b = 0; b < 256; ++b)
+        units[size_t(b)] = b < 0x80 ? 1 : b < 0xc0 ? 0 : b < 0xe3 ? 1 : b < 0xf0 ? 2 : 4;
+    return units;
+}();
+
+// The width units of a three-byte form (RowCells::widthUnits).
+inline int threeByteUnits(const uchar* p)
 {
+    return LeadUnits[p[0]] + (p[0] == 0xe2 && p[1] >= 0xba ? 1 : 0);
+}
+
+// Strict UTF-8 as the decoder of a QString reads it without replacing
+// anything: no overlong forms, no surrogates, nothing past U+10FFFF. Gives
+// the text's width units (RowCells::widthUnits), or -1 when it is not
+// well formed.
+int wellFormedUnits(QByteArrayView text)
+{
+    int units = 0;
     const auto* p = reinterpret_cast<const uchar*>(text.data());
     const uchar* end = p + text.size();
     while (p < end) {
         // Plain ASCII eight bytes at a time.
         quint64 word;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
             p += 8;
+            units += 8;
+        }
         // Chinese text two characters at a time: two three-byte forms whose
         // leads need no closer look (0xe0 and 0xed do).
         while (end - p >= 8) {
@@ -59,6 +81,7 @@ bool wellFormed(QByteArrayView text)
             if ((word & 0x0000c0c0f0c0c0f0ULL) != 0x00008080e08080e0ULL || p[0] == 0xe0 || p[0] == 0xed
                 || p[3] == 0xe0 || p[3] == 0xed)
                 break;
+            units += threeByteUnits(p) + threeByteUnits(p + 3);
             p += 6;
         }
         if (p == end)
@@ -66,12 +89,14 @@ bool wellFormed(QByteArrayView text)
         const uchar b = *p;
         if (b < 0x80) {
             ++p;
+            ++units;
             continue;
         }
         // The common case first: three bytes, as CJK text takes.
         if ((b & 0xf0) == 0xe0 && end - p >= 3 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
             if (b == 0xe0 ? p[1] < 0xa0 : b == 0xed && p[1] >= 0xa0)
-                return false; // overlong, or a surrogate
+                return -1; // overlong, or a surrogate
+            units += threeByteUnits(p);
             p += 3;
             continue;
         }
@@ -87,21 +112,22 @@ bool wellFormed(QByteArrayView text)
             more = 3;
             min = 0x10000;
         } else {
-            return false;
+            return -1;
         }
         if (end - p <= more)
-            return false;
+            return -1;
         char32_t u = b & (0x3f >> more);
         for (int i = 1; i <= more; ++i) {
             if ((p[i] & 0xc0) != 0x80)
-                return false;
+                return -1;
             u = (u << 6) | (p[i] & 0x3f);
         }
         if (u < min || u > 0x10ffff || (u >= 0xd800 && u <= 0xdfff))
-            return false;
+            return -1;
+        units += more == 1 ? 1 : more == 2 ? threeByteUnits(p) : 4;
         p += more + 1;
     }
-    return true;
+    return units;
 }
 
 // The sum of n bytes, eight at a time: four 16-bit lanes of pair sums
@@ -201,21 +227,6 @@ QString RowCells::decoded(QByteArrayView bytes)
     return text;
 }
 
-namespace {
-
-// Width units by lead byte (continuation bytes count nothing): ASCII and
-// two-byte characters one; three bytes from U+3000 on (lead 0xe3) two, below
-// U+2000 one, and U+2000..U+2FFF (lead 0xe2) one or two as the next byte
-// says; four bytes, two surrogates, four.
-constexpr std::array<uchar, 256> LeadUnits = [] {
-    std::array<uchar, 256> units {};
-    for (int b = 0; b < 256; ++b)
-        units[size_t(b)] = b < 0x80 ? 1 : b < 0xc0 ? 0 : b < 0xe3 ? 1 : b < 0xf0 ? 2 : 4;
-    return units;
-}();
-
-} // namespace
-
 int RowCells::widthUnits(QByteArrayView bytes)
 {
     int units = 0;
@@ -269,18 +280,30 @@ RowCells RowCells::fromCells(const QStringView* texts, int n)
     return fromBytes(views.data(), n, out - encoded.data());
 }
 
-RowCells RowCells::fromUtf8(const QByteArrayView* texts, int n)
+RowCells RowCells::fromUtf8(const QByteArrayView* texts, int n, int* units)
 {
     if (n <= 0)
         return {};
     qsizetype used = 0;
     for (int i = 0; i < n; ++i)
         used += texts[i].size();
-    if (used == 0)
+    if (used == 0) {
+        if (units)
+            std::fill(units, units + n, 0);
         return {};
+    }
     for (int i = 0; i < n; ++i) {
-        if (!wellFormed(texts[i]))
-            return fromRepaired(texts, n);
+        const int counted = wellFormedUnits(texts[i]);
+        if (counted < 0) {
+            RowCells repaired = fromRepaired(texts, n);
+            if (units) {
+                for (int c = 0; c < n; ++c)
+                    units[c] = widthUnits(repaired.bytes(c));
+            }
+            return repaired;
+        }
+        if (units)
+            units[i] = counted;
     }
     return fromBytes(texts, n, used);
 }

@@ -34,8 +34,9 @@ public:
     static RowCells fromLine(QStringView line, int maxCells);
     static RowCells fromCells(const QStringView* texts, int n);
     // Cells in UTF-8 from an engine; malformed bytes read as a QString
-    // reads them.
-    static RowCells fromUtf8(const QByteArrayView* texts, int n);
+    // reads them. With units, each stored cell's widthUnits() go there too,
+    // counted while the bytes are checked.
+    static RowCells fromUtf8(const QByteArrayView* texts, int n, int* units = nullptr);
 
     int count() const { return m_data ? header() & 0x7fff : 0; }
     // Where the row's cells are kept, for reading them in ahead of use.
