@@ -529,12 +529,11 @@ void GridModel::insertDataRow(int row, GridRow&& r, std::span<const int> units)
 {
     const bool widest = keepsWidest(row);
     row = std::clamp(row, m_fixedRows, rows());
-    std::vector<Widest> kept;
-    if (widest && row > m_fixedRows)
-        kept = std::move(m_widest);
-    else if (widest)
-        kept.assign(size_t(cols()), noRows<Widest>());
-    dropSortRanks();
+    dropSortRanks(widest);
+    if (widest && row == m_fixedRows) {
+        m_widest.assign(size_t(cols()), noRows<Widest>());
+        m_widestKept = true;
+    }
     // Appending while Redraw is off (the loaders' path) joins the pending
     // reset instead of signalling each row.
     if (!m_redraw) {
@@ -545,11 +544,8 @@ void GridModel::insertDataRow(int row, GridRow&& r, std::span<const int> units)
         m_rows.insert(m_rows.begin() + row, std::move(r));
         endInsertRows();
     }
-    if (widest) {
-        m_widest = std::move(kept);
-        m_widestKept = true;
+    if (widest)
         noteWidest(row, units);
-    }
 }
 
 // The texts of a row appended join their columns' lists of widest rows;
@@ -713,13 +709,16 @@ void GridModel::setColors(int row1, int col1, int row2, int col2, const QColor& 
     cellChanged(row1, col1, row2, col2);
 }
 
-// Cells or rows changed: what was kept of them goes.
-void GridModel::dropSortRanks()
+// Cells or rows changed: what was kept of them goes (the widest texts stay
+// for a row appended to a list that keeps them).
+void GridModel::dropSortRanks(bool keepWidest)
 {
     m_sortRanks.clear();
     m_sortedColumns.clear();
-    m_widest.clear();
-    m_widestKept = false;
+    if (!keepWidest) {
+        m_widest.clear();
+        m_widestKept = false;
+    }
 }
 
 void GridModel::sortRows(int col, Qt::SortOrder order)

@@ -179,7 +179,7 @@ private:
     void cellChanged(int row1, int col1, int row2, int col2);
     void columnChanged(int col);
     void allChanged();
-    void dropSortRanks();
+    void dropSortRanks(bool keepWidest = false);
     void noteWidest(int row, std::span<const int> units);
 
     std::vector<GridRow> m_rows;
