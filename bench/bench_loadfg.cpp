@@ -697,8 +697,9 @@ void measure(const QString& engine, const QString& connectionText, const QString
         suppliers, v[u"first"_s].size());
     std::printf("  first query  window %s   %s %s   ratio %s\n", qPrintable(range(s(u"first"_s))), peerName,
         qPrintable(range(s(u"firstPeer"_s))), qPrintable(range(s(u"firstRatio"_s), "x")));
-    std::printf("    CPU time     window %s   peer %s   ratio %s\n", qPrintable(range(s(u"firstCpu"_s))),
-        qPrintable(range(s(u"peerCpu"_s))), qPrintable(range(s(u"cpuRatio"_s), "x")));
+    std::printf("    CPU time     window %s   peer %s   ratio %s%s\n", qPrintable(range(s(u"firstCpu"_s))),
+        qPrintable(range(s(u"peerCpu"_s))), qPrintable(range(s(u"cpuRatio"_s), "x")),
+        pg ? "  (psql's alone: the server's work is in neither)" : "");
     std::printf("    of which the dialog's count %s; LoadFG, AutoSize, DataDisp and the paint %s;\n"
                 "    AutoSize alone (run again) %s\n",
         qPrintable(range(s(u"count"_s))), qPrintable(range(s(u"list"_s))),

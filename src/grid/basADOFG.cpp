@@ -208,9 +208,13 @@ std::optional<bool> loadTextRows(Grid& grid, const QString& sql, bool convertDat
     for (; step == Step::Row; step = rows->next()) {
         record.clear();
         for (size_t i = 0; i < forms.size(); ++i) {
+            QByteArrayView raw;
             if (forms[i] == CellForm::DisplayDate) {
                 if (const std::optional<QDate> date = rows->date(int(i)))
                     record.appendText(DBDateDisp(QVariant(*date)));
+            } else if (rows->utf8Text(int(i), &raw)) {
+                record.engineCell(raw);
+                continue;
             } else {
                 rows->appendUtf8(int(i), &record.bytes());
             }
