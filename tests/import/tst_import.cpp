@@ -40,7 +40,8 @@ using Counts = QList<QPair<QString, qint64>>;
 QString legacyDir()
 {
     const QString env = qEnvironmentVariable("MQ724_LEGACY_DIR");
-    return env.isEmpty() ? QStringLiteral(MQ724_LEGACY_DIR) : env;
+    // Clean, as the command names a file it refuses by its cleaned path.
+    return QDir::cleanPath(env.isEmpty() ? QStringLiteral(MQ724_LEGACY_DIR) : env);
 }
 
 // The values every copy of the jackcess test tables holds in Table1.
