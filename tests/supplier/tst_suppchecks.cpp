@@ -290,6 +290,39 @@ private Q_SLOTS:
             QCOMPARE(found.value(1), (TableRows {u"SIN"_s, 3}));
     }
 
+    // The deletion counts again what the user agreed to, in its transaction.
+    void deleteImpact_data()
+    {
+        testenv::Backends::addColumn();
+        QTest::addColumn<bool>("meanwhile");
+        testenv::Backends::perBackend([](auto row) {
+            row("counts as confirmed") << false;
+            row("a bank account added since") << true;
+        });
+    }
+    void deleteImpact()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        QFETCH(bool, meanwhile);
+        platform::ScriptedInteraction ui;
+        platform::Connection& cnn = gCnn();
+        emptyTables();
+        SuppRecord e1 = supplier(u"E1"_s, u"乙廠"_s, QString());
+        QVERIFY(AddSuppTrans(e1, cnn));
+        cnn.execute(u"INSERT INTO SUPP_PO (PONo, SUPPNo) VALUES ('Q1', 'E1')"_s);
+        const SuppImpact confirmed = DeleteImpact(u"E1"_s, cnn);
+        QCOMPARE(confirmed.last(), (TableRows {u"SUPP_PO"_s, 1}));
+        if (meanwhile)
+            cnn.execute(u"INSERT INTO SBANK (SuppNo) VALUES ('E1')"_s);
+        SuppImpact found;
+        const DeleteResult result = DeleteSuppTrans(e1[SuppRNo], u"E1"_s, cnn, &confirmed, &found);
+        QCOMPARE(result, meanwhile ? DeleteResult::ImpactChanged : DeleteResult::Done);
+        QVERIFY(!cnn.inTransaction());
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), meanwhile ? u"1"_s : u"0"_s);
+        if (meanwhile)
+            QCOMPARE(found, DeleteImpact(u"E1"_s, cnn));
+    }
+
     // One history row per changed column, in the transaction of the change.
     void history_data()
     {

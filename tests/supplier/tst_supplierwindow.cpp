@@ -673,6 +673,29 @@ private Q_SLOTS:
         QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0013'"_s), u"1"_s);
     }
 
+    // The renumbering first shows what it changes; No (the default) changes nothing.
+    void renumberingAsksFirst()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::No};
+        gCnn().execute(u"INSERT INTO SBANK (SuppNo) VALUES ('S0016')"_s);
+        w->tabPage()->setCurrentIndex(2);
+        typeInto(box(u"textSuppNo_Old"_s), u"S0016"_s);
+        typeInto(box(u"textSuppNo_New"_s), u"Z0016"_s);
+        click(u"cmdUPDSuppNo"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        const QString question = ui.boxes[0].text;
+        QVERIFY2(question.startsWith(u"廠商編號 S0016 將改為 Z0016,下列資料將一併修改,是否確定修改?\n\n"
+                                     "SUPP (廠商資料): 1 筆\n"_s),
+            qPrintable(question));
+        const QString banks = SupplierFixture::one(u"SELECT count(*) FROM SBANK WHERE SuppNo = 'S0016'"_s);
+        QVERIFY2(question.contains(u"\nSBANK (匯款帳號): "_s + banks + u" 筆\n"_s), qPrintable(question));
+        QCOMPARE(ui.boxes[0].defaultAnswer, platform::MsgAnswer::No);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0016'"_s), u"1"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SBANK WHERE SuppNo = 'Z0016'"_s), u"0"_s);
+        QVERIFY(w->isEnabled());
+    }
+
     void renumberingIsAllOrNothing()
     {
         platform::ScriptedInteraction ui;
