@@ -594,6 +594,10 @@ private Q_SLOTS:
             << u"txtPayType"_s << u"99"_s << false << u"99"_s << u"這個代碼有問題??"_s;
         QTest::newRow("pay type text") << u"txtPayType"_s << u"月結"_s << true << u"月結"_s << QString();
         QTest::newRow("unknown category") << u"txtSuppType"_s << u"ZZ"_s << true << u"ZZ"_s << QString();
+        QTest::newRow("business number, full-width")
+            << u"txtBNo"_s << u"００５０１５０３"_s << true << u"00501503"_s << QString();
+        QTest::newRow("business number, failing check digit")
+            << u"txtBNo"_s << u"00501502"_s << true << u"00501502"_s << u"統一編號檢查碼不符"_s;
     }
 
     void leaveChecks()
@@ -671,6 +675,35 @@ private Q_SLOTS:
         click(u"cmdUPDSuppNo"_s);
         QCOMPARE(ui.boxes.last().text, u"新廠商編號已建檔"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0013'"_s), u"1"_s);
+    }
+
+    // Counts that change while the question is up (another workstation adds
+    // a purchase) are asked about again before anything changes.
+    void renumberingAsksAgainWhenCountsChange()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        const QString purchases = SupplierFixture::one(u"SELECT count(*) FROM SIN WHERE SuppNo = 'S0017'"_s);
+        ui.onBox = [&](const platform::MessageBoxRequest&) {
+            if (ui.boxes.size() == 1) {
+                platform::Connection other;
+                other.open(m_fx.suite);
+                other.execute(u"INSERT INTO SIN (SuppNo) VALUES ('S0017')"_s);
+            }
+        };
+        w->tabPage()->setCurrentIndex(2);
+        typeInto(box(u"textSuppNo_Old"_s), u"S0017"_s);
+        typeInto(box(u"textSuppNo_New"_s), u"Z0017"_s);
+        click(u"cmdUPDSuppNo"_s);
+        QCOMPARE(ui.boxes.size(), 3);
+        QVERIFY(ui.boxes[0].text.contains(u"\nSIN (進貨單): "_s + purchases + u" 筆\n"_s));
+        QVERIFY(
+            ui.boxes[1].text.startsWith(u"廠商資料已被其他使用者異動,下列資料將一併修改,是否確定修改?"_s));
+        QVERIFY(ui.boxes[1].text.contains(
+            u"\nSIN (進貨單): "_s + QString::number(purchases.toInt() + 1) + u" 筆\n"_s));
+        QCOMPARE(ui.boxes[2].text, u"廠商資料更新完成"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SIN WHERE SuppNo = 'Z0017'"_s),
+            QString::number(purchases.toInt() + 1));
     }
 
     // The renumbering first shows what it changes; No (the default) changes nothing.
