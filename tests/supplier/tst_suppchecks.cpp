@@ -191,30 +191,61 @@ private Q_SLOTS:
         QVERIFY(ui.boxes.isEmpty());
     }
 
-    // The look-up is one query the engine answers from the two indexes, not a
-    // scan: PostgreSQL with sequential scans priced out (its planner scans a
-    // table this small whatever its indexes), SQLite as it plans it.
+    // How the engine plans the duplicate look-up, lower case, among five
+    // thousand suppliers with fresh statistics (on a table of a few rows the
+    // planners rightly read it whole).
+    static QString duplicatePlan()
+    {
+        const bool pg = gCnn().backend() == platform::Backend::PostgreSQL;
+        const QString rows = pg
+            ? u"SELECT i FROM generate_series(1, 5000) AS g(i)"_s
+            : u"WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 5000)"
+              " SELECT i FROM g"_s;
+        const QString number = pg ? u"lpad(i::text, 8, '0')"_s : u"substr('0000000' || i, -8, 8)"_s;
+        gCnn().execute(u"INSERT INTO SUPP (SuppNo, SuppName, BNo, SuppNameKey) SELECT 'G' || i, '廠' || i, "_s
+            + number + u", '廠' || i FROM ("_s + rows + u") AS n"_s);
+        gCnn().execute(u"ANALYZE SUPP"_s);
+        const QString sql = SuppDuplicateSql(u"04595257"_s, u"洛馬實業"_s, 7);
+        QStringList plan;
+        for (platform::Recordset rs
+             = gCnn().openRecordset((pg ? u"EXPLAIN "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
+             !rs.eof(); rs.moveNext())
+            plan.append(rs.text(pg ? 0 : 3));
+        gCnn().execute(u"DELETE FROM SUPP WHERE SuppNo LIKE 'G%'"_s);
+        return plan.join(u'\n').toLower();
+    }
+
+    // The look-up is one query the engine answers from the two indexes, not a scan.
     void duplicateQueryUsesIndexes_data() { testenv::Backends::addRows(); }
     void duplicateQueryUsesIndexes()
     {
         MQ_OPEN_BACKEND(m_db);
         platform::ScriptedInteraction ui;
         UpdateDB();
-        const QString sql = SuppDuplicateSql(u"04595257"_s, u"洛馬實業"_s, 7);
-        const bool pg = gCnn().backend() == platform::Backend::PostgreSQL;
-        if (pg)
-            gCnn().execute(u"SET enable_seqscan = off"_s);
-        QStringList plan;
-        for (platform::Recordset rs
-             = gCnn().openRecordset((pg ? u"EXPLAIN "_s : u"EXPLAIN QUERY PLAN "_s) + sql);
-             !rs.eof(); rs.moveNext())
-            plan.append(rs.text(pg ? 0 : 3));
-        if (pg)
-            gCnn().execute(u"RESET enable_seqscan"_s);
-        const QString text = plan.join(u'\n').toLower();
+        const QString text = duplicatePlan();
         QVERIFY2(text.contains(u"idx_supp_bno"_s), qPrintable(text));
         QVERIFY2(text.contains(u"idx_supp_suppnamekey"_s), qPrintable(text));
         QVERIFY2(!text.contains(u"seq scan"_s) && !text.contains(u"scan supp"_s), qPrintable(text));
+    }
+
+    // A supplier table from before the name key: start-up adds the column,
+    // gives every row its key and indexes it.
+    void nameKeyAddedToAnOlderTable_data() { testenv::Backends::addRows(); }
+    void nameKeyAddedToAnOlderTable()
+    {
+        MQ_OPEN_BACKEND(m_db);
+        platform::ScriptedInteraction ui;
+        emptyTables();
+        gCnn().execute(u"DROP INDEX IF EXISTS idx_SUPP_SuppNameKey"_s);
+        gCnn().execute(u"ALTER TABLE SUPP DROP COLUMN SuppNameKey"_s);
+        gCnn().execute(u"INSERT INTO SUPP (SuppNo, SuppName) VALUES ('K2', '明昌辦公家具企業社')"_s);
+        UpdateDB();
+        QCOMPARE(one(u"SELECT SuppNameKey FROM SUPP WHERE SuppNo = 'K2'"_s), u"明昌辦公家具"_s);
+        const std::optional<SuppMatch> match = FindSuppDuplicate({}, u"明昌 辦公家具"_s, 0, gCnn());
+        QCOMPARE(match ? match->suppNo : QString(), u"K2"_s);
+        const QString plan = duplicatePlan();
+        QVERIFY2(plan.contains(u"idx_supp_suppnamekey"_s), qPrintable(plan));
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     // A renumbering counts its rows in the transaction that does it: counts
