@@ -26,12 +26,12 @@ QString CreateSuppHistSql(const QString& kind)
     if (kind == u"SQLITE")
         return u"CREATE TABLE SuppHist ( RNo INTEGER PRIMARY KEY AUTOINCREMENT ,"
                " TableName NVARCHAR(30) DEFAULT '' , RecNo INTEGER NULL , SuppNo NVARCHAR(30) DEFAULT '' ,"
-               " FieldName NVARCHAR(30) DEFAULT '' , OldValue NVARCHAR(255) DEFAULT '' ,"
-               " NewValue NVARCHAR(255) DEFAULT '' , UserID NVARCHAR(30) DEFAULT '' ,"
+               " FieldName NVARCHAR(30) DEFAULT '' , OldValue TEXT DEFAULT '' ,"
+               " NewValue TEXT DEFAULT '' , UserID NVARCHAR(30) DEFAULT '' ,"
                " Station NVARCHAR(60) DEFAULT '' , LogDate DATETIME NULL )"_s;
     return u"CREATE TABLE SuppHist ( RNo int IDENTITY (1, 1) NOT NULL PRIMARY KEY ,"
            " TableName nvarchar (30) NULL , RecNo int NULL , SuppNo nvarchar (30) NULL ,"
-           " FieldName nvarchar (30) NULL , OldValue nvarchar (255) NULL , NewValue nvarchar (255) NULL ,"
+           " FieldName nvarchar (30) NULL , OldValue nvarchar (max) NULL , NewValue nvarchar (max) NULL ,"
            " UserID nvarchar (30) NULL , Station nvarchar (60) NULL , LogDate datetime NULL )"_s;
 }
 
