@@ -40,6 +40,27 @@ private:
         return rs.eof() ? u"<none>"_s : rs.text(0);
     }
 
+    // A history row of the column refused by the database while on.
+    static void refuseHistoryOf(const QString& field, bool on)
+    {
+        platform::Connection& cnn = gCnn();
+        const bool pg = cnn.backend() == platform::Backend::PostgreSQL;
+        if (!on) {
+            cnn.execute(pg ? u"DROP TRIGGER refuse_hist ON SuppHist"_s : u"DROP TRIGGER refuse_hist"_s);
+            return;
+        }
+        if (pg) {
+            cnn.execute(u"CREATE OR REPLACE FUNCTION refuse_hist() RETURNS trigger AS"
+                        " $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"_s);
+            cnn.execute(u"CREATE TRIGGER refuse_hist BEFORE INSERT ON SuppHist FOR EACH ROW"
+                        " WHEN (NEW.FieldName = "_s
+                + SqlStr(field) + u") EXECUTE FUNCTION refuse_hist()"_s);
+        } else {
+            cnn.execute(u"CREATE TRIGGER refuse_hist BEFORE INSERT ON SuppHist WHEN NEW.FieldName = "_s
+                + SqlStr(field) + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        }
+    }
+
     static void emptyTables()
     {
         QVERIFY(CheckTable_SuppHist(gCnn()));
@@ -375,6 +396,7 @@ private Q_SLOTS:
                                  u"SUPP|H1|BNo|04595257||TESTER|WS01"_s};
             row("bank account") << u"bank"_s << QStringList {u"SBank|H1|BankNo|111|222|TESTER|WS01"_s};
             row("bank save that fails: rolled back") << u"bank fails"_s << QStringList();
+            row("change that fails: rolled back") << u"change fails"_s << QStringList();
         });
     }
     void history()
@@ -397,10 +419,20 @@ private Q_SLOTS:
         if (change != u"add")
             cnn.execute(u"DELETE FROM SuppHist"_s);
 
-        if (change == u"change") {
+        if (change.startsWith(u"change")) {
             h1[SuppSuppName] = u"洛馬企業"_s;
             h1[SuppBNo] = u"００５０１５０３"_s; // kept half-width
-            QVERIFY(UpdSuppTrans(h1, cnn));
+            const bool fails = change == u"change fails";
+            // The history row of the second column is refused: the change and
+            // the first column's row go with it.
+            if (fails)
+                refuseHistoryOf(u"BNo"_s, true);
+            const bool saved = UpdSuppTrans(h1, cnn);
+            if (fails)
+                refuseHistoryOf(u"BNo"_s, false);
+            QCOMPARE(saved, !fails);
+            QCOMPARE(one(u"SELECT SuppName FROM SUPP WHERE SuppNo = 'H1'"_s),
+                fails ? u"洛馬實業"_s : u"洛馬企業"_s);
         } else if (change == u"renumber") {
             QCOMPARE(RenumberSupp(u"H1"_s, u"H2"_s, cnn), RenumberResult::Done);
         } else if (change == u"delete") {
