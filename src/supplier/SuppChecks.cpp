@@ -125,28 +125,45 @@ qint64 countRows(const QString& table, const QString& number, platform::Connecti
     }
 }
 
-SuppImpact impactOf(const QString& number, bool renumbering, platform::Connection& connection)
-{
-    SuppImpact impact;
-    for (const CarryingTable& t : CarryingTables) {
-        if (renumbering && !t.renumbered)
-            continue;
-        const QString table = QString::fromUtf16(t.table);
-        impact.append({table, countRows(table, number, connection)});
-    }
-    return impact;
-}
-
 } // namespace
 
 SuppImpact RenumberImpact(const QString& number, platform::Connection& connection)
 {
-    return impactOf(number, true, connection);
+    SuppImpact impact;
+    for (const CarryingTable& t : CarryingTables) {
+        if (t.renumbered)
+            impact.append(
+                {QString::fromUtf16(t.table), countRows(QString::fromUtf16(t.table), number, connection)});
+    }
+    return impact;
 }
 
 SuppImpact DeleteImpact(const QString& number, platform::Connection& connection)
 {
-    return impactOf(number, false, connection);
+    SuppImpact impact;
+    for (const CarryingTable& t : CarryingTables) {
+        const QString table = QString::fromUtf16(t.table);
+        try {
+            impact.append({table, countRows(table, number, connection)});
+        } catch (...) {
+            // A table this database lacks keeps no deletion from going on;
+            // a lost connection does.
+            if (platform::engineFault(platform::currentError()) == platform::EngineFault::ConnectionLost)
+                throw;
+            impact.append({table, -1});
+        }
+    }
+    return impact;
+}
+
+SuppImpact RecountImpact(const SuppImpact& counted, const QString& number, platform::Connection& connection)
+{
+    SuppImpact impact = counted;
+    for (TableRows& t : impact) {
+        if (t.rows >= 0)
+            t.rows = countRows(t.table, number, connection);
+    }
+    return impact;
 }
 
 QString ImpactText(const SuppImpact& impact)
@@ -158,7 +175,8 @@ QString ImpactText(const SuppImpact& impact)
             if (t.table == QString::fromUtf16(known.table))
                 holds = QString::fromUtf16(known.holds);
         }
-        lines.append(t.table + u" ("_s + holds + u"): "_s + QString::number(t.rows) + u" 筆"_s);
+        lines.append(t.table + u" ("_s + holds + u"): "_s
+            + (t.rows < 0 ? u"無法讀取"_s : QString::number(t.rows) + u" 筆"_s));
     }
     return lines.join(u'\n');
 }

@@ -48,10 +48,15 @@ struct TableRows
     bool operator==(const TableRows&) const = default;
 };
 using SuppImpact = QList<TableRows>;
-// The rows of every table a renumbering changes; of every table that
-// carries the number, for a deletion. A table that cannot be counted is
-// raised, named in the error.
+// The rows of every table a renumbering changes; a table that cannot be
+// counted is raised, named in the error (the renumbering would fail on it).
 SuppImpact RenumberImpact(const QString& number, platform::Connection& connection);
+// The rows of every table that carries the number, for a deletion; a table
+// that cannot be read counts -1 (the deletion does not touch it).
 SuppImpact DeleteImpact(const QString& number, platform::Connection& connection);
+// The tables counted before counted again, inside a transaction: those that
+// could not be read are not read again (on PostgreSQL a failed statement
+// would end the transaction).
+SuppImpact RecountImpact(const SuppImpact& counted, const QString& number, platform::Connection& connection);
 // One line per table: its name, what it holds and the count.
 QString ImpactText(const SuppImpact& impact);

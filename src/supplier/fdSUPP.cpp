@@ -367,7 +367,7 @@ DeleteResult DeleteSuppTrans(const QVariant& rno, const QString& number, platfor
     const SuppKeeping keeping = suppKeeping(connection);
     platform::TransactionGuard transaction(connection);
     if (confirmed) {
-        const SuppImpact now = DeleteImpact(number, connection);
+        const SuppImpact now = RecountImpact(*confirmed, number, connection);
         if (now != *confirmed) {
             if (found)
                 *found = now;

@@ -342,37 +342,48 @@ private Q_SLOTS:
             QCOMPARE(found.value(1), (TableRows {u"SIN"_s, 3}));
     }
 
-    // The deletion counts again what the user agreed to, in its transaction.
+    // The deletion counts again what the user agreed to, in its transaction;
+    // a table the database lacks is shown so and keeps nothing from going on.
     void deleteImpact_data()
     {
         testenv::Backends::addColumn();
-        QTest::addColumn<bool>("meanwhile");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("result");
         testenv::Backends::perBackend([](auto row) {
-            row("counts as confirmed") << false;
-            row("a bank account added since") << true;
+            row("counts as confirmed") << QString() << int(DeleteResult::Done);
+            row("a bank account added since") << u"bank"_s << int(DeleteResult::ImpactChanged);
+            row("voucher lines missing") << u"missing"_s << int(DeleteResult::Done);
         });
     }
     void deleteImpact()
     {
         MQ_OPEN_BACKEND(m_db);
-        QFETCH(bool, meanwhile);
+        QFETCH(QString, meanwhile);
+        QFETCH(int, result);
         platform::ScriptedInteraction ui;
         platform::Connection& cnn = gCnn();
         emptyTables();
         SuppRecord e1 = supplier(u"E1"_s, u"乙廠"_s, QString());
         QVERIFY(AddSuppTrans(e1, cnn));
         cnn.execute(u"INSERT INTO SUPP_PO (PONo, SUPPNo) VALUES ('Q1', 'E1')"_s);
+        if (meanwhile == u"missing")
+            cnn.execute(u"ALTER TABLE SLIP_I RENAME TO SLIP_I_AWAY"_s);
         const SuppImpact confirmed = DeleteImpact(u"E1"_s, cnn);
         QCOMPARE(confirmed.last(), (TableRows {u"SUPP_PO"_s, 1}));
-        if (meanwhile)
+        QCOMPARE(ImpactText(confirmed).contains(u"SLIP_I (傳票明細): 無法讀取"_s), meanwhile == u"missing");
+        if (meanwhile == u"bank")
             cnn.execute(u"INSERT INTO SBANK (SuppNo) VALUES ('E1')"_s);
         SuppImpact found;
-        const DeleteResult result = DeleteSuppTrans(e1[SuppRNo], u"E1"_s, cnn, &confirmed, &found);
-        QCOMPARE(result, meanwhile ? DeleteResult::ImpactChanged : DeleteResult::Done);
+        const int got = int(DeleteSuppTrans(e1[SuppRNo], u"E1"_s, cnn, &confirmed, &found));
+        if (meanwhile == u"missing")
+            cnn.execute(u"ALTER TABLE SLIP_I_AWAY RENAME TO SLIP_I"_s);
+        QCOMPARE(got, result);
         QVERIFY(!cnn.inTransaction());
-        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), meanwhile ? u"1"_s : u"0"_s);
-        if (meanwhile)
+        const bool deleted = result == int(DeleteResult::Done);
+        QCOMPARE(one(u"SELECT count(*) FROM SUPP"_s), deleted ? u"0"_s : u"1"_s);
+        if (!deleted)
             QCOMPARE(found, DeleteImpact(u"E1"_s, cnn));
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     // One history row per changed column, in the transaction of the change.
