@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -352,9 +353,10 @@ bool fmMQ724::ExecDelete()
         const QString rno = m_txtRNo->text();
         if (Val(rno) < 1)
             return false;
-        // The deletion counts again what the user agreed to; counts that
-        // changed meanwhile are asked about once more.
-        SuppImpact confirmed = m_deleteImpact;
+        // The deletion counts again what the user agreed to (once: a later
+        // deletion is asked about afresh); counts that changed meanwhile are
+        // asked about once more.
+        SuppImpact confirmed = std::exchange(m_deleteImpact, {});
         for (;;) {
             SuppImpact found;
             switch (DeleteSuppTrans(
