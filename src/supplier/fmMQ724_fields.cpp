@@ -158,8 +158,10 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
         if (b == m_txtBNo) {
             // Full-width digits are stored as half-width ones. A failing
             // check digit is only pointed out: the save asks about it.
+            if (b->isReadOnly())
+                return true; // a listed number is not pointed at while browsing
             const QString digits = BNoHalfWidth(b->text());
-            if (!b->isReadOnly() && digits != b->text())
+            if (digits != b->text())
                 b->setText(digits);
             if (CheckBNo(digits) == BNoCheck::Invalid)
                 DispElaMsg(m_elaMsg, u"統一編號檢查碼不符"_s);
