@@ -54,6 +54,11 @@ CREATE UNIQUE INDEX IF NOT EXISTS ux_SUPP_SuppNo ON SUPP (SuppNo);
 DROP INDEX IF EXISTS idx_SUPP_SuppNo;
 CREATE INDEX IF NOT EXISTS idx_SUPP_SuppType ON SUPP (SuppType);
 CREATE INDEX IF NOT EXISTS idx_SUPP_AreaID ON SUPP (AreaID);
+-- The duplicate check looks suppliers up by business number and by the
+-- normalised name (SuppNameKey, null until the program fills it).
+ALTER TABLE SUPP ADD COLUMN IF NOT EXISTS SuppNameKey text NULL;
+CREATE INDEX IF NOT EXISTS idx_SUPP_BNo ON SUPP (BNo);
+CREATE INDEX IF NOT EXISTS idx_SUPP_SuppNameKey ON SUPP (SuppNameKey);
 
 -- Bank accounts a supplier is paid to.
 CREATE TABLE IF NOT EXISTS SBank (

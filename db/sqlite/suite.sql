@@ -43,12 +43,17 @@ CREATE TABLE IF NOT EXISTS SUPP (
     UserID      NVARCHAR(20)  DEFAULT '',
     UpdUserID   NVARCHAR(20)  DEFAULT '',
     FileDate    DATETIME      NULL,
-    UpdDate     DATETIME      NULL
+    UpdDate     DATETIME      NULL,
+    SuppNameKey NVARCHAR(200) NULL
 );
 CREATE UNIQUE INDEX IF NOT EXISTS ux_SUPP_SuppNo ON SUPP (SuppNo);
 DROP INDEX IF EXISTS idx_SUPP_SuppNo;
 CREATE INDEX IF NOT EXISTS idx_SUPP_SuppType ON SUPP (SuppType);
 CREATE INDEX IF NOT EXISTS idx_SUPP_AreaID ON SUPP (AreaID);
+-- The duplicate check looks suppliers up by business number and by the
+-- normalised name (SuppNameKey, null until the program fills it). The
+-- program adds the name key and its index at start where they are missing.
+CREATE INDEX IF NOT EXISTS idx_SUPP_BNo ON SUPP (BNo);
 
 -- Bank accounts a supplier is paid to.
 CREATE TABLE IF NOT EXISTS SBank (

@@ -1,6 +1,9 @@
 #include "bank/SBankReport.h"
 
+#include "data/ChangeHistory.h"
+#include "data/Connection.h"
 #include "platform/Database.h"
+#include "util/DateFormats.h"
 #include "util/SqlText.h"
 
 #include <QHash>
@@ -15,6 +18,19 @@ constexpr int CsvColumns = 20;
 // them.
 constexpr const char16_t* AccountFields[]
     = {u"OpenDate", u"BankKey", u"BankName", u"BankNO", u"AccName", u"HChange", u"Remark"};
+
+// When each account's bank, branch or account number last changed in the
+// last 30 days, by RNo. Without a history nothing is marked.
+QHash<QString, QString> recentChanges(platform::Connection& connection)
+{
+    QHash<QString, QString> changed;
+    try {
+        for (platform::Recordset rs = connection.openRecordset(RecentSBankChangesSql(gDialect.Kind));
+             !rs.eof(); rs.moveNext())
+            changed.insert(rs.text(0), DBDateDisp(rs.value(1)));
+    } catch (...) { }
+    return changed;
+}
 
 } // namespace
 
@@ -42,10 +58,12 @@ QList<QStringList> SBankReportLines(
     // finds the rows the statement found for it.
     QHash<QString, QList<QStringList>> accounts;
     if (!sql.isEmpty()) {
+        const QHash<QString, QString> changed = recentChanges(connection);
         for (platform::Recordset rs = connection.openRecordset(sql); !rs.eof(); rs.moveNext()) {
             QStringList cells;
             for (const char16_t* field : AccountFields)
                 cells.append(rs.text(QString::fromUtf16(field)));
+            cells.append(changed.value(rs.text(u"RNo"_s)));
             accounts[SqlStr(rs.text(u"SuppNO"_s))].append(cells);
         }
     }
@@ -72,9 +90,9 @@ std::optional<Report> LaySBankReport(const QList<QStringList>& lines, const Page
     report.title = u"廠商匯款銀行帳號明細表"_s;
     report.lines.append({report.title});
     document.setFontSize(10);
-    writer.startTable(u"<1200~|<2200~|<1200|<1500~|<1800~|<1800~|<2600~|>1000|<1200~;"_s,
+    writer.startTable(u"<1200~|<2200~|<1200|<1500~|<1800~|<1800~|<2600~|>1000|<1200~|<1500;"_s,
         {u"廠商編號"_s, u"廠商名稱"_s, u"啟用日期"_s, u"匯款銀行"_s, u"銀行名稱"_s, u"匯款帳號"_s,
-            u"匯款戶名"_s, u"手續費"_s, u"備註"_s},
+            u"匯款戶名"_s, u"手續費"_s, u"備註"_s, u"近期變更"_s},
         QColor(Qt::white));
     platform::Progress progress(u"報表製作中..."_s, lines.size());
     qint64 done = 0;

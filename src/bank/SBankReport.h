@@ -25,7 +25,9 @@ struct SBankReportSupplier
 // The accounts of all the suppliers in one statement, each supplier's
 // oldest first. No numbers: nothing to read.
 QString SBankReportSql(const QStringList& suppNos);
-// The report's lines, cells as printed, in list order; a supplier listed
+// The report's lines, cells as printed, in list order, the last one the
+// date an account's bank, branch or account number changed in the last 30
+// days (empty when it did not); a supplier listed
 // twice has its accounts twice, one without accounts none. Nulls are empty.
 QList<QStringList> SBankReportLines(
     const QList<SBankReportSupplier>& suppliers, platform::Connection& connection);

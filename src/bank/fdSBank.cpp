@@ -1,5 +1,6 @@
 #include "bank/fdSBank.h"
 
+#include "data/ChangeHistory.h"
 #include "data/Connection.h"
 #include "data/TableStore.h"
 #include "util/SqlText.h"
@@ -34,9 +35,27 @@ bool SuppOnFile(const QString& suppNo, platform::Connection& connection, bool ho
     return !connection.openRecordset(sql).eof();
 }
 
+QStringList SBankHistFields()
+{
+    QStringList fields;
+    for (const RecordColumn<SBankRecord>& c : SBankColumns) {
+        if (c.order >= 0 && c.field != &SBankRecord::UserID && c.field != &SBankRecord::UpdUserID)
+            fields.append(TableText(c.name));
+    }
+    return fields;
+}
+
 bool SaveSBankTrans(
     const QString& suppNo, bool suppOnFile, QList<SBankChange>& rows, platform::Connection& connection)
 {
+    const bool history = CheckTable_SuppHist(connection);
+    const QStringList fields = SBankHistFields();
+    // Each account's change into the history, as stored before and after.
+    const auto keep = [&](const QVariant& rno, const QStringList& before) {
+        if (history)
+            WriteSuppHist(connection, u"SBank"_s, rno, suppNo,
+                ChangedFields(fields, before, RowTexts(connection, u"SBank"_s, fields, rno)));
+    };
     // A refused statement is reported under its operation's name.
     QString operation = u"fmSBANK_cmdSave_Click"_s;
     return SaveInTransaction(operation, connection, [&] {
@@ -45,6 +64,9 @@ bool SaveSBankTrans(
         if (suppOnFile && !SuppOnFile(suppNo, connection, true))
             return u"廠商資料已被其他使用者修改編號或刪除,請重新查詢"_s;
         for (SBankChange& row : rows) {
+            const QStringList before = row.kind == SBankChange::Add
+                ? QStringList()
+                : (history ? RowTexts(connection, u"SBank"_s, fields, row.rec.RNo) : QStringList());
             switch (row.kind) {
             case SBankChange::Add:
                 operation = u"ADD_SBank"_s;
@@ -60,6 +82,7 @@ bool SaveSBankTrans(
                 connection.execute(u"DELETE FROM SBank WHERE RNo = "_s + SqlNum(row.rec.RNo));
                 break;
             }
+            keep(row.rec.RNo, before);
         }
         return QString();
     });

@@ -35,5 +35,8 @@ struct SBankChange
 bool SaveSBankTrans(
     const QString& suppNo, bool suppOnFile, QList<SBankChange>& rows, platform::Connection& connection);
 
+// The written columns of SBank whose changes the history keeps.
+QStringList SBankHistFields();
+
 // The accounts of one supplier in the columns of SBankColumns, oldest first.
 QString SBankListSql(const QString& suppNo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
+#include "supplier/SuppChecks.h"
 #include "supplier/SuppColumns.h"
 
 #include <QString>
@@ -64,10 +65,25 @@ bool PayTypeDscp(const QString& code, QString* dscp, platform::Connection& conne
 enum class SuppUse { None, Purchases, Quotations };
 SuppUse SuppInUse(const QString& number, platform::Connection& connection);
 
-enum class RenumberResult { Done, NoOldNumber, NoNewNumber, NewNumberOnFile };
+enum class RenumberResult { Done, NoOldNumber, NoNewNumber, NewNumberOnFile, ImpactChanged };
 // Gives the supplier the new number in every table that carries it, all in
 // one transaction. The old number need not be on file; the new one must not.
-RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform::Connection& connection);
+// With confirmed (the counts the user agreed to), the transaction counts
+// again first; other counts roll it back as ImpactChanged, with the counts
+// found in *found. A statement that fails is raised with its table named.
+RenumberResult RenumberSupp(const QString& oldNo, const QString& newNo, platform::Connection& connection,
+    const SuppImpact* confirmed = nullptr, SuppImpact* found = nullptr);
+
+enum class DeleteResult { Done, NotFound, ImpactChanged };
+// Deletes the supplier row rno (listed with number) in a transaction of its
+// own that first counts again what the user confirmed, as RenumberSupp does,
+// and writes the deletion into the history.
+DeleteResult DeleteSuppTrans(const QVariant& rno, const QString& number, platform::Connection& connection,
+    const SuppImpact* confirmed = nullptr, SuppImpact* found = nullptr);
+
+// The written columns of SUPP whose changes the history keeps: all but the
+// creating and changing user, which every history row carries anyway.
+QStringList SuppHistFields();
 
 // Adds or changes a supplier in a transaction of its own: false, rolled
 // back, when the store refused the record (it has reported why, after the

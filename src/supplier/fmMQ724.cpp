@@ -235,6 +235,7 @@ fmMQ724::fmMQ724(QWidget* parent)
     bar->addWidget(m_cmdCancel);
     bar->addSpacing(12);
     bar->addWidget(m_cmdSBank);
+    bar->addWidget(m_cmdHistory);
     bar->addStretch(1);
     middle->addLayout(bar);
     outer->addLayout(middle, 1);
@@ -253,7 +254,8 @@ fmMQ724::fmMQ724(QWidget* parent)
     connect(m_cmdExit, &QPushButton::clicked, this, &fmMQ724::cmdExit_Click);
     // Buttons that may be pressed without validating the box being left.
     QStringList unchecked;
-    for (const QPushButton* command : {m_cmdAddNew, m_cmdQuery, m_cmdCancel, m_cmdSBank, m_cmdExit})
+    for (const QPushButton* command :
+        {m_cmdAddNew, m_cmdQuery, m_cmdCancel, m_cmdSBank, m_cmdHistory, m_cmdExit})
         unchecked.append(command->objectName());
     m_leaveChecks = new LeaveChecks(
         this, [this](QLineEdit* b) { return ValidateBox(b); }, unchecked);
@@ -318,6 +320,7 @@ void fmMQ724::buildCommandBar()
         {&fmMQ724::m_cmdExec, u"cmdExec", u"&Y確認", std::nullopt, u""},
         {&fmMQ724::m_cmdCancel, u"cmdCancel", u"&X取消", std::nullopt, u""},
         {&fmMQ724::m_cmdSBank, u"cmdSBank", u"&R匯款資料", std::nullopt, u""},
+        {&fmMQ724::m_cmdHistory, u"cmdHistory", u"&H異動記錄", std::nullopt, u""},
     };
     for (const CommandButton& entry : commandButtons) {
         QPushButton* command
@@ -415,6 +418,8 @@ void fmMQ724::buildRecordPage()
     m_tabPage->addTab(page, u"資料視窗"_s);
 
     m_txtSuppNo = m_columnBoxes[SuppSuppNo];
+    m_txtSuppName = m_columnBoxes[SuppSuppName];
+    m_txtBNo = m_columnBoxes[SuppBNo];
     m_txtRNo = m_columnBoxes[SuppRNo];
     m_txtUserID = m_columnBoxes[SuppUserID];
     m_txtUpdUserId = m_columnBoxes[SuppUpdUserID];

@@ -74,6 +74,7 @@ public:
     void cmdDelete_Click();
     void cmdUPDSuppNo_Click();
     void cmdSBank_Click();
+    void cmdHistory_Click();
     void cmdPrint_Click();
     void cmdPrintS_Click();
     void cmdPrintHCT_Click();
@@ -146,6 +147,11 @@ private:
     // when the report or its jobs failed, nothing when nothing was printed.
     void endPrintRun(bool shown);
     void showPanelRecordPosition();
+    // The checks that ask before a save: the business number's check digit
+    // and a supplier that may be the same. False: the user kept it unsaved.
+    bool confirmSuppChecks();
+    // Asks whether to go on with what the counts say; No is the default.
+    static bool confirmImpact(const QString& question, const SuppImpact& impact);
 
     int m_shownRow = 0;
     // The key press the commands last ran for and where it arrived first.
@@ -156,6 +162,11 @@ private:
     FormMode m_mode = FormMode::Init;
     QString m_fvSuppSQL;
     QString m_fvCustApp;
+    // The user answered No to a question of the command that runs: nothing
+    // failed, nothing is reported.
+    bool m_declined = false;
+    // What the user agreed the deletion touches.
+    SuppImpact m_deleteImpact;
 
     QLabel* m_lblHead[3] = {};
     QLabel* m_lblMode = nullptr;
@@ -170,6 +181,8 @@ private:
 
     // The record page's boxes the code works with.
     QLineEdit* m_txtSuppNo = nullptr;
+    QLineEdit* m_txtSuppName = nullptr;
+    QLineEdit* m_txtBNo = nullptr;
     QLineEdit* m_txtRNo = nullptr;
     QLineEdit* m_txtUserID = nullptr;
     QLineEdit* m_txtUpdUserId = nullptr;
@@ -205,6 +218,7 @@ private:
     QPushButton* m_cmdExec = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdSBank = nullptr;
+    QPushButton* m_cmdHistory = nullptr;
     QPushButton* m_cmdExit = nullptr;
     QPushButton* m_cmdPrintHCT = nullptr;
     QPushButton* m_cmdPrintS = nullptr;

@@ -16,6 +16,7 @@
 #include "print/bmPrintGrid.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
+#include "supplier/fmSuppHist.h"
 #include "util/ProgramRecords.h"
 #include "util/SqlText.h"
 
@@ -26,8 +27,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The panel after the user chose not to save what a check asked about.
+const QString NotSaved = u"未存檔"_s;
+
+} // namespace
 
 void fmMQ724::connectCommands()
 {
@@ -36,6 +45,7 @@ void fmMQ724::connectCommands()
     connect(m_cmdQuery, &QPushButton::clicked, this, &fmMQ724::cmdQuery_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &fmMQ724::cmdCancel_Click);
     connect(m_cmdSBank, &QPushButton::clicked, this, &fmMQ724::cmdSBank_Click);
+    connect(m_cmdHistory, &QPushButton::clicked, this, &fmMQ724::cmdHistory_Click);
     onValidatingClick(m_cmdPrint, &fmMQ724::cmdPrint_Click);
     onValidatingClick(m_cmdPrintS, &fmMQ724::cmdPrintS_Click);
     onValidatingClick(m_cmdPrintHCT, &fmMQ724::cmdPrintHCT_Click);
@@ -257,7 +267,7 @@ void fmMQ724::cmdExec_Click()
                 SetBrowseMode();
                 m_elaMsg->setCaption(LocalMsg(u"ADDED"_s));
             } else {
-                m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
+                m_elaMsg->setCaption(m_declined ? NotSaved : LocalMsg(u"ErrorIO"_s));
                 m_cmdExec->setEnabled(true);
             }
         } else if (m_mode == FormMode::Update) {
@@ -268,7 +278,7 @@ void fmMQ724::cmdExec_Click()
                 m_elaMsg->setCaption(LocalMsg(u"UPDATED"_s));
             } else {
                 ExecLockRelease();
-                m_elaMsg->setCaption(LocalMsg(u"ErrorIO"_s));
+                m_elaMsg->setCaption(m_declined ? NotSaved : LocalMsg(u"ErrorIO"_s));
                 m_cmdExec->setEnabled(true);
             }
         } else if (m_mode == FormMode::PrintCfg) {
@@ -341,7 +351,29 @@ bool fmMQ724::ExecDelete()
 {
     return Reported(u"ExecDelete"_s, false, [this] {
         const QString rno = m_txtRNo->text();
-        return !rno.isEmpty() && DelByRNo(u"supp"_s, rno);
+        if (Val(rno) < 1)
+            return false;
+        // The deletion counts again what the user agreed to (once: a later
+        // deletion is asked about afresh); counts that changed meanwhile are
+        // asked about once more.
+        SuppImpact confirmed = std::exchange(m_deleteImpact, {});
+        for (;;) {
+            SuppImpact found;
+            switch (DeleteSuppTrans(
+                rno, m_txtSuppNo->text(), gCnn(), confirmed.isEmpty() ? nullptr : &confirmed, &found)) {
+            case DeleteResult::Done:
+                return true;
+            case DeleteResult::NotFound:
+                return false;
+            case DeleteResult::ImpactChanged:
+                break;
+            }
+            if (!confirmImpact(u"廠商資料已被其他使用者異動,是否仍要刪除?"_s, found)) {
+                m_declined = true;
+                return false;
+            }
+            confirmed = found;
+        }
     });
 }
 
@@ -496,6 +528,15 @@ bool fmMQ724::ExecQuery()
 }
 
 // ---------------------------------------------------------- bank accounts
+
+void fmMQ724::cmdHistory_Click()
+{
+    Reported(u"fmMQ724_cmdHistory_Click"_s, [this] {
+        const QString number = m_txtSuppNo->text();
+        if (!number.trimmed().isEmpty())
+            fmSuppHist::Open(number, Val(m_txtRNo->text()));
+    });
+}
 
 void fmMQ724::cmdSBank_Click()
 {

@@ -9,6 +9,7 @@
 #include "grid/basVS.h"
 #include "pickers/frmCode.h"
 #include "pickers/frmCombo.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
 #include "platform/gui/MessagePanel.h"
 #include "supplier/fdSUPP.h"
@@ -154,6 +155,18 @@ bool fmMQ724::ValidateBox(QLineEdit* b)
             DispElaMsg(m_elaMsg, u"廠商編號 :"_s + b->text());
             return true;
         }
+        if (b == m_txtBNo) {
+            // Full-width digits are stored as half-width ones. A failing
+            // check digit is only pointed out: the save asks about it.
+            if (b->isReadOnly())
+                return true; // a listed number is not pointed at while browsing
+            const QString digits = BNoHalfWidth(b->text());
+            if (digits != b->text())
+                b->setText(digits);
+            if (CheckBNo(digits) == BNoCheck::Invalid)
+                DispElaMsg(m_elaMsg, u"統一編號檢查碼不符"_s);
+            return true;
+        }
         if (b == m_txtSuppType) {
             if (trimmed.isEmpty())
                 return true;
@@ -220,7 +233,39 @@ void fmMQ724::DataDisp()
 
 bool fmMQ724::DataCheck()
 {
-    // The leave checks guard the values; there is no check of the whole record.
+    // The leave checks guard the values; the record as a whole is only
+    // asked about, never refused.
     m_elaMsg->setCaption({});
-    return true;
+    m_declined = !confirmSuppChecks();
+    return !m_declined;
+}
+
+bool fmMQ724::confirmSuppChecks()
+{
+    const auto ask = [](const QString& question) {
+        return platform::msgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question, {},
+                   platform::MsgAnswer::No)
+            == platform::MsgAnswer::Yes;
+    };
+    const QString bno = BNoHalfWidth(m_txtBNo->text());
+    if (bno != m_txtBNo->text())
+        m_txtBNo->setText(bno);
+    const QString name = m_txtSuppName->text().trimmed();
+    // A change asks only about what it changes: a listed value that was
+    // already so is not asked about at every save.
+    const int row = m_fgList->Row();
+    const bool listed = m_mode == FormMode::Update && row > 0;
+    const bool bnoChanged = !listed || BNoHalfWidth(m_fgList->TextMatrix(row, SuppBNo)) != bno;
+    const bool nameChanged = !listed || m_fgList->TextMatrix(row, SuppSuppName).trimmed() != name;
+    if (bnoChanged && CheckBNo(bno) == BNoCheck::Invalid && !ask(u"統一編號檢查碼不符,是否仍要存檔?"_s))
+        return false;
+    if (!bnoChanged && !nameChanged)
+        return true;
+    // A check that cannot run (an engine without the name key) lets the save go on.
+    const std::optional<SuppMatch> match = Logged(u"DataCheck"_s, std::optional<SuppMatch>(), [&] {
+        return FindSuppDuplicate(
+            bnoChanged ? bno : QString(), nameChanged ? name : QString(), Val(m_txtRNo->text()), gCnn());
+    });
+    return !match
+        || ask(u"可能與廠商 "_s + match->suppNo + u" ("_s + match->name + u") 重複,是否仍要存檔?"_s);
 }

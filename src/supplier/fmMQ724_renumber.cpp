@@ -55,19 +55,48 @@ bool fmMQ724::textSuppNo_Old_Validate()
     return true; // accepted either way
 }
 
+bool fmMQ724::confirmImpact(const QString& question, const SuppImpact& impact)
+{
+    return platform::msgBox(question + u"\n\n"_s + ImpactText(impact), platform::MsgButtons::YesNo,
+               platform::MsgIcon::Question, {}, platform::MsgAnswer::No)
+        == platform::MsgAnswer::Yes;
+}
+
 void fmMQ724::cmdUPDSuppNo_Click()
 {
     platform::WaitCursor wait;
     setEnabled(false);
     QCoreApplication::processEvents();
-    const std::optional<RenumberResult> result
-        = Reported(u"fmMQ724_cmdUPDSuppNo_Click"_s, std::optional<RenumberResult>(), [this] {
-              return std::optional<RenumberResult>(
-                  RenumberSupp(m_textSuppNo_Old->text(), m_textSuppNo_New->text(), gCnn()));
-          });
-    if (!result) {
+    // Empty when the user answered No: nothing was changed.
+    std::optional<RenumberResult> result;
+    const bool ran = Reported(u"fmMQ724_cmdUPDSuppNo_Click"_s, false, [&] {
+        const QString from = m_textSuppNo_Old->text().trimmed();
+        const QString to = m_textSuppNo_New->text().trimmed();
+        if (from.isEmpty() || to.isEmpty() || FindSupp(to, nullptr, gCnn())) {
+            result = RenumberSupp(from, to, gCnn());
+            return true;
+        }
+        // What the change touches, shown before it is made and counted
+        // again in the transaction that makes it.
+        SuppImpact confirmed = RenumberImpact(from, gCnn());
+        wait.release();
+        QString question
+            = u"廠商編號 "_s + from + u" 將改為 "_s + to + u",下列資料將一併修改,是否確定修改?"_s;
+        for (;;) {
+            if (!confirmImpact(question, confirmed))
+                return true;
+            SuppImpact found;
+            result = RenumberSupp(from, to, gCnn(), &confirmed, &found);
+            if (*result != RenumberResult::ImpactChanged)
+                return true;
+            result.reset();
+            confirmed = found;
+            question = u"廠商資料已被其他使用者異動,下列資料將一併修改,是否確定修改?"_s;
+        }
+    });
+    if (!ran) {
         DispElaMsg(m_elaMsg, u"廠商編號修改失敗"_s);
-    } else {
+    } else if (result) {
         switch (*result) {
         case RenumberResult::NoOldNumber:
             warn(u"沒有輸入舊廠商編號"_s);
@@ -77,6 +106,8 @@ void fmMQ724::cmdUPDSuppNo_Click()
             break;
         case RenumberResult::NewNumberOnFile:
             warn(u"新廠商編號已建檔"_s);
+            break;
+        case RenumberResult::ImpactChanged:
             break;
         case RenumberResult::Done:
             platform::msgBox(u"廠商資料更新完成"_s, platform::MsgButtons::Ok, platform::MsgIcon::Information);
@@ -97,8 +128,12 @@ void fmMQ724::cmdDelete_Click()
             m_elaMsg->setCaption(LocalMsg(u"NoDataToDelete"_s));
             return false;
         }
-        if (platform::msgBox(
-                LocalMsg(u"ConfirmDelete"_s), platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+        // The question shows what the supplier's number is found in; the
+        // deletion counts it again (ExecDelete).
+        m_declined = false;
+        m_deleteImpact = DeleteImpact(m_txtSuppNo->text(), gCnn());
+        if (platform::msgBox(LocalMsg(u"ConfirmDelete"_s) + u"\n\n"_s + ImpactText(m_deleteImpact),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Question)
             != platform::MsgAnswer::Yes)
             return true;
         const auto refuse = [](const QString& text) {
@@ -115,7 +150,8 @@ void fmMQ724::cmdDelete_Click()
             break;
         }
         if (!ExecDelete()) {
-            refuse(LocalMsg(u"ErrorDelRec"_s));
+            if (!m_declined)
+                refuse(LocalMsg(u"ErrorDelRec"_s));
             return true;
         }
         m_fgList->RemoveItem(m_fgList->Row());

@@ -133,6 +133,15 @@ struct Backends
     QString text(const QString& backend) const;
     static void addColumn();
     static void addRows(); // the column and one row per engine
+    // For each case of a table, one data row per engine: rows gets a
+    // function that adds the row "engine: name" with the engine filled in.
+    template<typename Rows> static void perBackend(Rows rows)
+    {
+        for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")})
+            rows([backend](const char* name) -> QTestData& {
+                return QTest::addRow("%s: %s", qPrintable(backend), name) << backend;
+            });
+    }
 };
 
 // Catalogue of SQL texts seen while the object lives.

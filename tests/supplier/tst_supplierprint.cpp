@@ -6,6 +6,7 @@
 #include "print/frmPrint.h"
 #include "supplier/fmMQ724.h"
 #include "supplier/fmQuery.h"
+#include "supplier/fmSuppHist.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -378,6 +379,47 @@ private Q_SLOTS:
         menu.execute(u"UPDATE ZM_Right SET PFlag = 'Y' WHERE GrpID = 'ADMIN'"_s);
         QVERIFY(w->button(u"cmdPrint"_s)->isHidden());
         QVERIFY(w->button(u"cmdPrintS"_s)->isHidden());
+    }
+    // 異動記錄 lists the shown supplier's changes newest first; its list
+    // prints through the list report like any grid.
+    void historyListedAndPrinted()
+    {
+        platform::ScriptedInteraction ui;
+        listSuppliers(*w, u"S0030"_s, u"S0030"_s);
+        const QString before = w->box(u"txtRemark"_s)->text();
+        for (const QString& remark : {u"第一次修改"_s, u"第二次修改"_s}) {
+            click(u"cmdUpdate"_s);
+            typeInto(w->box(u"txtRemark"_s), remark);
+            click(u"cmdExec"_s);
+            QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        }
+        QStringList listed;
+        {
+            const auto hook = testenv::whenModal(u"fmSuppHist"_s, [&](QDialog& d) {
+                const platform::Grid* grid = static_cast<fmSuppHist&>(d).fgList();
+                for (int row = 1; row < grid->Rows(); ++row)
+                    listed.append(QStringList {grid->TextMatrix(row, 3), grid->TextMatrix(row, 4),
+                        grid->TextMatrix(row, 5), grid->TextMatrix(row, 6), grid->TextMatrix(row, 7)}
+                                      .join(u'|'));
+                d.reject();
+            });
+            click(u"cmdHistory"_s);
+        }
+        QCOMPARE(listed,
+            (QStringList {u"S0030|Remark|第一次修改|第二次修改|ZMSA"_s,
+                u"S0030|Remark|"_s + before + u"|第一次修改|ZMSA"_s}));
+
+        fmSuppHist history;
+        history.QueryData(u"S0030"_s, w->box(u"txtRNo"_s)->text());
+        const Shown shown = run(ui, [&] { history.cmdPrint_Click(); });
+        QCOMPARE(shown.count, 1);
+        const QString text = pdfText(shown.pdf);
+        for (const QString& word :
+            {u"廠商異動記錄"_s, u"廠商編號:S0030"_s, u"異動時間"_s, u"原內容"_s, u"新內容"_s})
+            QVERIFY2(text.contains(word), qPrintable(word + u" missing in:\n"_s + text));
+        QVERIFY2(text.indexOf(u"第二次修改"_s) >= 0
+                && text.indexOf(u"第二次修改"_s) < text.lastIndexOf(u"第一次修改"_s),
+            qPrintable(text));
     }
 };
 

@@ -241,6 +241,72 @@ private Q_SLOTS:
         gCnn().execute(u"DELETE FROM SUPP WHERE RNo = "_s + rno);
     }
 
+    // A save asks, default No, about a failing check digit of an eight-digit
+    // business number and about a supplier that may be the same (S0001
+    // 順發五金企業有限公司, 34970912); No keeps the typed record unsaved.
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("bno");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QList<platform::MsgAnswer>>("answers");
+        QTest::addColumn<QString>("stored"); // the BNo saved; "-": nothing saved
+        const auto yes = platform::MsgAnswer::Yes;
+        const auto no = platform::MsgAnswer::No;
+        const QString digit = u"統一編號檢查碼不符,是否仍要存檔?"_s;
+        const QString s0001 = u"可能與廠商 S0001 (順發五金企業有限公司) 重複,是否仍要存檔?"_s;
+        QTest::newRow("valid number") << u"00501503"_s << u"北辰電機"_s << QStringList()
+                                      << QList<platform::MsgAnswer>() << u"00501503"_s;
+        QTest::newRow("full-width digits stored half-width")
+            << u"００５０１５０３"_s << u"北辰電機"_s << QStringList() << QList<platform::MsgAnswer>()
+            << u"00501503"_s;
+        QTest::newRow("not eight digits: not checked")
+            << u"A123456"_s << u"北辰電機"_s << QStringList() << QList<platform::MsgAnswer>() << u"A123456"_s;
+        QTest::newRow("check digit fails, No")
+            << u"00501502"_s << u"北辰電機"_s << QStringList {digit} << QList {no} << u"-"_s;
+        QTest::newRow("check digit fails, Yes")
+            << u"00501502"_s << u"北辰電機"_s << QStringList {digit} << QList {yes} << u"00501502"_s;
+        QTest::newRow("number of S0001, No")
+            << u"34970912"_s << u"北辰電機"_s << QStringList {s0001} << QList {no} << u"-"_s;
+        QTest::newRow("name of S0001 without its company form, Yes")
+            << QString() << u"順發 五金企業"_s << QStringList {s0001} << QList {yes} << QString();
+        QTest::newRow("both asked") << u"00501502"_s << u"順發五金企業股份有限公司"_s
+                                    << QStringList {digit, s0001} << QList {yes, yes} << u"00501502"_s;
+    }
+    void saveChecks()
+    {
+        QFETCH(QString, bno);
+        QFETCH(QString, name);
+        QFETCH(QStringList, questions);
+        QFETCH(QList<platform::MsgAnswer>, answers);
+        QFETCH(QString, stored);
+        gCnn().execute(u"DELETE FROM SUPP WHERE SuppNo = 'N0900'"_s);
+        platform::ScriptedInteraction ui;
+        ui.answers = answers;
+        click(u"cmdAddNew"_s);
+        typeInto(box(u"txtSuppNo"_s), u"N0900"_s);
+        typeInto(box(u"txtSuppName"_s), name);
+        typeInto(box(u"txtBNo"_s), bno);
+        click(u"cmdExec"_s);
+        QStringList asked;
+        for (const platform::MessageBoxRequest& b : std::as_const(ui.boxes)) {
+            asked.append(b.text);
+            QCOMPARE(b.defaultAnswer, platform::MsgAnswer::No);
+        }
+        QCOMPARE(asked, questions);
+        const QString saved = SupplierFixture::one(u"SELECT BNo FROM SUPP WHERE SuppNo = 'N0900'"_s);
+        if (stored == u"-") {
+            QCOMPARE(saved, u"<none>"_s);
+            QCOMPARE(w->formMode(), u"ADDNEWMODE"_s); // what was typed stays
+            QCOMPARE(box(u"txtSuppName"_s)->text(), name);
+            QCOMPARE(panel(), u"未存檔"_s);
+            click(u"cmdCancel"_s);
+        } else {
+            QCOMPARE(saved, stored);
+            QCOMPARE(w->formMode(), u"BROWSEMODE"_s);
+        }
+    }
+
     void cancellingAddReturnsToWhatWasListed()
     {
         querySuppliers(*w, u"S0007"_s, u"S0008"_s);
@@ -449,7 +515,12 @@ private Q_SLOTS:
         ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok}; // Ok: the refusal, where one comes
         querySuppliers(*w, number, number);
         click(u"cmdDelete"_s);
-        QCOMPARE(ui.boxes.first().text, LocalMsg(u"ConfirmDelete"_s));
+        // The question, then what the supplier's number is found in.
+        QVERIFY(ui.boxes.first().text.startsWith(
+            LocalMsg(u"ConfirmDelete"_s) + u"\n\nSUPP (廠商資料): 1 筆\n"_s));
+        const QString quotations
+            = SupplierFixture::one(u"SELECT count(*) FROM SUPP_PO WHERE SUPPNo = '"_s + number + u'\'');
+        QVERIFY(ui.boxes.first().text.endsWith(u"\nSUPP_PO (報價單): "_s + quotations + u" 筆"_s));
         if (refusal.isEmpty()) {
             QCOMPARE(ui.boxes.size(), 1);
             QCOMPARE(w->formMode(), u"INITMODE"_s); // the only listed row went
@@ -523,6 +594,10 @@ private Q_SLOTS:
             << u"txtPayType"_s << u"99"_s << false << u"99"_s << u"這個代碼有問題??"_s;
         QTest::newRow("pay type text") << u"txtPayType"_s << u"月結"_s << true << u"月結"_s << QString();
         QTest::newRow("unknown category") << u"txtSuppType"_s << u"ZZ"_s << true << u"ZZ"_s << QString();
+        QTest::newRow("business number, full-width")
+            << u"txtBNo"_s << u"００５０１５０３"_s << true << u"00501503"_s << QString();
+        QTest::newRow("business number, failing check digit")
+            << u"txtBNo"_s << u"00501502"_s << true << u"00501502"_s << u"統一編號檢查碼不符"_s;
     }
 
     void leaveChecks()
@@ -570,7 +645,8 @@ private Q_SLOTS:
     void renumbering()
     {
         platform::ScriptedInteraction ui;
-        ui.answers = {platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
+        // Yes: the change as its counts say; Ok: done; Ok: the number taken.
+        ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Ok, platform::MsgAnswer::Ok};
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V1', 'S', 'SS0012')"_s);
         gCnn().execute(u"INSERT INTO SLIP_I (SlipNo, SubID, SubNo) VALUES ('V2', 'C', 'SS0012')"_s);
         for (const QString& t : {u"SOUT"_s, u"Supp_S"_s, u"BANK_I"_s, u"SBANK"_s})
@@ -599,6 +675,58 @@ private Q_SLOTS:
         click(u"cmdUPDSuppNo"_s);
         QCOMPARE(ui.boxes.last().text, u"新廠商編號已建檔"_s);
         QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0013'"_s), u"1"_s);
+    }
+
+    // Counts that change while the question is up (another workstation adds
+    // a purchase) are asked about again before anything changes.
+    void renumberingAsksAgainWhenCountsChange()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes, platform::MsgAnswer::Ok};
+        const QString purchases = SupplierFixture::one(u"SELECT count(*) FROM SIN WHERE SuppNo = 'S0017'"_s);
+        ui.onBox = [&](const platform::MessageBoxRequest&) {
+            if (ui.boxes.size() == 1) {
+                platform::Connection other;
+                other.open(m_fx.suite);
+                other.execute(u"INSERT INTO SIN (SuppNo) VALUES ('S0017')"_s);
+            }
+        };
+        w->tabPage()->setCurrentIndex(2);
+        typeInto(box(u"textSuppNo_Old"_s), u"S0017"_s);
+        typeInto(box(u"textSuppNo_New"_s), u"Z0017"_s);
+        click(u"cmdUPDSuppNo"_s);
+        QCOMPARE(ui.boxes.size(), 3);
+        QVERIFY(ui.boxes[0].text.contains(u"\nSIN (進貨單): "_s + purchases + u" 筆\n"_s));
+        QVERIFY(
+            ui.boxes[1].text.startsWith(u"廠商資料已被其他使用者異動,下列資料將一併修改,是否確定修改?"_s));
+        QVERIFY(ui.boxes[1].text.contains(
+            u"\nSIN (進貨單): "_s + QString::number(purchases.toInt() + 1) + u" 筆\n"_s));
+        QCOMPARE(ui.boxes[2].text, u"廠商資料更新完成"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SIN WHERE SuppNo = 'Z0017'"_s),
+            QString::number(purchases.toInt() + 1));
+    }
+
+    // The renumbering first shows what it changes; No (the default) changes nothing.
+    void renumberingAsksFirst()
+    {
+        platform::ScriptedInteraction ui;
+        ui.answers = {platform::MsgAnswer::No};
+        gCnn().execute(u"INSERT INTO SBANK (SuppNo) VALUES ('S0016')"_s);
+        w->tabPage()->setCurrentIndex(2);
+        typeInto(box(u"textSuppNo_Old"_s), u"S0016"_s);
+        typeInto(box(u"textSuppNo_New"_s), u"Z0016"_s);
+        click(u"cmdUPDSuppNo"_s);
+        QCOMPARE(ui.boxes.size(), 1);
+        const QString question = ui.boxes[0].text;
+        QVERIFY2(question.startsWith(u"廠商編號 S0016 將改為 Z0016,下列資料將一併修改,是否確定修改?\n\n"
+                                     "SUPP (廠商資料): 1 筆\n"_s),
+            qPrintable(question));
+        const QString banks = SupplierFixture::one(u"SELECT count(*) FROM SBANK WHERE SuppNo = 'S0016'"_s);
+        QVERIFY2(question.contains(u"\nSBANK (匯款帳號): "_s + banks + u" 筆\n"_s), qPrintable(question));
+        QCOMPARE(ui.boxes[0].defaultAnswer, platform::MsgAnswer::No);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SUPP WHERE SuppNo = 'S0016'"_s), u"1"_s);
+        QCOMPARE(SupplierFixture::one(u"SELECT count(*) FROM SBANK WHERE SuppNo = 'Z0016'"_s), u"0"_s);
+        QVERIFY(w->isEnabled());
     }
 
     void renumberingIsAllOrNothing()

@@ -80,15 +80,6 @@ private:
         return rs.eof() ? u"<none>"_s : rs.text(0);
     }
 
-    // One data row per engine, for each case of a table.
-    template<typename Rows> static void perBackend(Rows rows)
-    {
-        for (const QString& backend : {u"sqlite"_s, u"postgresql"_s})
-            rows([backend](const char* name) -> QTestData& {
-                return QTest::addRow("%s: %s", qPrintable(backend), name) << backend;
-            });
-    }
-
     static QVariant stored(const QString& column, const QVariant& rno)
     {
         platform::Recordset rs
@@ -257,7 +248,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lookUp");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("expected");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("number taken") << u"SuppNoTaken"_s << u" L'1 "_s << u"yes"_s;
             row("number free") << u"SuppNoTaken"_s << u"L9"_s << u"no"_s;
             row("supplier found") << u"FindSupp"_s << u"L'1"_s << u"洛馬 O'Hara"_s;
@@ -318,7 +309,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("newNo");
         QTest::addColumn<int>("result"); // a RenumberResult; -1: the call failed
         QTest::addColumn<QString>("missingTable");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("every table") << u" R1 "_s << u"R'9"_s << int(RenumberResult::Done) << QString();
             row("new number on file")
                 << u"R1"_s << u"R2"_s << int(RenumberResult::NewNumberOnFile) << QString();
@@ -377,7 +368,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("report");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("add") << false << QString() << true << QString();
             row("add, new number unread: rolled back") << false << u"identity"_s << false << u"ADD_SUPP"_s;
             row("change") << true << QString() << true << QString();
@@ -427,7 +418,7 @@ private Q_SLOTS:
     {
         testenv::Backends::addColumn();
         QTest::addColumn<bool>("renumber");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("add") << false;
             row("renumber") << true;
         });
@@ -479,7 +470,7 @@ private Q_SLOTS:
         testenv::Backends::addColumn();
         QTest::addColumn<QString>("elsewhere");
         QTest::addColumn<bool>("saved");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("renumbered") << u"UPDATE SUPP SET SuppNo = 'C1X' WHERE SuppNo = 'C1'"_s << false;
             row("deleted") << u"DELETE FROM SUPP WHERE SuppNo = 'C1'"_s << false;
             row("another field changed") << u"UPDATE SUPP SET Tel = '9' WHERE SuppNo = 'C1'"_s << true;
@@ -519,7 +510,7 @@ private Q_SLOTS:
     {
         testenv::Backends::addColumn();
         QTest::addColumn<bool>("change");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("add") << false;
             row("change") << true;
         });
@@ -564,7 +555,7 @@ private Q_SLOTS:
     {
         testenv::Backends::addColumn();
         QTest::addColumn<bool>("duplicate");
-        perBackend([](auto row) {
+        testenv::Backends::perBackend([](auto row) {
             row("distinct numbers") << false;
             row("a number twice") << true;
         });
