@@ -13,7 +13,8 @@
 //     of the same cells on a QPdfWriter;
 //   - saving it as CSV: at most 1.3x the same lines written with QFile;
 //   - the memory the open preview adds after every page was painted: at
-//     most 1.0x the resident growth of the grid holding the rows;
+//     most 1.0x the resident growth of the grid holding the rows, filled
+//     and shown as the supplier window shows it;
 //   - 1,000 consignments' label sheets painted as the preview paints them:
 //     at most 1.5x plain QPainter drawing the same texts and Code 39 bars.
 
@@ -151,6 +152,15 @@ std::unique_ptr<platform::Grid> supplierGrid(const SupplierList& list, int count
     grid->setRedraw(true);
     SetPrintField(*grid, 0, true);
     return grid;
+}
+
+// On screen as the supplier window shows it, painted once.
+void showGrid(platform::Grid& grid)
+{
+    grid.resize(800, 600);
+    grid.show();
+    grid.repaint();
+    QCoreApplication::processEvents();
 }
 
 // What a report child measured.
@@ -408,6 +418,7 @@ int child(const QString& mode, int rows, const QString& dir)
     if (mode == u"grid") {
         const long before = statusKb("VmRSS:");
         const std::unique_ptr<platform::Grid> grid = supplierGrid(list, rows);
+        showGrid(*grid);
         std::printf("%ld\n", statusKb("VmRSS:") - before);
         return 0;
     }
@@ -420,6 +431,7 @@ int child(const QString& mode, int rows, const QString& dir)
         return ok ? 0 : 1;
     }
     const std::unique_ptr<platform::Grid> grid = supplierGrid(list, rows);
+    showGrid(*grid);
     const QString file = QDir(dir).filePath(
         mode + u"-"_s + QString::number(rows) + (mode.contains(u"csv"_s) ? u".csv"_s : u".pdf"_s));
     QFile::remove(file);
@@ -450,6 +462,10 @@ QList<double> measure(const QString& mode, int rows, const QString& dir)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The folder a save remembers goes into settings of the scratch folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_s, QDir(dir).filePath(u"config"_s));
+    process.setProcessEnvironment(environment);
     process.start(QCoreApplication::applicationFilePath(), {u"--child"_s, mode, QString::number(rows), dir});
     QList<double> values;
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit

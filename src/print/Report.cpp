@@ -3,8 +3,11 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -308,36 +311,47 @@ QByteArray ReportCsv(const Report& report)
     return bytes;
 }
 
+// Written beside the target and renamed over it at the end, so that a file
+// stopped or failed part-way leaves nothing behind and an older file stays
+// whole. Not forced to the disk: an export, written again at will.
 bool SaveReportCsv(const Report& report, const QString& path, QString* error, const LineProgress& progress)
 {
     const int width = CsvWidth(report);
-    QSaveFile file(path);
-    const auto failed = [&] {
+    QTemporaryFile file(path + u".XXXXXX"_s);
+    const auto failed = [&](const QString& why) {
         if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = why;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
+    if (!file.open())
+        return failed(file.errorString());
+    const QFileInfo target(path);
+    file.setPermissions(target.exists()
+            ? target.permissions()
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QByteArray bytes;
     qint64 done = 0;
     const qsizetype count = report.lines.size();
     for (qsizetype i = 0; i < count; ++i) {
         bytes += csvLine(report.lines.value(i), width);
         ++done;
-        if (progress && !progress(done)) {
-            file.cancelWriting();
+        if (progress && !progress(done))
             return false;
-        }
         // Written in pieces.
-        if (bytes.size() >= CsvPiece || done == report.lines.size()) {
+        if (bytes.size() >= CsvPiece || done == count) {
             if (file.write(bytes) != bytes.size())
-                return failed();
+                return failed(file.errorString());
             bytes.clear();
         }
     }
-    if (!file.commit())
-        return failed();
+    if (!file.flush())
+        return failed(file.errorString());
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+        std::filesystem::path(path.toStdU16String()), renamed);
+    if (renamed)
+        return failed(QString::fromLocal8Bit(renamed.message()));
+    file.setAutoRemove(false);
     return true;
 }

@@ -4,12 +4,15 @@
 #include "print/TableReport.h"
 #include "print/frmPrint.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +151,74 @@ private Q_SLOTS:
         QCOMPARE(stepped->lines.size(), atOnce->lines.size());
         QCOMPARE(QList<QStringList>(stepped->lines), QList<QStringList>(atOnce->lines));
         QCOMPARE(ReportCsv(*stepped), ReportCsv(*atOnce));
+    }
+
+    // Rows read from their source are placed, read back and drawn as the
+    // same rows handed over whole: texts, frames and the painted pages.
+    void sourcedRowsAsRowsGiven_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one line each") << u"<1500|>1200|^1500;"_s << 200;
+        QTest::newRow("wrapped cells") << u"<1500|<2400|>1200;"_s << 120;
+        QTest::newRow("clipped column") << u"<1500|<900~|>1200;"_s << 150;
+    }
+
+    void sourcedRowsAsRowsGiven()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, rows);
+        const QList<platform::TableColumn> columns = *platform::parseTableFormat(format);
+        QList<QStringList> body;
+        for (int r = 0; r < rows; ++r)
+            body.append({cellText(r, 0), cellText(r, 1), cellText(r, 2)});
+        const QList<QStringList> header {{u"代號"_s, u"名稱"_s, u"金額"_s}};
+        const auto start = [&](platform::PrintDocument& doc) {
+            doc.setMargins(720, 1200, 720, 1000);
+            doc.startDoc();
+            doc.writeParagraph(u"清單"_s);
+            QVERIFY(doc.addTable(columns, {}, header, QColor(), QColor(255, 255, 0)));
+        };
+        platform::PrintDocument given;
+        start(given);
+        QVERIFY(given.addTable(columns, header, body, QColor(200, 200, 200), QColor(), true));
+        given.endDoc();
+        platform::PrintDocument sourced;
+        start(sourced);
+        const auto source = std::make_shared<const platform::TableRowSource>(
+            [&](qint64 row, QStringList& cells) { cells = body[row]; });
+        // In pieces, as a report lays it out a step at a time.
+        for (int from = 0; from < rows; from += 37)
+            QVERIFY(sourced.addTableRows(header, QColor(200, 200, 200), source, from, std::min(rows, from + 37)));
+        sourced.endDoc();
+
+        QVERIFY(given.pageCount() > 2);
+        QCOMPARE(sourced.pageCount(), given.pageCount());
+        for (int page = 1; page <= given.pageCount(); ++page) {
+            const QList<platform::PageText> a = given.pageTexts(page);
+            const QList<platform::PageText> b = sourced.pageTexts(page);
+            QCOMPARE(b.size(), a.size());
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                QCOMPARE(b[i].text, a[i].text);
+                QCOMPARE(b[i].rect, a[i].rect);
+                QCOMPARE(b[i].clipped, a[i].clipped);
+            }
+            const QList<platform::PageFrame> fa = given.pageFrames(page);
+            const QList<platform::PageFrame> fb = sourced.pageFrames(page);
+            QCOMPARE(fb.size(), fa.size());
+            for (qsizetype i = 0; i < fa.size(); ++i) {
+                QCOMPARE(fb[i].rect, fa[i].rect);
+                QCOMPARE(fb[i].fill, fa[i].fill);
+            }
+            QImage imageA(400, 566, QImage::Format_RGB32);
+            QImage imageB(imageA.size(), imageA.format());
+            for (auto [image, doc] : {std::pair {&imageA, &given}, std::pair {&imageB, &sourced}}) {
+                image->fill(Qt::white);
+                QPainter painter(image);
+                doc->paintPage(painter, page, QRectF(image->rect()));
+            }
+            QCOMPARE(imageB, imageA);
+        }
     }
 
     // The preview shows page 1 at once and lays out the rest while idle:
