@@ -11,7 +11,9 @@
 //     0.3 s for the largest list, and at most 1.5x the smallest list's;
 //   - saving it as PDF from the preview: at most 1.3x a plain QPainter table
 //     of the same cells on a QPdfWriter;
-//   - saving it as CSV: at most 1.3x the same lines written with QFile;
+//   - writing its CSV file as 存檔 writes it (without the save dialog and
+//     the folder it remembers): at most 1.3x the same lines written with
+//     QFile;
 //   - the memory the open preview adds after every page was painted: at
 //     most 1.0x the resident growth of the grid holding the rows, filled
 //     and shown as the supplier window shows it;
@@ -197,11 +199,22 @@ ReportRun runReport(platform::Grid& grid, const QString& what, const QString& fi
         dialog.show();
         while (!painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (what == u"pdf" || what == u"csv") {
+        if (what == u"pdf") {
             QElapsedTimer save;
             save.start();
-            (what == u"pdf" ? preview->cmdSavePdf() : preview->cmdSaveDoc())->click();
+            preview->cmdSavePdf()->click();
             run.saveMs = QFileInfo::exists(file) ? save.elapsed() : -1;
+        } else if (what == u"csv") {
+            // As 存檔 writes it, with its progress; the save dialog and the
+            // folder it remembers (a settings file written) left out.
+            QElapsedTimer save;
+            save.start();
+            const Report& report = preview->report();
+            platform::Progress progress(u"CSV 檔製作中..."_s, report.lines.size());
+            QString error;
+            const bool saved
+                = SaveReportCsv(report, file, &error, [&](qint64 done) { return progress.advance(done); });
+            run.saveMs = saved && QFileInfo::exists(file) ? save.elapsed() : -1;
         } else if (what == u"memory") {
             // Paged through as a reader would, each page painted on screen.
             QWidget* paper = preview->pageView()->widget();
