@@ -189,7 +189,8 @@ private Q_SLOTS:
             [&](qint64 row, QStringList& cells) { cells = body[row]; });
         // In pieces, as a report lays it out a step at a time.
         for (int from = 0; from < rows; from += 37)
-            QVERIFY(sourced.addTableRows(header, QColor(200, 200, 200), source, from, std::min(rows, from + 37)));
+            QVERIFY(
+                sourced.addTableRows(header, QColor(200, 200, 200), source, from, std::min(rows, from + 37)));
         sourced.endDoc();
 
         QVERIFY(given.pageCount() > 2);
@@ -219,6 +220,51 @@ private Q_SLOTS:
             }
             QCOMPARE(imageB, imageA);
         }
+    }
+
+    // Drawn on the screen while the layout goes on, a page header hears no
+    // page count yet; read or drawn once the layout has ended, the final
+    // one, written in place of the first and not beside it.
+    void pageHeaderWaitsForTheCount()
+    {
+        platform::PrintDocument doc;
+        doc.startDoc();
+        const QList<platform::TableColumn> columns = *platform::parseTableFormat(u"<1500|<1500;"_s);
+        QVERIFY(doc.addTable(columns, {}, {{u"代號"_s, u"名稱"_s}}, QColor(), QColor()));
+        const auto source
+            = std::make_shared<const platform::TableRowSource>([](qint64 row, QStringList& cells) {
+                  cells = {cellText(row, 0), cellText(row, 2)};
+              });
+        qint64 next = 0;
+        doc.setLayoutStep([&] {
+            doc.addTableRows({}, QColor(), source, next, next + 50);
+            next += 50;
+            if (next < 1000)
+                return true;
+            doc.endDoc();
+            return false;
+        });
+        QList<std::pair<int, int>> told;
+        doc.setPageDecoration([&](platform::PrintDocument& document, int page, int pages) {
+            told.append({page, pages});
+            document.setCurrentY(document.pageHeight() - 600);
+            document.writeText(u"頁次:%1/%2"_s.arg(page).arg(pages > 0 ? QString::number(pages) : u"…"_s));
+        });
+        QImage image(200, 283, QImage::Format_RGB32);
+        QPainter painter(&image);
+        doc.paintPage(painter, 2, QRectF(image.rect()));
+        QVERIFY(!doc.layoutDone());
+        QVERIFY(doc.pagesLaidOut() >= 2 && next < 1000);
+        QCOMPARE(told, (QList<std::pair<int, int>> {{2, 0}}));
+        doc.paintPage(painter, 2, QRectF(image.rect()));
+        QCOMPARE(told.size(), 1); // written once for as long as the count is unknown
+
+        const int pages = doc.pageCount();
+        QVERIFY(doc.layoutDone());
+        QVERIFY(pages > 3);
+        const QStringList strings = doc.pageStrings(2);
+        QCOMPARE(told.last(), std::make_pair(2, pages));
+        QCOMPARE(strings.filter(u"頁次"_s), QStringList {u"頁次:2/%1"_s.arg(pages)});
     }
 
     // The preview shows page 1 at once and lays out the rest while idle:
