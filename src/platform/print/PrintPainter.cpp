@@ -15,10 +15,35 @@ namespace platform::pages {
 
 namespace {
 
-void paintTextUnclipped(QPainter& painter, const PageStore& store, const TextItem& item)
+// The painter's font is set only when it changes: setting it makes the
+// painter look its font up again for the next text.
+class FontInUse
+{
+public:
+    explicit FontInUse(QPainter& painter)
+        : m_painter(painter)
+    { }
+
+    // After the painter's state was put back: set again before the next text.
+    void forget() { m_font = -1; }
+
+    void set(const PageStore& store, quint16 font)
+    {
+        if (font == m_font)
+            return;
+        m_font = font;
+        m_painter.setFont(store.fonts[font]->font);
+    }
+
+private:
+    QPainter& m_painter;
+    int m_font = -1;
+};
+
+void paintTextUnclipped(QPainter& painter, const PageStore& store, const TextItem& item, FontInUse& font)
 {
     const FontEntry& fe = *store.fonts[item.font];
-    painter.setFont(fe.font);
+    font.set(store, item.font);
     const Qt::Alignment align = alignFromCode(item.align);
     if (item.wrap) {
         QTextLayout layout(layoutText(item.text), fe.font);
@@ -42,10 +67,11 @@ public:
     ~ClipArea() { set(QRect()); }
     Q_DISABLE_COPY_MOVE(ClipArea)
 
-    void set(const QRect& clip)
+    // True when the painter's state was put back or saved (its font too).
+    bool set(const QRect& clip)
     {
         if (clip == m_clip)
-            return;
+            return false;
         if (!m_clip.isEmpty())
             m_painter.restore();
         m_clip = clip;
@@ -53,6 +79,7 @@ public:
             m_painter.save();
             m_painter.setClipRect(m_clip, Qt::IntersectClip);
         }
+        return true;
     }
 
 private:
@@ -66,7 +93,7 @@ void paintBars(QPainter& painter, const PageStore& store, const BarItem& item)
         painter.fillRect(rect, store.colours[item.colour]);
 }
 
-void paintRow(QPainter& painter, const PageStore& store, const RowView& row)
+void paintRow(QPainter& painter, const PageStore& store, const RowView& row, FontInUse& font)
 {
     const TableLayout& table = store.tables[row.table];
     const FontEntry& fe = *store.fonts[table.font];
@@ -74,7 +101,7 @@ void paintRow(QPainter& painter, const PageStore& store, const RowView& row)
     const int right = table.left.back();
     if (row.background != 0)
         painter.fillRect(QRect(left, row.y, right - left, row.height), store.colours[row.background]);
-    painter.setFont(fe.font);
+    font.set(store, table.font);
     const qsizetype count = table.columns.size();
     for (qsizetype c = 0; c < count; ++c) {
         const QStringView view = store.cellText(row, c);
@@ -175,21 +202,25 @@ void paintPage(QPainter& painter, const PageStore& store, int page, const QRectF
     painter.setBrush(Qt::NoBrush);
     {
         ClipArea clip(painter);
+        FontInUse font(painter);
         TableLines lines(painter, store);
         PageStore::Visitor visitor;
         visitor.text = [&](const TextItem& item) {
             lines.flush();
-            clip.set(item.clip);
-            paintTextUnclipped(painter, store, item);
+            if (clip.set(item.clip))
+                font.forget();
+            paintTextUnclipped(painter, store, item, font);
         };
         visitor.bars = [&](const BarItem& item) {
             lines.flush();
-            clip.set(item.clip);
+            if (clip.set(item.clip))
+                font.forget();
             paintBars(painter, store, item);
         };
         visitor.row = [&](const RowView& row) {
-            clip.set(QRect());
-            paintRow(painter, store, row);
+            if (clip.set(QRect()))
+                font.forget();
+            paintRow(painter, store, row, font);
             lines.add(row);
         };
         store.visitPage(page, visitor);
