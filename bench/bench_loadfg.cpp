@@ -1,51 +1,71 @@
-// The supplier list as a user meets it: "query all" loaded by LoadFG into
-// the window's grid, against the engine's own client printing the same
-// query into /dev/null, and title-click sorts of the loaded list.
+// The supplier list as a user meets it: the supplier window's own "query
+// all" (the query dialog confirmed with no criteria, its count, LoadFG,
+// AutoSize, DataDisp, the paint), against the engine's own client printing
+// the same query into /dev/null, and title clicks sorting the listed rows.
 //
-//   bench_loadfg [suppliers] [--samples N] [--pg "<connection text>"] [--db file]
+//   bench_loadfg [suppliers] [--samples N] [--shape short|long]
+//                [--pg "<connection text>"] [--db file]
 //
-// 100000 suppliers and 7 samples by default. The SQLite database is built in
-// a temporary directory unless --db names a file (replaced and kept). With a
-// PostgreSQL connection text (--pg, or MQ724_BENCH_PG) the same rows are
-// copied into a database "mq724_bench_loadfg" on that server (dropped and
-// made again) and the list is measured there too.
+// 100000 suppliers and 7 samples by default, in two shapes of generated
+// data (both unless --shape names one): short texts, and long texts with
+// more NULL cells (full names and addresses, remarks of a sentence or two).
+// The SQLite database is built in a temporary directory unless --db names a
+// file (replaced and kept). With a PostgreSQL connection text (--pg, or
+// MQ724_BENCH_PG) the same rows are copied into a database
+// "mq724_bench_loadfg" on that server (dropped and made again) and the list
+// is measured there too.
 //
-// Every sample is a fresh process (this program run as a child), so the
-// first load is the one after start-up; it then loads the list again a few
-// times with its peer run between the loads, and sorts. The child's timings
-// cover LoadFG (and Sort with the repaint after it); a peer's timing is its
-// whole process. Children and peers take turns in alternating order.
+// Every sample is a fresh process (this program run as a child) that shows
+// the supplier window maximised, as the program does, so the first query is
+// the one after start-up; it then clicks column titles (each column
+// ascending, descending, ascending) and runs the query again a few times
+// with its peer run between the queries. The child's timings run from the
+// dialog's OK to the list painted, and from a title click to the sorted
+// list painted; a peer's timing is its whole process. Children and peers
+// take turns in alternating order. Memory is the process's growth over the
+// shown window: its peak (judged) and what it holds at the end.
 //
 // Targets:
-//   SQLite: first load <= 1.3 x the sqlite3 shell
-//   PostgreSQL: first and repeated load <= 1.5 x psql "\copy (query) TO '/dev/null'"
+//   SQLite: first query <= 1.3 x the sqlite3 shell
+//   PostgreSQL: first and repeated query <= 1.5 x psql "\copy (query) TO '/dev/null'"
 //   memory added while holding the list <= 1.5 x the database file, after the
-//     load and after sorts (PostgreSQL: against the SQLite file of the same rows),
-//     for 100,000 suppliers and more
+//     query, after four title-click sorts and after all of them (PostgreSQL:
+//     against the SQLite file of the same rows), for 100,000 suppliers and more
 //   300,000 rows: first sort of a column <= 0.3 s, repeated sorts <= 0.15 s
 
 #include "BenchSupport.h"
 #include "data/Connection.h"
 #include "data/SqlScript.h"
-#include "grid/basADOFG.h"
+#include "platform/Database.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
+#include "platform/gui/WidgetInteraction.h"
 #include "supplier/SuppColumns.h"
 #include "supplier/bmMain.h"
 #include "supplier/fdSUPP.h"
+#include "supplier/fmMQ724.h"
+#include "supplier/fmQuery.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMap>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace bench;
@@ -61,10 +81,150 @@ const int SortColumns[] = {SuppSuppNo, SuppSuppName, SuppSuppSName, SuppAddrL1, 
 
 QString listQuery()
 {
-    return SuppBaseSQL + u" Order By SUPPNO "_s; // what the window runs for "query all"
+    // What the window runs for "query all": the dialog's criteria, none given.
+    return SuppBaseSQL + u" Where  1 = 1 "_s + u" Order By SUPPNO "_s;
 }
 
-bool createDatabase(const QString& file, int suppliers)
+// How the generated suppliers look. Short: codes, short names, one-line
+// remarks, as a young list holds. Long: the texts a list gathers over the
+// years, full company names and addresses, several products, remarks of a
+// sentence or two, more cells left NULL.
+enum class Shape { Short, Long };
+
+const char* shapeName(Shape shape)
+{
+    return shape == Shape::Short ? "short texts" : "long texts";
+}
+
+QVariantList shortSupplier(Texts& t, int i)
+{
+    static const QStringList cities = {u"臺北市中山區"_s, u"新北市板橋區"_s, u"臺中市太平區"_s,
+        u"高雄市前鎮區"_s, u"桃園市中壢區"_s, u"臺南市永康區"_s, u"新竹縣竹北市"_s, u"彰化縣鹿港鎮"_s};
+    static const QStringList streets
+        = {u"中山路二段"_s, u"擴建路"_s, u"民生東路三段"_s, u"復興北路"_s, u"中正路"_s};
+    static const QStringList people
+        = {u"潘靜宜"_s, u"張秀英"_s, u"劉嘉偉"_s, u"林宗翰"_s, u"陳怡君"_s, u"王志明"_s};
+    static const QStringList payTypes = {u"現金"_s, u"支票"_s, u"匯款"_s, u"月結"_s};
+    static const QStringList remarks = {QString(), u"配合多年,品質穩定"_s, u"可開立電子發票"_s,
+        u"每月25日前對帳"_s, u"交期需提前兩週通知,急單另議"_s};
+    const QString shortName = t.hanzi(t.number(2, 4));
+    const bool changed = t.number(0, 2) > 0;
+    return {
+        u"S%1"_s.arg(i, 6, 10, QChar(u'0')),
+        shortName,
+        QString(shortName + t.hanzi(t.number(2, 6)) + u"有限公司"_s),
+        u"%1"_s.arg(t.number(1, 9), 2, 10, QChar(u'0')),
+        t.phone(),
+        t.number(0, 1) ? t.phone() : QString(),
+        QString(u"09"_s + t.digits(2) + u'-' + t.digits(3) + u'-' + t.digits(3)),
+        QString(t.hanzi(2) + u"、"_s + t.hanzi(3)),
+        t.digits(8),
+        t.number(0, 3) ? QString() : t.phone(),
+        QString(),
+        t.digits(3),
+        t.pick(cities),
+        QString(t.pick(streets) + QString::number(t.number(1, 500)) + u"號"_s
+            + (t.number(0, 1) ? QString(QString::number(t.number(2, 15)) + u"樓"_s) : QString())),
+        u"%1%2"_s.arg(QChar(u'A' + t.number(0, 5))).arg(t.number(1, 9), 2, 10, QChar(u'0')),
+        t.pick(payTypes),
+        t.number(0, 4) ? QVariant(t.number(0, 12) * 5) : QVariant(),
+        u"%1"_s.arg(t.number(1, 6), 2, 10, QChar(u'0')),
+        u"5"_s,
+        t.number(0, 1) ? u"Y"_s : QString(),
+        t.number(0, 3) ? QString() : u"Y"_s,
+        t.pick(people),
+        t.pick(people),
+        t.number(0, 1) ? t.digits(3) : QString(),
+        t.number(0, 1) ? u"男"_s : u"女"_s,
+        u"order%1@supplier-%2.com.tw"_s.arg(t.number(1, 99)).arg(i),
+        t.pick(remarks),
+        t.pick(remarks),
+        u"ZMSA"_s,
+        changed ? u"ZMSB"_s : QString(),
+        t.stamp(),
+        changed ? QVariant(t.stamp()) : QVariant(),
+    };
+}
+
+QVariantList longSupplier(Texts& t, int i)
+{
+    static const QStringList regions = {u"臺北"_s, u"新北"_s, u"桃園"_s, u"新竹"_s, u"臺中"_s, u"彰化"_s,
+        u"嘉義"_s, u"臺南"_s, u"高雄"_s, u"屏東"_s, u"宜蘭"_s, u"花蓮"_s};
+    static const QStringList suffixes = {u"股份有限公司"_s, u"有限公司"_s, u"企業社"_s, u"實業股份有限公司"_s,
+        u"工業有限公司"_s, u"國際貿易有限公司"_s, u"商行"_s, u"科技股份有限公司"_s};
+    static const QStringList districts = {u"臺北市內湖區"_s, u"新北市新莊區"_s, u"桃園市龜山區"_s,
+        u"新竹縣湖口鄉"_s, u"臺中市西屯區"_s, u"彰化縣和美鎮"_s, u"臺南市安南區"_s, u"高雄市鳳山區"_s};
+    static const QStringList roads = {u"中山路"_s, u"民族路"_s, u"工業一路"_s, u"建國北路"_s, u"成功路"_s,
+        u"環河南路"_s, u"光復路"_s, u"大同路"_s};
+    static const QStringList sections = {QString(), u"一段"_s, u"二段"_s, u"三段"_s};
+    static const QStringList people = {u"潘靜宜"_s, u"張秀英"_s, u"劉嘉偉"_s, u"林宗翰"_s, u"陳怡君"_s,
+        u"王志明"_s, u"歐陽志豪"_s, u"黃美玲"_s, u"吳建宏"_s, u"蔡佩珊"_s};
+    static const QStringList payTypes = {u"現金"_s, u"支票"_s, u"電匯"_s, u"月結30天"_s, u"月結60天票期"_s};
+    static const QStringList phrases = {u"配合多年,品質穩定"_s, u"可開立電子發票"_s, u"每月25日前對帳"_s,
+        u"交期需提前兩週通知,急單另議"_s, u"報價含運,未稅"_s, u"大宗採購另有折扣,請先詢價"_s,
+        u"年節前後出貨較慢"_s, u"付款後三日內出貨"_s, u"樣品免費,運費自付"_s};
+    auto sentence = [&](int from, int to) -> QString {
+        QString text;
+        for (int n = t.number(from, to); n > 0; --n)
+            text += (text.isEmpty() ? QString() : u";"_s) + t.pick(phrases);
+        return text;
+    };
+    auto orNull = [&](int nullPercent, const QString& text) {
+        return t.number(1, 100) <= nullPercent ? QVariant() : QVariant(text);
+    };
+    auto phone = [&]() -> QString {
+        return u"(0%1)%2-%3"_s.arg(t.number(2, 8)).arg(t.digits(4), t.digits(4))
+            + (t.number(0, 3) ? QString() : QString(u"#"_s + t.digits(3)));
+    };
+    const QString shortName = t.hanzi(t.number(2, 6));
+    const bool changed = t.number(0, 1) > 0;
+    QString products;
+    for (int n = t.number(1, 5); n > 0; --n)
+        products += (products.isEmpty() ? QString() : u"、"_s) + t.hanzi(t.number(2, 4));
+    return {
+        u"%1%2"_s.arg(QChar(u'A' + t.number(0, 25))).arg(i, 7, 10, QChar(u'0')),
+        shortName,
+        QString(t.pick(regions) + shortName + t.hanzi(t.number(0, 6)) + t.pick(suffixes)),
+        u"%1"_s.arg(t.number(1, 12), 2, 10, QChar(u'0')),
+        phone(),
+        orNull(40, phone()),
+        orNull(20, QString(u"09"_s + t.digits(2) + u'-' + t.digits(3) + u'-' + t.digits(3))),
+        products,
+        orNull(10, t.digits(8)),
+        orNull(60, phone()),
+        orNull(80, phone()),
+        QString(t.digits(3) + (t.number(0, 1) ? t.digits(2) : QString())),
+        t.pick(districts),
+        orNull(5,
+            QString(t.pick(roads) + t.pick(sections)
+                + (t.number(0, 2) ? QString() : QString(QString::number(t.number(1, 300)) + u"巷"_s))
+                + (t.number(0, 4) ? QString() : QString(QString::number(t.number(1, 30)) + u"弄"_s))
+                + QString::number(t.number(1, 800)) + u"號"_s
+                + (t.number(0, 1) ? QString(
+                       QString::number(t.number(2, 25)) + u"樓之"_s + QString::number(t.number(1, 9)))
+                                  : QString()))),
+        u"%1%2"_s.arg(QChar(u'A' + t.number(0, 9))).arg(t.number(1, 30), 2, 10, QChar(u'0')),
+        t.pick(payTypes),
+        orNull(20, QString::number(t.number(0, 24) * 5)),
+        u"%1"_s.arg(t.number(1, 12), 2, 10, QChar(u'0')),
+        orNull(30, u"5"_s),
+        orNull(50, u"Y"_s),
+        orNull(75, u"Y"_s),
+        t.pick(people),
+        orNull(10, t.pick(people)),
+        orNull(50, t.digits(t.number(2, 4))),
+        orNull(10, t.number(0, 1) ? u"男"_s : u"女"_s),
+        orNull(15, u"%1.%2@%3-%4.com.tw"_s.arg(u"sales"_s).arg(t.number(1, 99)).arg(u"supplier"_s).arg(i)),
+        orNull(50, sentence(1, 3)),
+        orNull(40, sentence(1, 4)),
+        u"ZMSA"_s,
+        changed ? QVariant(u"CLERK%1"_s.arg(t.number(1, 20), 2, 10, QChar(u'0'))) : QVariant(),
+        t.stamp(),
+        changed ? QVariant(t.stamp()) : QVariant(),
+    };
+}
+
+bool createDatabase(const QString& file, int suppliers, Shape shape)
 {
     {
         QFile f(file);
@@ -80,14 +240,6 @@ bool createDatabase(const QString& file, int suppliers)
         return false;
     }
 
-    const QStringList cities = {u"臺北市中山區"_s, u"新北市板橋區"_s, u"臺中市太平區"_s, u"高雄市前鎮區"_s,
-        u"桃園市中壢區"_s, u"臺南市永康區"_s, u"新竹縣竹北市"_s, u"彰化縣鹿港鎮"_s};
-    const QStringList streets = {u"中山路二段"_s, u"擴建路"_s, u"民生東路三段"_s, u"復興北路"_s, u"中正路"_s};
-    const QStringList people = {u"潘靜宜"_s, u"張秀英"_s, u"劉嘉偉"_s, u"林宗翰"_s, u"陳怡君"_s, u"王志明"_s};
-    const QStringList payTypes = {u"現金"_s, u"支票"_s, u"匯款"_s, u"月結"_s};
-    const QStringList remarks = {QString(), u"配合多年,品質穩定"_s, u"可開立電子發票"_s, u"每月25日前對帳"_s,
-        u"交期需提前兩週通知,急單另議"_s};
-
     Texts t(724);
     QSqlQuery insert(gCnn().database());
     insert.prepare(
@@ -97,43 +249,7 @@ bool createDatabase(const QString& file, int suppliers)
         "FileDate, UpdDate) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s);
     gCnn().beginTrans();
     for (int i = 1; i <= suppliers; ++i) {
-        const QString shortName = t.hanzi(t.number(2, 4));
-        const bool changed = t.number(0, 2) > 0;
-        const QVariantList values = {
-            u"S%1"_s.arg(i, 6, 10, QChar(u'0')),
-            shortName,
-            QString(shortName + t.hanzi(t.number(2, 6)) + u"有限公司"_s),
-            u"%1"_s.arg(t.number(1, 9), 2, 10, QChar(u'0')),
-            t.phone(),
-            t.number(0, 1) ? t.phone() : QString(),
-            QString(u"09"_s + t.digits(2) + u'-' + t.digits(3) + u'-' + t.digits(3)),
-            QString(t.hanzi(2) + u"、"_s + t.hanzi(3)),
-            t.digits(8),
-            t.number(0, 3) ? QString() : t.phone(),
-            QString(),
-            t.digits(3),
-            t.pick(cities),
-            QString(t.pick(streets) + QString::number(t.number(1, 500)) + u"號"_s
-                + (t.number(0, 1) ? QString(QString::number(t.number(2, 15)) + u"樓"_s) : QString())),
-            u"%1%2"_s.arg(QChar(u'A' + t.number(0, 5))).arg(t.number(1, 9), 2, 10, QChar(u'0')),
-            t.pick(payTypes),
-            t.number(0, 4) ? QVariant(t.number(0, 12) * 5) : QVariant(),
-            u"%1"_s.arg(t.number(1, 6), 2, 10, QChar(u'0')),
-            u"5"_s,
-            t.number(0, 1) ? u"Y"_s : QString(),
-            t.number(0, 3) ? QString() : u"Y"_s,
-            t.pick(people),
-            t.pick(people),
-            t.number(0, 1) ? t.digits(3) : QString(),
-            t.number(0, 1) ? u"男"_s : u"女"_s,
-            u"order%1@supplier-%2.com.tw"_s.arg(t.number(1, 99)).arg(i),
-            t.pick(remarks),
-            t.pick(remarks),
-            u"ZMSA"_s,
-            changed ? u"ZMSB"_s : QString(),
-            t.stamp(),
-            changed ? QVariant(t.stamp()) : QVariant(),
-        };
+        const QVariantList values = shape == Shape::Short ? shortSupplier(t, i) : longSupplier(t, i);
         for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec()) {
@@ -143,6 +259,10 @@ bool createDatabase(const QString& file, int suppliers)
         }
     }
     gCnn().commitTrans();
+    // The window brings an older database up to date when it opens; done
+    // here, so that no child finds anything to do.
+    SetDBType(&gCnn());
+    UpdateDB();
     gCnnHolder().reset();
     return true;
 }
@@ -238,7 +358,12 @@ bool copyToServer(const QString& file, const QString& adminText, const QString& 
     analyze.setProcessEnvironment(psql.environment);
     analyze.start(u"psql"_s, QStringList(psql.arguments) << u"-c"_s << u"VACUUM ANALYZE SUPP"_s);
     analyze.waitForFinished(-1);
-    return analyze.exitCode() == 0;
+    if (analyze.exitCode() != 0 || !ConnectADO(benchText, gCnnHolder()))
+        return false;
+    SetDBType(&gCnn()); // brought up to date before the children open it
+    UpdateDB();
+    gCnnHolder().reset();
+    return true;
 }
 
 qint64 serverTableBytes(const QString& benchText)
@@ -269,9 +394,21 @@ Peer peerFor(const QString& engine, const QString& target)
         psql.environment};
 }
 
-// Milliseconds of the peer's whole run; -1 when it failed.
-double runPeer(const Peer& peer)
+// CPU milliseconds of this process (all its threads), or of its children
+// that ended and were waited for.
+double cpuMs(bool children = false)
 {
+    rusage usage {};
+    getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Milliseconds of the peer's whole run; -1 when it failed. *cpu: its CPU
+// milliseconds.
+double runPeer(const Peer& peer, double* cpu = nullptr)
+{
+    const double cpuBefore = cpuMs(true);
     QProcess process;
     process.setProcessEnvironment(peer.environment);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -284,6 +421,8 @@ double runPeer(const Peer& peer)
             stderr, "%s: %s\n", qPrintable(peer.program), process.readAllStandardError().constData());
         return -1;
     }
+    if (cpu)
+        *cpu = cpuMs(true) - cpuBefore;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -294,55 +433,154 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Memory of this process in kB: resident now, its peak since resetPeak(),
+// and the part of the resident pages that are files' pages.
+struct Memory
+{
+    long rss = statusKb("VmRSS:");
+    long peak = statusKb("VmHWM:");
+    long file = statusKb("RssFile:");
+};
+
+// Lets the window paint what changed, as the event loop would.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The window's own "query all": the query command, the dialog confirmed
+// with every box empty, the question for long lists answered yes. Returns
+// the milliseconds from the dialog's OK to the list shown, or -1. The SQL
+// trace tells when the list's own query started, so *beforeList holds the
+// dialog's count.
+double queryAll(
+    fmMQ724& window, platform::ScriptedInteraction& script, double* beforeList, double* cpu = nullptr)
+{
+    QElapsedTimer timer;
+    double cpuStart = 0;
+    bool confirmed = false;
+    double listStarted = -1;
+    platform::setSqlTrace([&](const QString& sql) {
+        if (listStarted < 0 && confirmed && sql.contains(u"Order By SUPPNO"_s, Qt::CaseInsensitive))
+            listStarted = msSince(timer);
+    });
+    const platform::ModalHookScope hook([&](QDialog& dialog) {
+        if (dialog.objectName() != u"fmQuery") {
+            dialog.reject();
+            return;
+        }
+        fmQuery& query = fmQuery::instance();
+        for (QLineEdit* box : query.findChildren<QLineEdit*>())
+            box->clear();
+        confirmed = true;
+        cpuStart = cpuMs();
+        timer.start();
+        query.cmdOK()->click();
+        if (query.isVisible()) {
+            confirmed = false;
+            query.cmdCancel()->click();
+        }
+    });
+    script.answers = {platform::MsgAnswer::Yes}; // "資料筆數大於2000 是否要瀏覽?"
+    window.button(u"cmdQuery"_s)->click();
+    settle();
+    platform::setSqlTrace({});
+    if (!confirmed || window.mode() != FormMode::Browse)
+        return -1;
+    if (beforeList)
+        *beforeList = listStarted;
+    if (cpu)
+        *cpu = cpuMs() - cpuStart;
+    return msSince(timer);
+}
+
+// A click on a column title, where the user clicks it: the grid first
+// scrolls the column into view.
+bool clickTitle(platform::Grid& grid, int col)
+{
+    grid.ShowCell(std::max(grid.Row(), 1), col);
+    settle();
+    QHeaderView* header = grid.horizontalHeader();
+    const int x = header->sectionViewportPosition(col) + header->sectionSize(col) / 2;
+    if (x < 0 || x >= header->viewport()->width())
+        return false;
+    const QPoint at(x, header->height() / 2);
+    const QPoint global = header->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &press);
+    QCoreApplication::sendEvent(header->viewport(), &release);
+    settle();
+    return header->sortIndicatorSection() == col;
+}
+
 int child(const QString& engine, const QString& connectionText, const QString& peerTarget, int suppliers)
 {
     if (!ConnectADO(connectionText, gCnnHolder()))
         return 1;
     SetDBType(&gCnn());
     const Peer peer = peerFor(engine, peerTarget);
+    platform::ScriptedInteraction script;
+    const platform::InteractionScope answering(script);
 
-    platform::Grid grid; // as the supplier window sets its list up
-    grid.resize(1200, 700);
-    grid.setFixedRows(1);
-    grid.setFormatString(SuppFormatString());
-    grid.show();
-    QCoreApplication::processEvents();
+    // The supplier window as the program shows it: its fonts, maximised.
+    InstallFontSubstitutions();
+    InstallApplicationFont();
+    fmMQ724 window;
+    window.ensureLoaded();
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.show();
+    settle();
+    platform::Grid& grid = *window.fgList();
 
     QMap<QString, QString> out;
     auto put = [&](const QString& key, double value) { out[key] = QString::number(value, 'f', 3); };
-    const long rssBefore = statusKb("VmRSS:");
-    const long fileBefore = statusKb("RssFile:");
+    auto putMemory = [&](const QString& key, const Memory& before) {
+        const Memory now;
+        put(u"peak"_s + key, double(now.peak - before.rss) * 1024.0);
+        put(u"held"_s + key, double(now.rss - before.rss) * 1024.0);
+        put(u"file"_s + key, double(now.file - before.file) * 1024.0);
+    };
+    const Memory before;
     resetPeak();
 
-    QElapsedTimer timer;
-    timer.start();
-    LoadFG(grid, listQuery());
-    put(u"first"_s, msSince(timer));
-    timer.start();
-    grid.repaint();
-    put(u"paint"_s, msSince(timer));
-    put(u"memLoad"_s, double(statusKb("VmHWM:") - rssBefore) * 1024.0);
-    put(u"fileLoad"_s, double(statusKb("RssFile:") - fileBefore) * 1024.0);
-    if (grid.Rows() != suppliers + 1) {
-        std::fprintf(stderr, "loaded %d rows of %d\n", grid.Rows() - 1, suppliers);
+    double beforeList = -1;
+    double cpu = 0;
+    const double first = queryAll(window, script, &beforeList, &cpu);
+    if (first < 0 || grid.Rows() != suppliers + 1) {
+        std::fprintf(stderr, "the query listed %d rows of %d\n", grid.Rows() - 1, suppliers);
         return 1;
     }
+    put(u"first"_s, first);
+    put(u"firstCpu"_s, cpu);
+    put(u"count"_s, beforeList);
+    putMemory(u"Load"_s, before);
+    // What AutoSize adds to the command, measured again on the loaded list.
+    QElapsedTimer timer;
+    timer.start();
+    grid.AutoSize(0, grid.Cols() - 1);
+    put(u"autoSize"_s, msSince(timer));
 
-    // Title clicks go through the model's sort, as the header calls it.
+    // Title clicks: a first click sorts ascending, the next one descending.
     double firstSort = 0;
     double repeatedSort = 0;
+    int columns = 0;
     for (const int col : SortColumns) {
         timer.start();
-        grid.model()->sort(col, Qt::AscendingOrder);
-        QCoreApplication::processEvents();
-        const double first = msSince(timer);
-        firstSort = std::max(firstSort, first);
-        put(u"sortFirst"_s + QString::number(col), first);
+        if (!clickTitle(grid, col)) {
+            std::fprintf(stderr, "the title of column %d did not sort\n", col);
+            return 1;
+        }
+        const double firstClick = msSince(timer);
+        firstSort = std::max(firstSort, firstClick);
+        put(u"sortFirst"_s + QString::number(col), firstClick);
+        if (++columns == 4)
+            putMemory(u"Sorts4"_s, before);
         double repeated = 0;
-        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+        for (int click = 0; click < 2; ++click) {
             timer.start();
-            grid.model()->sort(col, order);
-            QCoreApplication::processEvents();
+            clickTitle(grid, col);
             repeated = std::max(repeated, msSince(timer));
         }
         repeatedSort = std::max(repeatedSort, repeated);
@@ -350,15 +588,12 @@ int child(const QString& engine, const QString& connectionText, const QString& p
     }
     put(u"sortFirst"_s, firstSort);
     put(u"sortRepeated"_s, repeatedSort);
-    put(u"memSorts"_s, double(statusKb("VmHWM:") - rssBefore) * 1024.0);
-    put(u"fileSorts"_s, double(statusKb("RssFile:") - fileBefore) * 1024.0);
+    putMemory(u"Sorts"_s, before);
 
-    // Repeated loads, each after a run of the peer.
+    // Repeated queries, each after a run of the peer.
     for (int i = 0; i < RepeatedLoads; ++i) {
         put(u"peer%1"_s.arg(i), runPeer(peer));
-        timer.start();
-        LoadFG(grid, listQuery());
-        put(u"again%1"_s.arg(i), msSince(timer));
+        put(u"again%1"_s.arg(i), queryAll(window, script, nullptr));
     }
 
     QString line = u"RESULT"_s;
@@ -391,10 +626,11 @@ QMap<QString, double> runChild(const QStringList& arguments)
 
 QString range(const Stats& s, const char* unit = "ms")
 {
-    return u"%1 %2 (%3–%4)"_s.arg(s.median, 0, 'f', 1)
+    const int decimals = std::strcmp(unit, "x") == 0 ? 2 : 1; // ratios
+    return u"%1 %2 (%3–%4)"_s.arg(s.median, 0, 'f', decimals)
         .arg(QString::fromLatin1(unit))
-        .arg(s.low, 0, 'f', 1)
-        .arg(s.high, 0, 'f', 1);
+        .arg(s.low, 0, 'f', decimals)
+        .arg(s.high, 0, 'f', decimals);
 }
 
 struct Verdicts
@@ -415,96 +651,111 @@ void measure(const QString& engine, const QString& connectionText, const QString
     const Peer peer = peerFor(engine, peerTarget);
     const QStringList arguments
         = {u"--child"_s, engine, connectionText, peerTarget, QString::number(suppliers)};
-    std::vector<double> first, firstPeer, again, againPeer, firstRatio, againRatio, memLoad, memSorts,
-        fileLoad, fileSorts, sortFirst, sortRepeated, paint;
-    std::map<int, std::vector<double>> columnFirst, columnRepeated;
+    std::map<QString, std::vector<double>> v; // by the child's keys, ratios and memory in the file's units
     for (int i = 0; i < samples; ++i) {
         QMap<QString, double> values;
         double peerMs = -1;
+        double peerCpu = 0;
         // Alternating order: neither side always runs on a cache the other warmed.
         if (i % 2 == 0) {
             values = runChild(arguments);
-            peerMs = runPeer(peer);
+            peerMs = runPeer(peer, &peerCpu);
         } else {
-            peerMs = runPeer(peer);
+            peerMs = runPeer(peer, &peerCpu);
             values = runChild(arguments);
         }
         if (!values.contains(u"first"_s) || peerMs < 0) {
             std::fprintf(stderr, "sample %d failed\n", i + 1);
             continue;
         }
-        first.push_back(values[u"first"_s]);
-        firstPeer.push_back(peerMs);
-        firstRatio.push_back(values[u"first"_s] / peerMs);
-        paint.push_back(values[u"paint"_s]);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const bool memory = it.key().startsWith(u"peak"_s) || it.key().startsWith(u"held"_s);
+            v[it.key()].push_back(memory ? it.value() / referenceBytes : it.value());
+        }
+        v[u"firstPeer"_s].push_back(peerMs);
+        v[u"firstRatio"_s].push_back(values[u"first"_s] / peerMs);
+        v[u"peerCpu"_s].push_back(peerCpu);
+        v[u"cpuRatio"_s].push_back(values[u"firstCpu"_s] / peerCpu);
+        v[u"list"_s].push_back(values[u"first"_s] - values[u"count"_s]);
         for (int r = 0; r < RepeatedLoads; ++r) {
             const double a = values[u"again%1"_s.arg(r)];
             const double p = values[u"peer%1"_s.arg(r)];
-            again.push_back(a);
-            againPeer.push_back(p);
-            againRatio.push_back(a / p);
-        }
-        memLoad.push_back(values[u"memLoad"_s] / referenceBytes);
-        memSorts.push_back(values[u"memSorts"_s] / referenceBytes);
-        fileLoad.push_back(values[u"fileLoad"_s] / 1e6);
-        fileSorts.push_back(values[u"fileSorts"_s] / 1e6);
-        sortFirst.push_back(values[u"sortFirst"_s]);
-        sortRepeated.push_back(values[u"sortRepeated"_s]);
-        for (const int col : SortColumns) {
-            columnFirst[col].push_back(values[u"sortFirst"_s + QString::number(col)]);
-            columnRepeated[col].push_back(values[u"sortRepeated"_s + QString::number(col)]);
+            v[u"again"_s].push_back(a);
+            v[u"againPeer"_s].push_back(p);
+            v[u"againRatio"_s].push_back(a / p);
         }
     }
-    if (first.empty()) {
+    if (v[u"first"_s].empty()) {
         ++verdicts.failed;
         std::printf("  no sample succeeded\n");
         return;
     }
+    auto s = [&](const QString& key) { return stats(v[key]); };
     const bool pg = engine == u"pg";
     const char* peerName = pg ? "psql \\copy (query) TO '/dev/null'" : "sqlite3 shell > /dev/null";
     std::printf("\n%s, %d suppliers, %zu samples (fresh process each)\n", pg ? "PostgreSQL" : "SQLite",
-        suppliers, first.size());
-    std::printf("  first load   LoadFG %s   %s %s   ratio %s\n", qPrintable(range(stats(first))), peerName,
-        qPrintable(range(stats(firstPeer))), qPrintable(range(stats(firstRatio), "x")));
-    std::printf("  repeated     LoadFG %s   %s %s   ratio %s  (%zu pairs)\n", qPrintable(range(stats(again))),
-        peerName, qPrintable(range(stats(againPeer))), qPrintable(range(stats(againRatio), "x")),
-        again.size());
-    std::printf("  first paint after the load %s\n", qPrintable(range(stats(paint))));
-    std::printf("  memory added, peak, vs %s (%.1f MB): after the load %s, after sorts %s\n",
-        qPrintable(referenceName), referenceBytes / 1e6, qPrintable(range(stats(memLoad), "x")),
-        qPrintable(range(stats(memSorts), "x")));
-    std::printf("    of which pages of files (the program's and libraries' code, ICU's collation data)\n"
-                "    first read in: %s after the load, %s after sorts\n",
-        qPrintable(range(stats(fileLoad), "MB")), qPrintable(range(stats(fileSorts), "MB")));
-    std::printf("  title-click sorts (Sort and the repaint), per column: first / repeated\n");
+        suppliers, v[u"first"_s].size());
+    std::printf("  first query  window %s   %s %s   ratio %s\n", qPrintable(range(s(u"first"_s))), peerName,
+        qPrintable(range(s(u"firstPeer"_s))), qPrintable(range(s(u"firstRatio"_s), "x")));
+    std::printf("    CPU time     window %s   peer %s   ratio %s%s\n", qPrintable(range(s(u"firstCpu"_s))),
+        qPrintable(range(s(u"peerCpu"_s))), qPrintable(range(s(u"cpuRatio"_s), "x")),
+        pg ? "  (psql's alone: the server's work is in neither)" : "");
+    std::printf("    of which the dialog's count %s; LoadFG, AutoSize, DataDisp and the paint %s;\n"
+                "    AutoSize alone (run again) %s\n",
+        qPrintable(range(s(u"count"_s))), qPrintable(range(s(u"list"_s))),
+        qPrintable(range(s(u"autoSize"_s))));
+    std::printf("  repeated     window %s   %s %s   ratio %s  (%zu pairs)\n",
+        qPrintable(range(s(u"again"_s))), peerName, qPrintable(range(s(u"againPeer"_s))),
+        qPrintable(range(s(u"againRatio"_s), "x")), v[u"again"_s].size());
+    std::printf(
+        "  memory added vs %s (%.1f MB), peak / held:\n", qPrintable(referenceName), referenceBytes / 1e6);
+    for (const auto& [key, what] :
+        {std::pair {u"Load"_s, "after the query"}, std::pair {u"Sorts4"_s, "after four title-click sorts"},
+            std::pair {u"Sorts"_s, "after all sorts"}}) {
+        std::printf("    %-30s %s / %s; files' pages read in %s\n", what,
+            qPrintable(range(s(u"peak"_s + key), "x")), qPrintable(range(s(u"held"_s + key), "x")),
+            qPrintable(range(stats([&] {
+                std::vector<double> mb;
+                for (const double bytes : v[u"file"_s + key])
+                    mb.push_back(bytes / 1e6);
+                return mb;
+            }()),
+                "MB")));
+    }
+    std::printf(
+        "  title clicks (Sort, the window's DataDisp and the repaint), per column: first / repeated\n");
     for (const int col : SortColumns) {
         std::printf("    %-12s %s / %s\n",
             qPrintable(TableText(PieceName(SuppColumnOf(SuppCol(col)).select))),
-            qPrintable(range(stats(columnFirst[col]))), qPrintable(range(stats(columnRepeated[col]))));
+            qPrintable(range(s(u"sortFirst"_s + QString::number(col)))),
+            qPrintable(range(s(u"sortRepeated"_s + QString::number(col)))));
     }
-    std::printf("  slowest column: first %s, repeated %s\n", qPrintable(range(stats(sortFirst))),
-        qPrintable(range(stats(sortRepeated))));
+    std::printf("  slowest column: first %s, repeated %s\n", qPrintable(range(s(u"sortFirst"_s))),
+        qPrintable(range(s(u"sortRepeated"_s))));
 
     std::printf("  targets (medians):\n");
     if (pg) {
-        verdicts.target(u"first load vs psql \\copy"_s, stats(firstRatio).median, 1.5, "x");
-        verdicts.target(u"repeated load vs psql \\copy"_s, stats(againRatio).median, 1.5, "x");
+        verdicts.target(u"first query vs psql \\copy"_s, s(u"firstRatio"_s).median, 1.5, "x");
+        verdicts.target(u"repeated query vs psql \\copy"_s, s(u"againRatio"_s).median, 1.5, "x");
     } else {
-        verdicts.target(u"first load vs the sqlite3 shell"_s, stats(firstRatio).median, 1.3, "x");
+        verdicts.target(u"first query vs the sqlite3 shell"_s, s(u"firstRatio"_s).median, 1.3, "x");
     }
-    // The list's own memory grows with it; a few MB of code and collation
-    // data read in once do not, and outweigh a short list.
+    // The list's own memory grows with it; a few MB of code, fonts and
+    // collation data read in once do not, and outweigh a short list.
     if (suppliers >= 100000) {
         verdicts.target(
-            u"memory added after the load vs "_s + referenceName, stats(memLoad).median, 1.5, "x");
-        verdicts.target(u"memory added after sorts vs "_s + referenceName, stats(memSorts).median, 1.5, "x");
+            u"memory added after the query vs "_s + referenceName, s(u"peakLoad"_s).median, 1.5, "x");
+        verdicts.target(
+            u"memory added after four sorts vs "_s + referenceName, s(u"peakSorts4"_s).median, 1.5, "x");
+        verdicts.target(
+            u"memory added after all sorts vs "_s + referenceName, s(u"peakSorts"_s).median, 1.5, "x");
     } else {
         std::printf("  (memory targets are for 100,000 suppliers and more)\n");
     }
     if (suppliers >= 300000) {
         verdicts.target(
-            u"first sort of a column (slowest column)"_s, stats(sortFirst).median / 1000, 0.3, "s");
-        verdicts.target(u"repeated sort (slowest column)"_s, stats(sortRepeated).median / 1000, 0.15, "s");
+            u"first sort of a column (slowest column)"_s, s(u"sortFirst"_s).median / 1000, 0.3, "s");
+        verdicts.target(u"repeated sort (slowest column)"_s, s(u"sortRepeated"_s).median / 1000, 0.15, "s");
     } else {
         std::printf("  (sort targets are for 300,000 suppliers)\n");
     }
@@ -532,6 +783,7 @@ int main(int argc, char** argv)
     int samples = 7;
     QString pgText = qEnvironmentVariable("MQ724_BENCH_PG");
     QString file;
+    std::vector<Shape> shapes = {Shape::Short, Shape::Long};
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--samples" && i + 1 < args.size())
             samples = std::max(1, args[++i].toInt());
@@ -539,6 +791,8 @@ int main(int argc, char** argv)
             pgText = args[++i];
         else if (args[i] == u"--db" && i + 1 < args.size())
             file = args[++i];
+        else if (args[i] == u"--shape" && i + 1 < args.size())
+            shapes = {args[++i] == u"long" ? Shape::Long : Shape::Short};
         else
             suppliers = std::max(1, args[i].toInt());
     }
@@ -548,34 +802,40 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir dir;
-    if (file.isEmpty())
-        file = dir.filePath(u"bench.db"_s);
-    QElapsedTimer timer;
-    timer.start();
-    if (!createDatabase(file, suppliers))
-        return 1;
-    const double fileBytes = double(QFileInfo(file).size());
-    std::printf("database: %d suppliers, SQLite file %.1f MB, built in %.1f s\n", suppliers, fileBytes / 1e6,
-        double(timer.elapsed()) / 1000.0);
+    // The window's settings (kept column widths) start empty, in a folder
+    // of the run's own: every child lays its list out alike.
+    qputenv("XDG_CONFIG_HOME", dir.filePath(u"config"_s).toLocal8Bit());
     const QByteArray tz = qgetenv("TZ");
     std::printf("TZ %s; query: %s\n", tz.isEmpty() ? "unset" : tz.constData(), qPrintable(listQuery()));
-
     Verdicts verdicts;
-    measure(u"sqlite"_s, u"Provider=SQLite;Data Source="_s + file, file, suppliers, samples, fileBytes,
-        u"the SQLite file"_s, verdicts);
-
-    if (!pgText.isEmpty()) {
-        const QString benchText = withDatabase(pgText, BenchDatabase);
+    for (const Shape shape : shapes) {
+        const QString db = file.isEmpty() ? dir.filePath(u"bench.db"_s) : file;
+        QElapsedTimer timer;
         timer.start();
-        if (!copyToServer(file, pgText, benchText))
+        if (!createDatabase(db, suppliers, shape))
             return 1;
-        const qint64 tableBytes = serverTableBytes(benchText);
-        std::printf("\nPostgreSQL: rows copied in %.1f s; pg_total_relation_size('supp') %.1f MB; memory is "
-                    "judged against the SQLite file of the same rows (%.1f MB)\n",
-            double(timer.elapsed()) / 1000.0, double(tableBytes) / 1e6, fileBytes / 1e6);
-        measure(u"pg"_s, benchText, benchText, suppliers, samples, fileBytes, u"the SQLite file"_s, verdicts);
-    } else {
-        std::printf("\nPostgreSQL: no connection text (--pg or MQ724_BENCH_PG), not measured\n");
+        const double fileBytes = double(QFileInfo(db).size());
+        std::printf("\n=== %s: %d suppliers, SQLite file %.1f MB (%.1f MiB), built in %.1f s\n",
+            shapeName(shape), suppliers, fileBytes / 1e6, fileBytes / 1048576.0,
+            double(timer.elapsed()) / 1000.0);
+        measure(u"sqlite"_s, u"Provider=SQLite;Data Source="_s + db, db, suppliers, samples, fileBytes,
+            u"the SQLite file"_s, verdicts);
+
+        if (!pgText.isEmpty()) {
+            const QString benchText = withDatabase(pgText, BenchDatabase);
+            timer.start();
+            if (!copyToServer(db, pgText, benchText))
+                return 1;
+            const qint64 tableBytes = serverTableBytes(benchText);
+            std::printf(
+                "\nPostgreSQL: rows copied in %.1f s; pg_total_relation_size('supp') %.1f MB; memory is "
+                "judged against the SQLite file of the same rows (%.1f MB)\n",
+                double(timer.elapsed()) / 1000.0, double(tableBytes) / 1e6, fileBytes / 1e6);
+            measure(
+                u"pg"_s, benchText, benchText, suppliers, samples, fileBytes, u"the SQLite file"_s, verdicts);
+        } else {
+            std::printf("\nPostgreSQL: no connection text (--pg or MQ724_BENCH_PG), not measured\n");
+        }
     }
     std::printf("\n%s\n", verdicts.failed ? "some targets FAIL" : "all targets HOLD");
     return verdicts.failed ? 2 : 0;

@@ -21,6 +21,9 @@ MQ724_PACKAGES=(
     openbox x11-utils
     # Qt's own dialogs and buttons in Traditional Chinese (qtbase_zh_TW)
     qt6-translations-l10n
+    # Access (Jet/ACE) files of the old suite are read through libmdb; the import's benchmark
+    # runs mdb-export as its peer
+    mdbtools-dev mdbtools
     # What a screen reader sees (tests/a11y): the AT-SPI bus on a private D-Bus session, read with pyatspi.
     at-spi2-core dbus-daemon python3-pyatspi
 )

@@ -57,6 +57,8 @@ QString sqliteFile(const platform::ConnectionText& parsed)
     return parsed.engine.backend == platform::Backend::SQLite ? parsed.host : QString();
 }
 
+} // namespace
+
 QString schemaFile(const QString& sqlDir, Schema schema, platform::Backend backend)
 {
     if (schema == Schema::Zmmsg) {
@@ -78,8 +80,6 @@ QString schemaFile(const QString& sqlDir, Schema schema, platform::Backend backe
     }
     return sqlDir + u'/' + engine + (schema == Schema::Suite ? u"/suite.sql"_s : u"/menu.sql"_s);
 }
-
-} // namespace
 
 void createSqliteFileIfMissing(const QString& connectionText)
 {

@@ -37,6 +37,10 @@ InitDbResult initDatabase(const QString& connectionText, Schema schema, const QS
 // names one that does not exist yet.
 void createSqliteFileIfMissing(const QString& connectionText);
 
+// The schema file of a schema on an engine; raises for an engine without one
+// (and for the message catalogue anywhere but SQLite).
+QString schemaFile(const QString& sqlDir, Schema schema, platform::Backend backend);
+
 // Rows of a table, for reports and checks.
 int countRows(platform::Connection& connection, const QString& table);
 

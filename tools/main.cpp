@@ -3,8 +3,11 @@
 // so that a program of the suite can take the user over.
 
 #include "app/Global.h"
+#include "import/AccessReader.h"
+#include "import/OdbcReader.h"
 #include "platform/Database.h"
 #include "platform/UserSettings.h"
+#include "tools/AccessImport.h"
 #include "tools/Accounts.h"
 #include "tools/DemoTree.h"
 #include "tools/Profiles.h"
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <functional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace zmmenu;
@@ -74,6 +78,7 @@ struct Command
     QList<QCommandLineOption> options;
     QList<QCommandLineOption> required;
     std::function<int(const Args&)> run;
+    int optionalArguments = 0; // the last ones of arguments may be left out
 };
 
 QString paramFile(const Args& args)
@@ -214,8 +219,62 @@ int demoTree(const Args& args, const QCommandLineOption& exeOption)
     return 0;
 }
 
+struct ImportOptions
+{
+    QCommandLineOption codePage {
+        u"code-page"_s, u"Code page of a JET3 file's texts (default CP950)."_s, u"name"_s, u"CP950"_s};
+    QCommandLineOption tables {u"tables"_s, u"Only these source tables (A,B)."_s, u"names"_s};
+    QCommandLineOption replace {u"replace"_s, u"Replace the rows of target tables that hold some."_s};
+    QCommandLineOption acceptLosses {
+        u"accept-losses"_s, u"Import even when some values cannot be decoded (they are listed)."_s};
+    QCommandLineOption fromOdbc {
+        u"from-odbc"_s, u"Read an ODBC source (SQL Server through FreeTDS) instead of a file."_s, u"text"_s};
+};
+
+int importAccess(const Args& args, const ImportOptions& o)
+{
+    const bool odbc = args.isSet(o.fromOdbc);
+    if (odbc == !args.positional.isEmpty()) {
+        err() << u"zmmenu import-access: give either FILE or --from-odbc"_s << Qt::endl;
+        return 2;
+    }
+    AccessImportRequest request;
+    request.connectionText = args.value(connectionOption);
+    request.sqlDir = sqlDirOf(args);
+    request.options.replace = args.isSet(o.replace);
+    request.options.acceptLosses = args.isSet(o.acceptLosses);
+    if (args.isSet(o.tables))
+        request.options.tables = args.value(o.tables).split(u',', Qt::SkipEmptyParts);
+    // Progress only where someone watches it.
+    if (isatty(STDERR_FILENO)) {
+        request.options.progress = [](const QString& table, qint64 done, qint64 total) {
+            err() << u"\r"_s << table << u": "_s << done;
+            if (total >= 0)
+                err() << u'/' << total;
+            err() << u"   "_s << Qt::flush;
+            if (done == total)
+                err() << Qt::endl;
+        };
+    }
+    std::unique_ptr<mqimport::ImportSource> source;
+    QString from;
+    if (odbc) {
+        source = mqimport::openOdbcSource(args.value(o.fromOdbc));
+        from = platform::maskPassword(args.value(o.fromOdbc));
+    } else {
+        auto reader = std::make_unique<mqimport::AccessReader>(args.positional[0], args.value(o.codePage));
+        from = args.positional[0] + u" ("_s + reader->format() + u')';
+        source = std::move(reader);
+    }
+    const mqimport::ImportResult result = importInto(*source, request);
+    out() << u"已匯入 "_s << from << u" → "_s << platform::maskPassword(request.connectionText) << Qt::endl;
+    printImportReport(out(), result);
+    return 0;
+}
+
 QList<Command> commands()
 {
+    static const ImportOptions importOptions;
     static const QCommandLineOption schemaOption(u"schema"_s, u"suite, menu or zmmsg."_s, u"name"_s);
     static const QCommandLineOption seedOption(
         u"seed"_s, u"Add the demo data while SUPP (menu: ZM_User) is empty."_s);
@@ -252,6 +311,11 @@ QList<Command> commands()
             [](const Args& a) { return loginCommand(a, runOption); }},
         {u"demo-tree"_s, {u"DIR"_s}, u"Lay out a suite folder tree (EXE, DAT, LOG) with the program in it."_s,
             {exeOption, sqlDirOption}, {exeOption}, [](const Args& a) { return demoTree(a, exeOption); }},
+        {u"import-access"_s, {u"FILE"_s},
+            u"Import an old suite database (Access file or ODBC source) into a database."_s,
+            {connectionOption, importOptions.codePage, importOptions.tables, importOptions.replace,
+                importOptions.acceptLosses, importOptions.fromOdbc, sqlDirOption},
+            {connectionOption}, [](const Args& a) { return importAccess(a, importOptions); }, 1},
     };
 }
 
@@ -287,7 +351,8 @@ int runCommand(const Command& command, const QStringList& rest)
     }
 
     Args args {parser, parser.positionalArguments()};
-    if (args.positional.size() != command.arguments.size()) {
+    if (args.positional.size() > command.arguments.size()
+        || args.positional.size() < command.arguments.size() - command.optionalArguments) {
         err() << u"zmmenu "_s << command.name << u": expected "_s << command.arguments.join(u' ') << Qt::endl;
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "app/Global.h"
 #include "data/Connection.h"
 #include "platform/Interaction.h"
+#include "util/AccessFile.h"
 #include "util/SqlText.h"
 
 #include <memory>
@@ -59,6 +60,12 @@ bool InitMsgDB()
         if (!FileExists(path)) {
             platform::msgBox(u"Error Open MSGDB"_s + u':' + path, platform::MsgButtons::Ok,
                 platform::MsgIcon::Information);
+            return false;
+        }
+        // The old suite's catalogue is an Access file: say how to convert it.
+        if (accessFileKind(path) != AccessFileKind::None) {
+            platform::msgBox(
+                accessFileAdvice(path, u"訊息檔"_s), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
             return false;
         }
         Catalogue& c = catalogue();

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Messages.h"
 #include "platform/Interaction.h"
+#include "util/AccessFile.h"
 #include "util/Scrambler.h"
 #include "util/SettingsKeys.h"
 #include "util/SqlText.h"
@@ -65,6 +66,16 @@ bool SetRight(const QString& programId, QString* message, ProgramRights* rights)
         // The hand-over serves one start only.
         ClearHandOver();
 
+        // The old suite's menu database is an Access file: say how to convert it.
+        const platform::ConnectionText menuText = platform::ConnectionText::parse(gUser.MenuCntStr);
+        if (menuText.engine.backend == platform::Backend::SQLite
+            && accessFileKind(menuText.host) != AccessFileKind::None) {
+            const QString reason = accessFileAdvice(menuText.host, u"主選單資料庫"_s);
+            platform::msgBox(reason, platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+            if (message)
+                *message = reason;
+            return false;
+        }
         std::unique_ptr<platform::Connection> menu;
         if (!ConnectADO(gUser.MenuCntStr, menu)) {
             const QString reason

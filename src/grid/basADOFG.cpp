@@ -57,33 +57,39 @@ std::vector<CellForm> cellForms(const Recordset& rs, bool convertDates)
 }
 
 // One record's cell texts in UTF-8, kept apart: a value may hold a tab.
-// A text UTF-8 cannot carry (a lone surrogate) is set on its own after the
-// row went in.
+// Texts the engine holds in UTF-8 are taken where they lie, valid until the
+// next record; the others (display dates, texts made from other values) are
+// written into the record's own buffer. A text UTF-8 cannot carry (a lone
+// surrogate) is set on its own after the row went in.
 class RowBytes
 {
 public:
     void clear()
     {
         m_bytes.truncate(0); // keeps the buffer for the next record
-        m_ends.clear();
+        m_written = 0;
+        m_views.clear();
+        m_own.clear();
         m_apart.clear();
     }
+    // A cell written into the buffer: bytes() appended to, then endCell().
     QByteArray& bytes() { return m_bytes; }
-    void endCell() { m_ends.push_back(m_bytes.size()); }
-    // Plain copying: the row buffer is reused, so it rarely grows.
-    void appendBytes(QByteArrayView raw)
+    void endCell()
     {
-        const qsizetype at = m_bytes.size();
-        m_bytes.resize(at + raw.size());
-        if (!raw.isEmpty())
-            std::memcpy(m_bytes.data() + at, raw.data(), size_t(raw.size()));
+        m_own.push_back({int(m_views.size()), m_written, m_bytes.size()});
+        m_views.emplace_back();
+        m_written = m_bytes.size();
     }
+    // A cell the engine holds.
+    void engineCell(QByteArrayView raw) { m_views.push_back(raw); }
     void appendText(const QString& text)
     {
+        if (text.isEmpty())
+            return;
         if (text.isValidUtf16())
             m_bytes += text.toUtf8();
         else
-            m_apart.emplace_back(int(m_ends.size()), text);
+            m_apart.emplace_back(int(m_views.size()), text);
     }
     void read(const Recordset& rs, const std::vector<CellForm>& forms)
     {
@@ -95,9 +101,10 @@ public:
                 if (!value.isNull())
                     appendText(DBDateDisp(value));
             } else if (rs.utf8Text(int(i), &raw)) {
-                appendBytes(raw);
+                engineCell(raw);
+                continue;
             } else {
-                appendText(rs.text(int(i)));
+                appendText(rs.text(int(i))); // NULL among them: nothing written
             }
             endCell();
         }
@@ -105,12 +112,8 @@ public:
     // Adds the row at index (-1: at the end); returns where it went.
     int addTo(Grid& grid, int index)
     {
-        m_views.clear();
-        qsizetype begin = 0;
-        for (const qsizetype end : m_ends) {
-            m_views.push_back(QByteArrayView(m_bytes).sliced(begin, end - begin));
-            begin = end;
-        }
+        for (const Own& own : m_own)
+            m_views[size_t(own.cell)] = QByteArrayView(m_bytes).sliced(own.begin, own.end - own.begin);
         grid.AddRowUtf8(m_views, index);
         const int row = index < 0 ? grid.Rows() - 1 : index;
         for (const auto& [col, text] : m_apart)
@@ -119,9 +122,16 @@ public:
     }
 
 private:
+    struct Own
+    {
+        int cell;
+        qsizetype begin;
+        qsizetype end;
+    };
     QByteArray m_bytes;
-    std::vector<qsizetype> m_ends;
+    qsizetype m_written = 0; // where the next written cell begins
     std::vector<QByteArrayView> m_views;
+    std::vector<Own> m_own;
     std::vector<std::pair<int, QString>> m_apart;
 };
 
@@ -198,9 +208,13 @@ std::optional<bool> loadTextRows(Grid& grid, const QString& sql, bool convertDat
     for (; step == Step::Row; step = rows->next()) {
         record.clear();
         for (size_t i = 0; i < forms.size(); ++i) {
+            QByteArrayView raw;
             if (forms[i] == CellForm::DisplayDate) {
                 if (const std::optional<QDate> date = rows->date(int(i)))
                     record.appendText(DBDateDisp(QVariant(*date)));
+            } else if (rows->utf8Text(int(i), &raw)) {
+                record.engineCell(raw);
+                continue;
             } else {
                 rows->appendUtf8(int(i), &record.bytes());
             }

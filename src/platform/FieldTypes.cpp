@@ -174,22 +174,38 @@ QDateTime parseStoredDate(const QString& text)
 
 bool canonicalStamp(QByteArrayView t)
 {
-    if (t.size() != 19 || t[4] != '/' || t[7] != '/' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+    // Read for every stamp of a long list: the digits and the calendar by
+    // hand, without a QDate.
+    if (t.size() != 19)
         return false;
-    int parts[6];
-    const int at[6] = {0, 5, 8, 11, 14, 17};
-    for (int k = 0; k < 6; ++k) {
-        const int width = k == 0 ? 4 : 2;
+    const char* s = t.data();
+    if (s[4] != '/' || s[7] != '/' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+        return false;
+    auto number = [s](int at, int width) {
         int value = 0;
-        for (int i = at[k]; i < at[k] + width; ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                return false;
-            value = value * 10 + (t[i] - '0');
+        for (int i = at; i < at + width; ++i) {
+            const unsigned digit = unsigned(uchar(s[i])) - '0';
+            if (digit > 9)
+                return -1;
+            value = value * 10 + int(digit);
         }
-        parts[k] = value;
-    }
-    return QDate::isValid(parts[0], parts[1], parts[2]) && QTime::isValid(parts[3], parts[4], parts[5])
-        && (parts[3] | parts[4] | parts[5]) != 0;
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    // No year 0, as QDate has none.
+    if (year < 1 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59)
+        return false;
+    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    return (hour | minute | second) != 0;
 }
 
 QString storedDateText(const QString& stored, DataType type)

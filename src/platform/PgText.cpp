@@ -396,6 +396,27 @@ QByteArrayView PgTextRows::raw(int field) const
     return m_unescaped;
 }
 
+bool PgTextRows::utf8Text(int field, QByteArrayView* out) const
+{
+    const Cell& cell = m_cells[size_t(field)];
+    if (cell.null) {
+        *out = QByteArrayView();
+        return true;
+    }
+    switch (m_fields[size_t(field)].oid) {
+    case 16:
+    case 1700:
+    case 1082:
+    case 1114:
+        return false; // written in their own forms
+    default:
+        if (cell.escaped)
+            return false;
+        *out = QByteArrayView(cell.data, cell.size);
+        return true;
+    }
+}
+
 void PgTextRows::appendUtf8(int field, QByteArray* out) const
 {
     if (isNull(field))

@@ -49,6 +49,9 @@ public:
     bool isNull(int field) const { return m_cells[size_t(field)].null; }
     // Appends the cell in the default text form, as UTF-8.
     void appendUtf8(int field, QByteArray* out) const;
+    // The cell's bytes where they are that form as they came (NULL, empty),
+    // valid until the next row; false otherwise.
+    bool utf8Text(int field, QByteArrayView* out) const;
     // The date of a date or time stamp cell; none when null or unreadable.
     std::optional<QDate> date(int field) const;
 

@@ -274,6 +274,9 @@ bool Recordset::utf8Text(int index, QByteArrayView* out) const
     const DataType type = m_fields[size_t(index)].type;
     sqlite3_stmt* stmt = m_statement.get();
     switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_NULL: // text() reads it as ""
+        *out = QByteArrayView();
+        return true;
     case SQLITE_TEXT:
         if (isDateType(type)) {
             // The stored form of a time stamp is its text form, except at

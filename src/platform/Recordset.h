@@ -51,8 +51,8 @@ public:
     // without a string per cell.
     void appendText(int index, QString* out) const;
     // The engine's own UTF-8 bytes where they are text(index) exactly
-    // (SQLite texts and whole numbers), valid until the next move; false
-    // otherwise.
+    // (SQLite texts and whole numbers; NULL, empty), valid until the next
+    // move; false otherwise.
     bool utf8Text(int index, QByteArrayView* out) const;
 
 private:

@@ -362,6 +362,12 @@ private Q_SLOTS:
         QTest::newRow("lone surrogates") << QString(QChar(0xd800)) + u"a"_s + QChar(0xdc00);
         QTest::newRow("byte order mark") << u"\ufeffBOM"_s;
         QTest::newRow("latin and symbols") << u"Café ½ €"_s;
+        // Cell lengths: one byte short of long, exactly long, long, beyond
+        // 16 bits.
+        QTest::newRow("254 bytes") << QString(QString(84, u'長') + u"xy"_s);
+        QTest::newRow("255 bytes") << QString(85, u'長');
+        QTest::newRow("long") << QString(QString(300, u'長') + u"x"_s);
+        QTest::newRow("beyond 64 KiB") << QString(30000, u'長');
     }
 
     // Every way in keeps a text unit for unit.
@@ -399,6 +405,12 @@ private Q_SLOTS:
         QTest::newRow("overlong in three bytes") << QByteArray("\xe0\x80\xaf");
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80z");
         QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+        // The same within runs of Chinese text, read several characters at a time.
+        const QByteArray chinese = u"順發五金企業"_s.toUtf8();
+        QTest::newRow("surrogate after Chinese") << QByteArray(chinese + "\xed\xa0\x80" + chinese);
+        QTest::newRow("overlong within Chinese") << QByteArray(chinese + "\xe0\x80\xaf" + chinese);
+        QTest::newRow("Chinese cut short") << QByteArray(chinese + "\xe4\xb8" + chinese);
+        QTest::newRow("stray continuation in Chinese") << QByteArray(chinese + "\x80" + chinese);
     }
 
     void malformedUtf8ReadsAsQString()
@@ -1059,6 +1071,9 @@ private Q_SLOTS:
         QTest::newRow("chinese counts wide")
             << QStringList {u"abcdefghij"_s, u"台北市中山區民生東路"_s} << u"台北市中山區民生東路"_s;
         QTest::newRow("title wider than the cells") << QStringList {u"1"_s, u"2"_s} << u"TITLE"_s;
+        // More bytes is not wider: two-byte letters count single.
+        QTest::newRow("accented letters count single") << QStringList {u"abcdefghijklmnopqrstuvwxyzabcd"_s,
+            QString(18, u'é')} << u"abcdefghijklmnopqrstuvwxyzabcd"_s;
     }
 
     void autoSize()
@@ -1074,6 +1089,82 @@ private Q_SLOTS:
         QVERIFY2(grid.columnWidth(0) >= needed, qPrintable(QString::number(grid.columnWidth(0))));
         QVERIFY(grid.columnWidth(0) <= needed + 40);
         QCOMPARE(grid.ColWidth(0), grid.columnWidth(0) * 15);
+    }
+
+    void widestRowsWhileLoading_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("latin and chinese") << QStringList {u"abc"_s, u"順發五金"_s, u"abcdefgh"_s, u"順發"_s};
+        // U+2027 and U+2E00 count single, U+2E80 and U+3007 double.
+        QTest::newRow("around U+2E80") << QStringList {u"‧‧‧‧"_s, u"⺀⺀⺀"_s, u"⸀⸀⸀⸀⸀"_s, u"〇〇〇"_s};
+        QTest::newRow("beyond the BMP")
+            << QStringList {u"\U0002000B\U0002000B"_s, u"abcdefg"_s, u"\U0002A6A5"_s};
+        QTest::newRow("accented letters") << QStringList {u"éééééé"_s, u"abcd"_s, u"Café"_s};
+    }
+
+    // The widest texts a list keeps while it is loaded row by row are the
+    // ones a pass over all its rows finds.
+    void widestRowsWhileLoading()
+    {
+        QFETCH(QStringList, texts);
+        Grid grid;
+        fill(grid, u"A|B"_s, {});
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray text = texts[i % texts.size()].repeated(1 + i % 7).toUtf8();
+            const QByteArrayView cells[] = {text, "x"};
+            grid.AddRowUtf8(cells);
+        }
+        const std::vector<int> kept = grid.gridModel().widestRows(0, 0).front();
+        int widest = 0;
+        for (int row = 1; row < grid.Rows(); ++row)
+            widest = std::max(widest, grid.gridModel().cellWidthUnits(row, 0));
+        QCOMPARE(int(kept.size()), int(platform::GridModel::WidestRows));
+        QCOMPARE(grid.gridModel().cellWidthUnits(kept.front(), 0), widest);
+        // A cell changed and changed back: the rows are read again.
+        grid.setTextMatrix(1, 1, u"y"_s);
+        grid.setTextMatrix(1, 1, u"x"_s);
+        QCOMPARE(grid.gridModel().widestRows(0, 0).front(), kept);
+    }
+
+    void autoSizeFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("widest");
+        const QString wide = u"a much longer text"_s;
+        const QString wider = u"an even longer text than that one"_s;
+        QTest::newRow("appended") << u"append"_s << wider;
+        QTest::newRow("cell set") << u"set"_s << wider;
+        QTest::newRow("sorted") << u"sort"_s << wide;
+        QTest::newRow("row inserted above") << u"insert"_s << wide;
+        QTest::newRow("row removed above") << u"remove"_s << wide;
+    }
+
+    // A list loaded row by row, then changed: the widest text after the
+    // change sets the width, wherever it moved.
+    void autoSizeFollowsChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, widest);
+        const QString wider = u"an even longer text than that one"_s;
+        Grid grid;
+        fill(grid, u"A|X"_s, {});
+        for (int i = 1; i <= 3000; ++i)
+            grid.AddItem((i == 1500 ? u"a much longer text"_s : u"n%1"_s.arg(i % 10)) + u"\tx"_s);
+        grid.AutoSize(0, 0);
+        if (change == u"append")
+            grid.AddItem(wider);
+        else if (change == u"set")
+            grid.setTextMatrix(10, 0, wider);
+        else if (change == u"sort")
+            grid.Sort(0, Qt::DescendingOrder);
+        else if (change == u"insert")
+            grid.AddItem(u"n0"_s, 1);
+        else if (change == u"remove")
+            grid.RemoveItem(1);
+        grid.AutoSize(0, 0);
+        const int needed = grid.fontMetrics().horizontalAdvance(widest);
+        QVERIFY2(grid.columnWidth(0) >= needed, qPrintable(QString::number(grid.columnWidth(0))));
+        QVERIFY(grid.columnWidth(0) <= needed + 40);
     }
 
     void topRowAndShowCell()

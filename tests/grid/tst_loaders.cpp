@@ -228,6 +228,35 @@ private Q_SLOTS:
                 u"S0003|45|2023/01/19 10:30:00|"_s}));
     }
 
+    void storedStampTexts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as the program writes it") << u"2023/01/17 16:09:52"_s << u"2023/01/17 16:09:52"_s;
+        QTest::newRow("a second past midnight") << u"2023/01/17 00:00:01"_s << u"2023/01/17 00:00:01"_s;
+        QTest::newRow("midnight: the date alone") << u"2024/12/31 00:00:00"_s << u"2024/12/31"_s;
+        QTest::newRow("leap day") << u"2024/02/29 10:00:00"_s << u"2024/02/29 10:00:00"_s;
+        QTest::newRow("no such day: as stored") << u"2023/02/29 10:00:00"_s << u"2023/02/29 10:00:00"_s;
+        QTest::newRow("dashes") << u"2023-01-17 16:09:52"_s << u"2023/01/17 16:09:52"_s;
+        QTest::newRow("with a T") << u"2023-01-17T16:09:52"_s << u"2023/01/17 16:09:52"_s;
+        QTest::newRow("without the seconds") << u"2023/01/17 16:09"_s << u"2023/01/17 16:09:00"_s;
+    }
+
+    // A record stamp keeps its stored text when that is its text form, and
+    // is read into that form otherwise.
+    void storedStampTexts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(testenv::openMain(m_db.sqlite));
+        seed();
+        gCnn().execute(u"UPDATE SUPP SET FileDate = "_s + SqlStr(stored) + u" WHERE SuppNo = 'S0001'"_s);
+        Grid grid;
+        header(grid, u"No|FileDate"_s);
+        QVERIFY(LoadFG(grid, u"Select SuppNo , FileDate From SUPP Where SuppNo = 'S0001'"_s));
+        QCOMPARE(grid.TextMatrix(1, 1), shown);
+    }
+
     void loadFGRow_data()
     {
         QTest::addColumn<int>("current");

@@ -160,32 +160,14 @@ void Grid::AutoSize(int firstCol, int lastCol)
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     // Measuring every text of a long list would take seconds; the widest
     // candidates by character count (wide characters counting double) are
-    // measured instead. One pass over the rows serves all columns.
-    constexpr int Candidates = 8;
-    using Candidate = std::pair<int, int>; // (units, row)
-    const int cols = lastCol - firstCol + 1;
-    std::vector<std::array<Candidate, Candidates>> best(static_cast<size_t>(cols));
-    for (auto& list : best)
-        list.fill({-1, -1});
-    for (int row = headerRows(); row < Rows(); ++row) {
-        for (int i = 0; i < cols; ++i) {
-            const int units = m_model->cellWidthUnits(row, firstCol + i);
-            auto& list = best[size_t(i)];
-            if (units > list.back().first) {
-                list.back() = {units, row};
-                std::sort(list.begin(), list.end(), std::greater<>());
-            }
-        }
-    }
-    for (int i = 0; i < cols; ++i) {
-        const int col = firstCol + i;
+    // measured instead.
+    const std::vector<std::vector<int>> widest = m_model->widestRows(firstCol, lastCol);
+    for (int col = firstCol; col <= lastCol; ++col) {
         if (ColUserSized(col))
             continue;
         int pixels = 0;
-        for (const auto& [units, row] : best[size_t(i)]) {
-            if (row >= 0)
-                pixels = std::max(pixels, metrics.horizontalAdvance(m_model->cell(row, col)));
-        }
+        for (const int row : widest[size_t(col - firstCol)])
+            pixels = std::max(pixels, metrics.horizontalAdvance(m_model->cell(row, col)));
         pixels += margin;
         if (headerRows() > 0)
             pixels = std::max(pixels, horizontalHeader()->sectionSizeHint(col));

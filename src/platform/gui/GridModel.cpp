@@ -6,11 +6,38 @@
 #include "platform/gui/GridRows.h"
 #include "platform/gui/GridSort.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace platform {
 namespace {
+
+// A list of widest rows with no row in it yet.
+template<typename List> List noRows()
+{
+    List list;
+    list.fill({-1, -1});
+    return list;
+}
+
+// A row's text offered to its column's list of widest rows (units, row),
+// widest first: it replaces the narrowest entry only when wider. A text
+// never has more width units than bytes, so a short one is not counted.
+template<typename List> void offerWidest(List& list, int units, int row)
+{
+    if (units > list.back().first) {
+        list.back() = {units, row};
+        std::sort(list.begin(), list.end(), std::greater<>());
+    }
+}
+
+template<typename List> void offerWidest(List& list, QByteArrayView text, int row)
+{
+    if (text.size() > list.back().first)
+        offerWidest(list, RowCells::widthUnits(text), row);
+}
 
 Qt::Alignment withVertical(Qt::Alignment alignment)
 {
@@ -148,6 +175,12 @@ QString GridModel::displayText(int row, int col) const
 int GridModel::cellCount(int row) const
 {
     return storedRow(row).cells.count();
+}
+
+void GridModel::rowBytes(int row, std::span<QByteArrayView> out) const
+{
+    const int stored = storedRow(row).cells.allBytes(out.data(), int(out.size()));
+    std::fill(out.begin() + stored, out.end(), QByteArrayView());
 }
 
 int GridModel::colWidth(int col) const
@@ -476,24 +509,89 @@ void GridModel::insertRow(int row, std::span<const QStringView> texts)
 void GridModel::insertRowUtf8(int row, std::span<const QByteArrayView> texts)
 {
     GridRow r;
-    r.cells = RowCells::fromUtf8(texts.data(), int(std::min(texts.size(), size_t(cols()))));
-    insertDataRow(row, std::move(r));
+    const int n = int(std::min(texts.size(), size_t(cols())));
+    // A list appended keeps its widest texts: their width units are counted
+    // as the bytes are checked.
+    QVarLengthArray<int, 64> units(keepsWidest(row) ? n : 0);
+    r.cells = RowCells::fromUtf8(texts.data(), n, units.isEmpty() ? nullptr : units.data());
+    insertDataRow(row, std::move(r), std::span<const int>(units.data(), size_t(units.size())));
 }
 
-void GridModel::insertDataRow(int row, GridRow&& r)
+// A list appended onto no data rows keeps its widest texts as it grows
+// (while the title row alone is fixed: AutoSize reads from the title on).
+bool GridModel::keepsWidest(int row) const
 {
     row = std::clamp(row, m_fixedRows, rows());
-    dropSortRanks();
+    return row == rows() && m_fixedRows == headerRows() && (m_widestKept || row == m_fixedRows);
+}
+
+void GridModel::insertDataRow(int row, GridRow&& r, std::span<const int> units)
+{
+    const bool widest = keepsWidest(row);
+    row = std::clamp(row, m_fixedRows, rows());
+    dropSortRanks(widest);
+    if (widest && row == m_fixedRows) {
+        m_widest.assign(size_t(cols()), noRows<Widest>());
+        m_widestKept = true;
+    }
     // Appending while Redraw is off (the loaders' path) joins the pending
     // reset instead of signalling each row.
     if (!m_redraw) {
         resetting([&] { m_rows.insert(m_rows.begin() + row, std::move(r)); });
+    } else {
+        const int v = row - headerRows();
+        beginInsertRows({}, v, v);
+        m_rows.insert(m_rows.begin() + row, std::move(r));
+        endInsertRows();
+    }
+    if (widest)
+        noteWidest(row, units);
+}
+
+// The texts of a row appended join their columns' lists of widest rows;
+// units: the width units of its first cells when known (the rest empty).
+void GridModel::noteWidest(int row, std::span<const int> units)
+{
+    const int n = int(m_widest.size());
+    if (units.empty() && n > 0) {
+        QVarLengthArray<QByteArrayView, 64> cells(n);
+        rowBytes(row, std::span<QByteArrayView>(cells.data(), size_t(n)));
+        for (int col = 0; col < n; ++col)
+            offerWidest(m_widest[size_t(col)], cells[col], row);
         return;
     }
-    const int v = row - headerRows();
-    beginInsertRows({}, v, v);
-    m_rows.insert(m_rows.begin() + row, std::move(r));
-    endInsertRows();
+    for (int col = 0; col < n; ++col)
+        offerWidest(m_widest[size_t(col)], size_t(col) < units.size() ? units[size_t(col)] : 0, row);
+}
+
+std::vector<std::vector<int>> GridModel::widestRows(int firstCol, int lastCol) const
+{
+    firstCol = std::max(firstCol, 0);
+    lastCol = std::min(lastCol, cols() - 1);
+    const int n = lastCol - firstCol + 1;
+    if (n <= 0)
+        return {};
+    std::vector<Widest> found;
+    if (m_widestKept) {
+        found.assign(m_widest.begin() + firstCol, m_widest.begin() + lastCol + 1);
+    } else {
+        // One pass over the rows serves all columns.
+        found.assign(size_t(n), noRows<Widest>());
+        std::vector<QByteArrayView> cells(size_t(lastCol + 1));
+        for (int row = headerRows(); row < rows(); ++row) {
+            rowBytes(row, cells);
+            for (int i = 0; i < n; ++i)
+                offerWidest(found[size_t(i)], cells[size_t(firstCol + i)], row);
+        }
+    }
+    std::vector<std::vector<int>> widest(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        for (const auto& [units, row] : found[size_t(i)]) {
+            if (row >= 0)
+                widest[size_t(i)].push_back(row);
+        }
+    }
+    return widest;
 }
 
 void GridModel::removeDataRow(int row)
@@ -611,10 +709,16 @@ void GridModel::setColors(int row1, int col1, int row2, int col2, const QColor& 
     cellChanged(row1, col1, row2, col2);
 }
 
-void GridModel::dropSortRanks()
+// Cells or rows changed: what was kept of them goes (the widest texts stay
+// for a row appended to a list that keeps them).
+void GridModel::dropSortRanks(bool keepWidest)
 {
     m_sortRanks.clear();
     m_sortedColumns.clear();
+    if (!keepWidest) {
+        m_widest.clear();
+        m_widestKept = false;
+    }
 }
 
 void GridModel::sortRows(int col, Qt::SortOrder order)
@@ -641,6 +745,8 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
         std::remove(m_sortedColumns.begin(), m_sortedColumns.end(), col), m_sortedColumns.end());
     m_sortedColumns.push_back(col);
     PageVector<int> permutation = sortedOrder(m_sortRanks[size_t(col)], order);
+    m_widest.clear(); // its rows move
+    m_widestKept = false;
     // The kept ranks move with their rows.
     reorder(m_sortRanks, permutation);
     resetting([&] { permuteRows(dataRows, permutation); });

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
@@ -59,6 +60,17 @@ public:
     QString displayText(int row, int col) const;
     // Cells stored in the row; the ones after it are empty.
     int cellCount(int row) const;
+    // The stored UTF-8 texts of the row's first out.size() cells, read in
+    // one walk over the row (cells past its end empty): for passes over
+    // every cell of a long list.
+    void rowBytes(int row, std::span<QByteArrayView> out) const;
+    // For each column firstCol..lastCol, the rows from headerRows() on that
+    // hold its widest texts by width units (cellWidthUnits), at most
+    // WidestRows of them, widest first (Grid::AutoSize measures these). A
+    // list appended row by row onto no data rows keeps them as it grows;
+    // otherwise every row is read.
+    static constexpr int WidestRows = 8;
+    std::vector<std::vector<int>> widestRows(int firstCol, int lastCol) const;
 
     // A column never sized has the default width, a row the default height;
     // the grid keeps both as its view has them.
@@ -160,13 +172,15 @@ private:
     GridColumn* columnAt(int col);
     const GridRow& storedRow(int row) const;
     const GridColumn& storedColumn(int col) const;
-    void insertDataRow(int row, GridRow&& r);
+    bool keepsWidest(int row) const;
+    void insertDataRow(int row, GridRow&& r, std::span<const int> units = {});
     template<typename Change> void resetting(Change&& change);
     template<typename Parts> void setFixed(int& fixed, Parts& parts, int n);
     void cellChanged(int row1, int col1, int row2, int col2);
     void columnChanged(int col);
     void allChanged();
-    void dropSortRanks();
+    void dropSortRanks(bool keepWidest = false);
+    void noteWidest(int row, std::span<const int> units);
 
     std::vector<GridRow> m_rows;
     std::vector<GridColumn> m_columns;
@@ -175,6 +189,11 @@ private:
     std::vector<std::vector<int>> m_sortRanks;
     std::vector<int> m_sortedColumns; // those with ranks, the latest sorted last
     static constexpr int KeptSortColumns = 4;
+    // Per column, the widest data rows so far as (width units, row), widest
+    // first; kept while the data rows only grew at the end, one at a time.
+    using Widest = std::array<std::pair<int, int>, WidestRows>;
+    std::vector<Widest> m_widest;
+    bool m_widestKept = false;
     std::function<void(int, Qt::SortOrder)> m_sortHandler;
     QColor m_fixedBack;
     QColor m_fixedText;

@@ -16,11 +16,15 @@
 namespace platform {
 
 // The cell texts of one row in a single allocation:
-//   2 bytes       number of cells n; bit 15 set when offsets take 4 bytes
-//   n offsets     where each cell's text ends
-//   the texts     UTF-8, one separator byte between cells
-// Cell i starts one byte after the end of cell i - 1. A row without any
-// text holds no allocation at all.
+//   2 bytes       number of cells n; bit 15 set when some cell is long
+//   2 bytes       (only with bit 15) number of long cells k
+//   n bytes       each cell's length in bytes; 255: a long cell, whose
+//                 length is among the long lengths
+//   k x 4 bytes   the long cells' lengths, in the order of their cells
+//   the texts     UTF-8, one after the other
+// A cell's place is the sum of the lengths before it: rows of short cells,
+// the rows of a list, cost a byte per cell besides their texts. A row
+// without any text holds no allocation at all.
 class RowCells
 {
 public:
@@ -30,20 +34,18 @@ public:
     static RowCells fromLine(QStringView line, int maxCells);
     static RowCells fromCells(const QStringView* texts, int n);
     // Cells in UTF-8 from an engine; malformed bytes read as a QString
-    // reads them.
-    static RowCells fromUtf8(const QByteArrayView* texts, int n);
+    // reads them. With units, each stored cell's widthUnits() go there too,
+    // counted while the bytes are checked.
+    static RowCells fromUtf8(const QByteArrayView* texts, int n, int* units = nullptr);
 
     int count() const { return m_data ? header() & 0x7fff : 0; }
     // Where the row's cells are kept, for reading them in ahead of use.
     const void* address() const { return m_data.get(); }
 
-    QByteArrayView bytes(int i) const
-    {
-        if (i < 0 || i >= count())
-            return {};
-        const qsizetype begin = i == 0 ? 0 : end(i - 1) + 1;
-        return QByteArrayView(textStart() + begin, end(i) - begin);
-    }
+    QByteArrayView bytes(int i) const;
+    // The first n cells (fewer when the row has fewer) in one walk over the
+    // row; returns how many were written to out.
+    int allBytes(QByteArrayView* out, int n) const;
 
     // The same row with cell i replaced, keeping at least i + 1 cells.
     RowCells withCell(int i, QStringView text) const;
@@ -59,30 +61,38 @@ public:
     static int widthUnits(QByteArrayView bytes);
 
 private:
+    static constexpr uchar LongCell = 255;
     static RowCells fromBytes(const QByteArrayView* texts, int n, qsizetype used);
     static RowCells fromRepaired(const QByteArrayView* texts, int n);
-    static RowCells allocate(int n, qsizetype textSize);
     quint16 header() const
     {
         quint16 value;
         std::memcpy(&value, m_data.get(), 2);
         return value;
     }
-    bool wide() const { return header() & 0x8000; }
-    qsizetype end(int i) const
+    bool hasLong() const { return header() & 0x8000; }
+    int longCount() const
     {
-        if (!wide()) {
-            quint16 value;
-            std::memcpy(&value, m_data.get() + 2 + 2 * i, 2);
-            return value;
-        }
-        quint32 value;
-        std::memcpy(&value, m_data.get() + 2 + 4 * i, 4);
+        if (!hasLong())
+            return 0;
+        quint16 value;
+        std::memcpy(&value, m_data.get() + 2, 2);
         return value;
     }
-    void setEnd(int i, qsizetype value);
-    const char* textStart() const { return m_data.get() + 2 + count() * (wide() ? 4 : 2); }
-    char* textStart() { return m_data.get() + 2 + count() * (wide() ? 4 : 2); }
+    const uchar* lengths() const
+    {
+        return reinterpret_cast<const uchar*>(m_data.get()) + (hasLong() ? 4 : 2);
+    }
+    quint32 longLength(int k) const
+    {
+        quint32 value;
+        std::memcpy(&value, lengths() + count() + 4 * k, 4);
+        return value;
+    }
+    const char* textStart() const
+    {
+        return reinterpret_cast<const char*>(lengths()) + count() + 4 * longCount();
+    }
 
     std::unique_ptr<char[]> m_data;
 };
