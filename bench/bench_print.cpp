@@ -1,29 +1,52 @@
-// The supplier list report laid out by the print document and written to
-// PDF, against the same cells drawn as a plain table straight onto a
-// QPdfWriter (no layout engine), and the memory of a grid holding the rows.
+// The reports of the program against the plainest way of doing the same
+// work, and the memory an open preview adds against a grid holding the rows.
 //
-//   bench_print [rows ...]          2000 and 100000 by default
-//   bench_print --keep dir [rows]   also keeps one PDF of each kind in dir
+//   bench_print [rows ...]          2000 and 100000 suppliers by default
+//   bench_print --keep dir [rows]   keeps the PDF and CSV files in dir
 //
-// Every measurement runs first thing in a fresh process of its own; the
-// document and the plain table take turns. Targets: the document within
-// 1.5x the plain table's time; its time per row flat (at most 1.25x from the
-// smallest to the largest list); its peak added memory for the largest list
-// under 2x the resident growth of a grid holding the rows.
+// Every measurement runs in a fresh process of its own, A and B taking turns
+// to go first; each figure is the median with min-max. Targets, each printed
+// with HOLDS or FAILS:
+//   - the list report command to page 1 painted in the preview: at most
+//     0.3 s for the largest list, and at most 1.5x the smallest list's;
+//   - saving it as PDF from the preview: at most 1.3x a plain QPainter table
+//     of the same cells on a QPdfWriter;
+//   - writing its CSV file as 存檔 writes it (without the save dialog and
+//     the folder it remembers): at most 1.3x the same lines written with
+//     QFile;
+//   - the memory the open preview adds after every page was painted: at
+//     most 1.0x the resident growth of the grid holding the rows, filled
+//     and shown as the supplier window shows it;
+//   - 1,000 consignments' label sheets painted as the preview paints them:
+//     at most 1.5x plain QPainter drawing the same texts and Code 39 bars.
 
 #include "BenchSupport.h"
+#include "hct/bmHCTLabel.h"
+#include "hct/fmHCTListCols.h"
+#include "platform/CodePage.h"
+#include "platform/Interaction.h"
 #include "platform/gui/Grid.h"
+#include "platform/gui/GridModel.h"
+#include "platform/gui/WidgetInteraction.h"
+#include "platform/print/Code39.h"
 #include "platform/print/PrintDocument.h"
+#include "print/PageView.h"
+#include "print/PreviewWindow.h"
+#include "print/Report.h"
+#include "print/bmPrintGrid.h"
 #include "supplier/bmMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -42,22 +65,45 @@ struct SupplierList
 {
     QStringList titles;
     QList<platform::TableColumn> columns;
-    QList<QStringList> rows;
-
-    QString format() const
-    {
-        QString text;
-        for (const platform::TableColumn& column : columns)
-            text += (column.alignment == Qt::AlignRight            ? u'>'
-                            : column.alignment == Qt::AlignHCenter ? u'^'
-                                                                   : u'<')
-                + QString::number(column.width) + u'|';
-        text.back() = u';';
-        return text;
-    }
 };
 
-SupplierList supplierList(int count)
+// Supplier rows made one at a time, the same for every process.
+class SupplierRows
+{
+public:
+    QStringList row(int i)
+    {
+        Texts& t = m_texts;
+        const QString shortName = t.hanzi(t.number(2, 4));
+        const bool changed = t.number(0, 2) > 0;
+        return {u"S%1"_s.arg(i, 6, 10, QChar(u'0')), shortName,
+            shortName + t.hanzi(t.number(2, 6)) + u"有限公司"_s,
+            u"%1"_s.arg(t.number(1, 9), 2, 10, QChar(u'0')), t.phone(),
+            t.number(0, 1) ? t.phone() : QString(),
+            u"09"_s + t.digits(2) + u'-' + t.digits(3) + u'-' + t.digits(3),
+            t.hanzi(2) + u"、"_s + t.hanzi(3), t.digits(8), t.number(0, 3) ? QString() : t.phone(), QString(),
+            t.digits(3), t.pick(m_cities), t.pick(m_streets) + QString::number(t.number(1, 500)) + u"號"_s,
+            u"%1%2"_s.arg(QChar(u'A' + t.number(0, 5))).arg(t.number(1, 9), 2, 10, QChar(u'0')),
+            t.pick(m_payTypes), QString::number(t.number(0, 12) * 5),
+            u"%1"_s.arg(t.number(1, 6), 2, 10, QChar(u'0')), u"5"_s, t.number(0, 1) ? u"Y"_s : QString(),
+            t.number(0, 3) ? QString() : u"Y"_s, t.pick(m_people), t.pick(m_people),
+            t.number(0, 1) ? t.digits(3) : QString(), t.number(0, 1) ? u"男"_s : u"女"_s,
+            u"order%1@supplier-%2.com.tw"_s.arg(t.number(1, 99)).arg(i), t.pick(m_remarks), t.pick(m_remarks),
+            u"ZMSA"_s, changed ? u"ZMSB"_s : QString(), t.stamp(false), changed ? t.stamp(false) : QString(),
+            u"Y"_s};
+    }
+
+private:
+    Texts m_texts {724};
+    const QStringList m_cities = {u"臺北市中山區"_s, u"新北市板橋區"_s, u"臺中市太平區"_s, u"高雄市前鎮區"_s};
+    const QStringList m_streets = {u"中山路二段"_s, u"擴建路"_s, u"民生東路三段"_s, u"復興北路"_s};
+    const QStringList m_people = {u"潘靜宜"_s, u"張秀英"_s, u"劉嘉偉"_s, u"林宗翰"_s, u"陳怡君"_s};
+    const QStringList m_payTypes = {u"現金"_s, u"支票"_s, u"匯款"_s, u"月結"_s};
+    const QStringList m_remarks
+        = {QString(), u"配合多年,品質穩定"_s, u"可開立電子發票"_s, u"交期需提前兩週通知,急單另議"_s};
+};
+
+SupplierList supplierColumns()
 {
     SupplierList list;
     const struct
@@ -85,72 +131,113 @@ SupplierList supplierList(int count)
         column.alignment = c.alignment;
         list.columns.append(column);
     }
-    const QStringList cities = {u"臺北市中山區"_s, u"新北市板橋區"_s, u"臺中市太平區"_s, u"高雄市前鎮區"_s};
-    const QStringList streets = {u"中山路二段"_s, u"擴建路"_s, u"民生東路三段"_s, u"復興北路"_s};
-    const QStringList people = {u"潘靜宜"_s, u"張秀英"_s, u"劉嘉偉"_s, u"林宗翰"_s, u"陳怡君"_s};
-    const QStringList payTypes = {u"現金"_s, u"支票"_s, u"匯款"_s, u"月結"_s};
-    const QStringList remarks
-        = {QString(), u"配合多年,品質穩定"_s, u"可開立電子發票"_s, u"交期需提前兩週通知,急單另議"_s};
-    Texts t(724);
-    list.rows.reserve(count);
-    for (int i = 1; i <= count; ++i) {
-        const QString shortName = t.hanzi(t.number(2, 4));
-        const bool changed = t.number(0, 2) > 0;
-        list.rows.append({u"S%1"_s.arg(i, 6, 10, QChar(u'0')), shortName,
-            shortName + t.hanzi(t.number(2, 6)) + u"有限公司"_s,
-            u"%1"_s.arg(t.number(1, 9), 2, 10, QChar(u'0')), t.phone(),
-            t.number(0, 1) ? t.phone() : QString(),
-            u"09"_s + t.digits(2) + u'-' + t.digits(3) + u'-' + t.digits(3),
-            t.hanzi(2) + u"、"_s + t.hanzi(3), t.digits(8), t.number(0, 3) ? QString() : t.phone(), QString(),
-            t.digits(3), t.pick(cities), t.pick(streets) + QString::number(t.number(1, 500)) + u"號"_s,
-            u"%1%2"_s.arg(QChar(u'A' + t.number(0, 5))).arg(t.number(1, 9), 2, 10, QChar(u'0')),
-            t.pick(payTypes), QString::number(t.number(0, 12) * 5),
-            u"%1"_s.arg(t.number(1, 6), 2, 10, QChar(u'0')), u"5"_s, t.number(0, 1) ? u"Y"_s : QString(),
-            t.number(0, 3) ? QString() : u"Y"_s, t.pick(people), t.pick(people),
-            t.number(0, 1) ? t.digits(3) : QString(), t.number(0, 1) ? u"男"_s : u"女"_s,
-            u"order%1@supplier-%2.com.tw"_s.arg(t.number(1, 99)).arg(i), t.pick(remarks), t.pick(remarks),
-            u"ZMSA"_s, changed ? u"ZMSB"_s : QString(), t.stamp(false), changed ? t.stamp(false) : QString(),
-            u"Y"_s});
-    }
     return list;
 }
 
-// A: the report as the program builds it, a title, the column titles as a
-// yellow first row, then one appended row per supplier, then the PDF.
-bool runDocument(const SupplierList& list, const QStringList& rowTexts, const QString& pdf)
+// The supplier window's grid holding count rows, every column marked for
+// printing. Rows are made one at a time: no copy of the list stays behind.
+std::unique_ptr<platform::Grid> supplierGrid(const SupplierList& list, int count)
 {
-    platform::PrintDocument doc;
-    doc.setTableSeparators(u"|;"_s);
-    doc.setMarginTop(1200);
-    doc.setMarginBottom(1000);
-    doc.setFontName(u"標楷體"_s);
-    doc.setOrientation(platform::PageOrientation::Landscape);
-    doc.startDoc();
-    doc.setTextAlign(7);
-    doc.setFontSize(14);
-    doc.setFontBold(true);
-    doc.writeParagraph(u"廠商資料"_s);
-    doc.setFontSize(10);
-    doc.setFontBold(false);
-    const QString format = list.format();
-    const QString header = list.titles.join(u'|') + u';';
-    if (!doc.addTable(format, QString(), header, QColor(), QColor(255, 255, 0)))
-        return false;
-    for (const QString& row : rowTexts) {
-        if (!doc.addTable(format, header, row, QColor(), QColor(), true))
-            return false;
+    auto grid = std::make_unique<platform::Grid>();
+    grid->setRedraw(false);
+    grid->setFixedRows(1);
+    grid->setCols(Columns);
+    grid->setRows(1);
+    grid->setFormatString(list.titles.join(u'|'));
+    for (int c = 0; c < Columns; ++c) {
+        grid->setColWidth(c, list.columns[c].width);
+        grid->setColAlignment(c, list.columns[c].alignment);
     }
-    doc.endDoc();
-    QString error;
-    if (!doc.writePdf(pdf, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    return true;
+    SupplierRows rows;
+    for (int i = 1; i <= count; ++i)
+        grid->AddItem(rows.row(i).join(u'\t'));
+    grid->setRedraw(true);
+    SetPrintField(*grid, 0, true);
+    return grid;
 }
 
-// B: the same cells drawn straight onto the writer, one line per row.
-bool runPlain(const SupplierList& list, const QString& pdf)
+// On screen as the supplier window shows it, painted once.
+void showGrid(platform::Grid& grid)
+{
+    grid.resize(800, 600);
+    grid.show();
+    grid.repaint();
+    QCoreApplication::processEvents();
+}
+
+// What a report child measured.
+struct ReportRun
+{
+    qint64 firstMs = -1; // command to page 1 painted
+    qint64 saveMs = -1; // click to file written
+    long addedKb = -1; // resident growth after paging through every page
+    int pages = 0;
+};
+
+// The list report command as the supplier window gives it, the preview
+// shown for real (offscreen) and, per what, its PDF or CSV saved or every
+// page painted in turn.
+ReportRun runReport(platform::Grid& grid, const QString& what, const QString& file)
+{
+    platform::ScriptedInteraction ui;
+    ui.strict = false;
+    ui.files = {file};
+    ReportRun run;
+    QElapsedTimer timer;
+    const long before = statusKb("VmRSS:");
+    platform::ModalHookScope hook([&](QDialog& dialog) {
+        auto* preview = qobject_cast<PreviewWindow*>(&dialog);
+        if (!preview)
+            return;
+        bool painted = false;
+        QObject::connect(preview->pageView(), &PageView::pagePainted, &dialog, [&](int page) {
+            if (page == 1 && !painted) {
+                painted = true;
+                run.firstMs = timer.elapsed();
+            }
+        });
+        dialog.show();
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (what == u"pdf") {
+            QElapsedTimer save;
+            save.start();
+            preview->cmdSavePdf()->click();
+            run.saveMs = QFileInfo::exists(file) ? save.elapsed() : -1;
+        } else if (what == u"csv") {
+            // As 存檔 writes it, with its progress; the save dialog and the
+            // folder it remembers (a settings file written) left out.
+            QElapsedTimer save;
+            save.start();
+            const Report& report = preview->report();
+            platform::Progress progress(u"CSV 檔製作中..."_s, report.lines.size());
+            QString error;
+            const bool saved
+                = SaveReportCsv(report, file, &error, [&](qint64 done) { return progress.advance(done); });
+            run.saveMs = saved && QFileInfo::exists(file) ? save.elapsed() : -1;
+        } else if (what == u"memory") {
+            // Paged through as a reader would, each page painted on screen.
+            QWidget* paper = preview->pageView()->widget();
+            for (int page = 1;; ++page) {
+                preview->setCurrentPage(page);
+                if (preview->currentPage() != page)
+                    break;
+                paper->repaint();
+            }
+            run.pages = preview->pageCount();
+            run.addedKb = statusKb("VmRSS:") - before;
+        }
+        dialog.hide();
+    });
+    timer.start();
+    if (!PrintReport(grid, u"廠商資料表"_s))
+        run.firstMs = -1;
+    return run;
+}
+
+// B of the PDF: the same cells read from the grid, drawn straight onto the
+// writer, one line per row, no layout engine.
+bool plainPdf(const SupplierList& list, const platform::GridModel& grid, const QString& pdf)
 {
     QPdfWriter writer(pdf);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
@@ -170,13 +257,14 @@ bool runPlain(const SupplierList& list, const QString& pdf)
     for (const platform::TableColumn& column : list.columns)
         left.push_back(left.back() + column.width);
     QVector<QLineF> lines;
-    auto drawRow = [&](const QStringList& cells, int y, const QColor& fill) {
+    QStringList cells;
+    auto drawRow = [&](const QStringList& row, int y, const QColor& fill) {
         if (fill.isValid())
             painter.fillRect(QRect(left.front(), y, left.back() - left.front(), rowHeight), fill);
         for (int c = 0; c < Columns; ++c) {
-            if (!cells[c].isEmpty())
+            if (!row[c].isEmpty())
                 painter.drawText(QRect(left[c] + 60, y + 30, left[c + 1] - left[c] - 120, rowHeight - 60),
-                    int(list.columns[c].alignment | Qt::AlignVCenter | Qt::TextSingleLine), cells[c]);
+                    int(list.columns[c].alignment | Qt::AlignVCenter | Qt::TextSingleLine), row[c]);
         }
         lines.clear();
         lines.append(QLineF(left.front(), y, left.back(), y));
@@ -191,85 +279,266 @@ bool runPlain(const SupplierList& list, const QString& pdf)
     int y = 1600;
     drawRow(list.titles, y, QColor(255, 255, 0));
     y += rowHeight;
-    for (const QStringList& row : list.rows) {
+    for (int row = 1; row < grid.rows(); ++row) {
         if (y + rowHeight > bottom) {
             writer.newPage();
             y = 1200;
             drawRow(list.titles, y, QColor());
             y += rowHeight;
         }
-        drawRow(row, y, QColor());
+        cells.clear();
+        for (int c = 0; c < Columns; ++c)
+            cells.append(grid.cell(row, c));
+        drawRow(cells, y, QColor());
         y += rowHeight;
     }
     return painter.end();
 }
 
-// C: the grid of the supplier window holding the same rows.
-long gridKb(const SupplierList& list)
+// B of the CSV: the same lines made from the grid's cells and written with
+// QFile directly.
+bool plainCsv(const platform::GridModel& grid, const QString& path)
 {
-    const long before = statusKb("VmRSS:");
-    auto grid = std::make_unique<platform::Grid>();
-    grid->setFixedRows(1);
-    grid->setCols(Columns);
-    grid->setRows(1);
-    grid->setFormatString(list.titles.join(u'|'));
-    for (const QStringList& row : list.rows)
-        grid->AddItem(row.join(u'\t'));
-    if (grid->Rows() != list.rows.size() + 1)
-        return -1;
-    return statusKb("VmRSS:") - before;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto line = [&](const QStringList& cells) -> QByteArray {
+        QString text;
+        for (int c = 0; c < Columns; ++c) {
+            if (c > 0)
+                text += u',';
+            text += CsvCell(cells.value(c));
+        }
+        return platform::toCodePage(text) + "\r\n";
+    };
+    QStringList cells;
+    file.write(line({u"廠商資料表"_s}));
+    for (int row = 0; row < grid.rows(); ++row) {
+        cells.clear();
+        for (int c = 0; c < Columns; ++c)
+            cells.append(grid.cell(row, c));
+        if (file.write(line(cells)) < 0)
+            return false;
+    }
+    return true;
 }
 
-// One measurement in this fresh process; prints "ms peakKb".
+// 1,000 consignments, one parcel each, as the consignment grid holds them.
+QList<hct::HCTLabelRow> consignments()
+{
+    Texts t(39);
+    QList<hct::HCTLabelRow> rows;
+    for (int i = 0; i < 1000; ++i) {
+        QStringList cells(12);
+        cells[hct::ColHCTDate] = u"2026/%1/%2"_s.arg(t.number(1, 12)).arg(t.number(1, 28));
+        cells[hct::ColHCTNo] = t.digits(10);
+        cells[hct::ColSendName] = t.hanzi(t.number(4, 9)) + u"有限公司"_s;
+        cells[hct::ColSendAddr]
+            = u"臺中市太平區"_s + t.hanzi(3) + u"路"_s + QString::number(t.number(1, 500)) + u"號"_s;
+        cells[hct::ColSendTEL] = t.phone();
+        cells[hct::ColSendCount] = u"1"_s;
+        cells[hct::ColPayAmt] = QString::number(t.number(0, 20000));
+        cells[hct::ColSendTime] = t.number(0, 1) ? u"上午"_s : u"下午"_s;
+        cells[hct::ColSendRemark] = t.number(0, 2) ? QString() : u"易碎品"_s;
+        rows.append({cells, false});
+    }
+    return rows;
+}
+
+// A page as the preview paints it at 100 %.
+QImage pageImage()
+{
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A of the labels: the label sheets as the consignment window makes them,
+// every sheet painted as the preview paints it.
+bool labelSheets(const QList<hct::HCTLabelRow>& rows)
+{
+    const Report report = hct::HCTLabelReport(rows, false, 1, 1, u"測試公司"_s, u"04-2345-6789"_s);
+    const platform::PrintDocument& doc = *report.document;
+    QImage image = pageImage();
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        doc.paintPage(painter, page, QRectF(image.rect()));
+    }
+    return doc.pageCount() == 167;
+}
+
+// B of the labels: the same texts and Code 39 bars painted straight onto
+// the page images, six to a page.
+bool plainLabels(const QList<hct::HCTLabelRow>& rows)
+{
+    QImage image = pageImage();
+    QPainter painter;
+    const qreal scale = image.width() / 11906.0;
+    QFont small(u"新細明體"_s);
+    small.setPixelSize(200);
+    QFont middle = small;
+    middle.setPixelSize(240);
+    QFont large = small;
+    large.setPixelSize(280);
+    int place = 0;
+    for (const hct::HCTLabelRow& row : rows) {
+        if (place % 6 == 0) {
+            if (painter.isActive())
+                painter.end();
+            painter.begin(&image);
+            painter.fillRect(image.rect(), Qt::white);
+            painter.scale(scale, scale);
+        }
+        const int x = (place % 2) * 5953 + 300;
+        const int y = (place / 2 % 3) * 5613 + 300;
+        ++place;
+        const QStringList& c = row.cells;
+        const QString number = hct::FormatHCTNo(c[hct::ColHCTNo]);
+        painter.setClipRect(QRect(x - 300, y - 300, 5953, 5613));
+        painter.setFont(small);
+        painter.drawText(QPoint(x, y + 200), hct::LabelDate(c[hct::ColHCTDate]));
+        painter.setFont(middle);
+        painter.drawText(QPoint(x, y + 840), u"指配:"_s + c[hct::ColSendTime]);
+        painter.drawText(QPoint(x, y + 1160), u"代收金額:"_s + c[hct::ColPayAmt]);
+        painter.setFont(large);
+        painter.drawText(QPoint(x, y + 2100), u"共  1  件  "_s);
+        platform::Code39Symbol symbol;
+        if (platform::encodeCode39(number, &symbol)) {
+            for (size_t m = 0; m < symbol.modules.size(); ++m) {
+                if (symbol.modules[m])
+                    painter.fillRect(QRect(x + 1500 + int(m) * 20, y + 1800, 20, 600), Qt::black);
+            }
+        }
+        painter.setFont(small);
+        painter.drawText(QPoint(x + 1500, y + 2630), number);
+        painter.setFont(large);
+        painter.drawText(QPoint(x, y + 3030), c[hct::ColSendName]);
+        painter.drawText(QPoint(x, y + 3400), c[hct::ColSendAddr]);
+        painter.setFont(middle);
+        painter.drawText(QPoint(x, y + 3900), u"TEL:"_s + c[hct::ColSendTEL]);
+        painter.drawText(QPoint(x, y + 4220), u"備註:"_s + c[hct::ColSendRemark]);
+        painter.drawText(QPoint(x, y + 4740), u"寄貨人:測試公司"_s);
+        painter.drawText(QPoint(x + 900, y + 5060), u"04-2345-6789"_s);
+    }
+    return painter.end();
+}
+
+// One measurement in this fresh process; prints "value [value]".
 int child(const QString& mode, int rows, const QString& dir)
 {
-    const SupplierList list = supplierList(rows);
-    QStringList rowTexts;
-    if (mode == u"doc") {
-        rowTexts.reserve(rows);
-        for (const QStringList& row : list.rows)
-            rowTexts.append(row.join(u'|') + u';');
+    const SupplierList list = supplierColumns();
+    if (mode == u"grid") {
+        const long before = statusKb("VmRSS:");
+        const std::unique_ptr<platform::Grid> grid = supplierGrid(list, rows);
+        showGrid(*grid);
+        std::printf("%ld\n", statusKb("VmRSS:") - before);
+        return 0;
     }
-    const QString pdf = QDir(dir).filePath(mode + u"-"_s + QString::number(rows) + u".pdf"_s);
-    const long base = statusKb("VmRSS:");
-    resetPeak();
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = true;
-    long kb = 0;
-    if (mode == u"doc")
-        ok = runDocument(list, rowTexts, pdf);
-    else if (mode == u"plain")
-        ok = runPlain(list, pdf);
-    else
-        ok = (kb = gridKb(list)) >= 0;
-    const qint64 ms = timer.elapsed();
-    if (!ok)
+    if (mode == u"labels" || mode == u"plainlabels") {
+        const QList<hct::HCTLabelRow> consigned = consignments();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = mode == u"labels" ? labelSheets(consigned) : plainLabels(consigned);
+        std::printf("%lld\n", qint64(timer.elapsed()));
+        return ok ? 0 : 1;
+    }
+    const std::unique_ptr<platform::Grid> grid = supplierGrid(list, rows);
+    showGrid(*grid);
+    const QString file = QDir(dir).filePath(
+        mode + u"-"_s + QString::number(rows) + (mode.contains(u"csv"_s) ? u".csv"_s : u".pdf"_s));
+    QFile::remove(file);
+    if (mode == u"plainpdf" || mode == u"plaincsv") {
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = mode == u"plainpdf" ? plainPdf(list, grid->gridModel(), file)
+                                            : plainCsv(grid->gridModel(), file);
+        std::printf("%lld\n", qint64(timer.elapsed()));
+        return ok ? 0 : 1;
+    }
+    const ReportRun run = runReport(*grid, mode, file);
+    if (run.firstMs < 0)
         return 1;
-    if (mode != u"grid")
-        kb = statusKb("VmHWM:") - base;
-    std::printf("%lld %ld\n", qint64(ms), kb);
+    if (mode == u"first")
+        std::printf("%lld\n", run.firstMs);
+    else if (mode == u"memory")
+        std::printf("%ld %d\n", run.addedKb, run.pages);
+    else if (run.saveMs >= 0)
+        std::printf("%lld\n", run.saveMs);
+    else
+        return 1;
     return 0;
 }
 
-struct Sample
-{
-    qint64 ms = -1;
-    long kb = -1;
-};
-
-Sample measure(const QString& mode, int rows, const QString& dir)
+// Runs a child; its numbers, none when it failed.
+QList<double> measure(const QString& mode, int rows, const QString& dir)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The folder a save remembers goes into settings of the scratch folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_s, QDir(dir).filePath(u"config"_s));
+    process.setProcessEnvironment(environment);
     process.start(QCoreApplication::applicationFilePath(), {u"--child"_s, mode, QString::number(rows), dir});
-    Sample sample;
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return sample;
-    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).simplified().split(u' ');
-    sample.ms = parts.value(0).toLongLong();
-    sample.kb = parts.value(1).toLong();
-    return sample;
+    QList<double> values;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return values;
+    for (const QString& part : QString::fromLatin1(process.readAllStandardOutput()).simplified().split(u' '))
+        values.append(part.toDouble());
+    return values;
+}
+
+// A and B, runs times each, in fresh processes taking turns to go first.
+struct Pair
+{
+    Stats a;
+    Stats b;
+    double ratio = 0;
+    bool ok = true;
+};
+
+Pair interleaved(
+    const QString& modeA, int rowsA, const QString& modeB, int rowsB, int runs, const QString& dir)
+{
+    std::vector<double> as, bs;
+    Pair pair;
+    for (int run = 0; run < runs; ++run) {
+        QList<double> a, b;
+        if (run % 2 == 0) {
+            a = measure(modeA, rowsA, dir);
+            b = measure(modeB, rowsB, dir);
+        } else {
+            b = measure(modeB, rowsB, dir);
+            a = measure(modeA, rowsA, dir);
+        }
+        if (a.isEmpty() || b.isEmpty()) {
+            pair.ok = false;
+            return pair;
+        }
+        as.push_back(a[0]);
+        bs.push_back(b[0]);
+    }
+    pair.a = stats(as);
+    pair.b = stats(bs);
+    pair.ratio = pair.a.median / std::max(1.0, pair.b.median);
+    return pair;
+}
+
+QString range(const Stats& s, const char* unit)
+{
+    return u"%1 %4 (%2-%3)"_s.arg(s.median, 0, 'f', 0)
+        .arg(s.low, 0, 'f', 0)
+        .arg(s.high, 0, 'f', 0)
+        .arg(QString::fromLatin1(unit));
+}
+
+bool verdict(const char* what, double value, double limit, const QString& detail)
+{
+    const bool holds = value <= limit;
+    std::printf("  %-58s %6.2f (<= %.2f) %s   %s\n", what, value, limit, holds ? "HOLDS" : "FAILS",
+        qPrintable(detail));
+    return holds;
 }
 
 } // namespace
@@ -287,75 +556,69 @@ int main(int argc, char** argv)
         return child(args.value(1), args.value(2).toInt(), args.value(3));
 
     QTemporaryDir scratch;
-    QString keep;
+    QString dir = scratch.path();
     if (args.value(0) == u"--keep") {
-        keep = args.value(1);
+        dir = args.value(1);
         args = args.mid(2);
-        QDir().mkpath(keep);
+        QDir().mkpath(dir);
     }
     QList<int> sizes;
     for (const QString& arg : std::as_const(args))
         sizes.append(std::max(1, arg.toInt()));
     if (sizes.isEmpty())
         sizes = {2000, 100000};
-
+    const int small = sizes.first();
+    const int large = sizes.last();
+    const auto runsFor = [](int rows) { return rows > 20000 ? 3 : 5; };
     bool met = true;
-    double firstPerRow = 0;
-    double lastPerRow = 0;
-    for (int s = 0; s < sizes.size(); ++s) {
-        const int rows = sizes[s];
-        const int runs = rows > 20000 ? 3 : 5;
-        std::vector<double> docMs, plainMs, docKb;
-        for (int run = 0; run < runs; ++run) {
-            const QString dir = run == 0 && !keep.isEmpty() ? keep : scratch.path();
-            // Alternate which goes first so neither always finds a warm machine.
-            const bool docFirst = run % 2 == 0;
-            Sample a, b;
-            if (docFirst) {
-                a = measure(u"doc"_s, rows, dir);
-                b = measure(u"plain"_s, rows, dir);
-            } else {
-                b = measure(u"plain"_s, rows, dir);
-                a = measure(u"doc"_s, rows, dir);
-            }
-            if (a.ms < 0 || b.ms < 0) {
-                std::fprintf(stderr, "a run failed\n");
-                return 1;
-            }
-            docMs.push_back(double(a.ms));
-            plainMs.push_back(double(b.ms));
-            docKb.push_back(double(a.kb));
-        }
-        const Stats a = stats(docMs);
-        const Stats b = stats(plainMs);
-        const Stats m = stats(docKb);
-        const double ratio = a.median / std::max(1.0, b.median);
+    const auto failed = [] {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    };
+
+    std::printf("list report of the supplier grid, %d columns; every figure the median of fresh processes "
+                "(min-max), A and B taking turns\n",
+        Columns);
+
+    // First page: the same command on the largest and the smallest list.
+    const Pair first = interleaved(u"first"_s, large, u"first"_s, small, runsFor(large), dir);
+    if (!first.ok)
+        return failed();
+    std::printf("\ncommand to page 1 painted in the preview\n  %d suppliers %s\n  %d suppliers %s\n", large,
+        qPrintable(range(first.a, "ms")), small, qPrintable(range(first.b, "ms")));
+    met &= verdict("first page, largest list (s)", first.a.median / 1000.0, 0.3, {});
+    met &= verdict("first page, largest / smallest list", first.ratio, 1.5, {});
+
+    for (const int rows : std::as_const(sizes)) {
+        const int runs = runsFor(rows);
+        std::printf("\n%d suppliers x %d columns, %d runs each\n", rows, Columns, runs);
+        const Pair pdf = interleaved(u"pdf"_s, rows, u"plainpdf"_s, rows, runs, dir);
+        const Pair csv = interleaved(u"csv"_s, rows, u"plaincsv"_s, rows, runs, dir);
+        const Pair memory = interleaved(u"memory"_s, rows, u"grid"_s, rows, std::min(runs, 3), dir);
+        if (!pdf.ok || !csv.ok || !memory.ok)
+            return failed();
+        std::printf("  PDF: saved from the preview %s; plain QPainter table %s\n",
+            qPrintable(range(pdf.a, "ms")), qPrintable(range(pdf.b, "ms")));
+        std::printf("  CSV: saved from the preview %s; the same lines by QFile %s\n",
+            qPrintable(range(csv.a, "ms")), qPrintable(range(csv.b, "ms")));
         std::printf(
-            "\n%d suppliers x %d columns, %d runs each, each in a fresh process\n", rows, Columns, runs);
-        std::printf("  print document + PDF %8.0f ms (%.0f-%.0f)  %.3f ms/row  peak added %.1f MB\n",
-            a.median, a.low, a.high, a.median / rows, m.median / 1024.0);
-        std::printf("  plain table on PDF   %8.0f ms (%.0f-%.0f)  %.3f ms/row\n", b.median, b.low, b.high,
-            b.median / rows);
-        std::printf("  time ratio %.2f (target <= 1.5): %s\n", ratio, ratio <= 1.5 ? "holds" : "FAILS");
-        met = met && ratio <= 1.5;
-        if (s == 0)
-            firstPerRow = a.median / rows;
-        lastPerRow = a.median / rows;
-        if (s == sizes.size() - 1) {
-            const Sample grid = measure(u"grid"_s, rows, scratch.path());
-            const double limit = 2.0 * double(grid.kb);
-            std::printf("  grid holding the rows %.1f MB; document peak %.2f x that (target < 2): %s\n",
-                double(grid.kb) / 1024.0, m.median / std::max(1.0, double(grid.kb)),
-                grid.kb > 0 && m.median < limit ? "holds" : "FAILS");
-            met = met && grid.kb > 0 && m.median < limit;
-        }
+            "  memory: added by the preview after every page %.1f MB (%.1f-%.1f); grid holding the rows "
+            "%.1f MB (%.1f-%.1f)\n",
+            memory.a.median / 1024, memory.a.low / 1024, memory.a.high / 1024, memory.b.median / 1024,
+            memory.b.low / 1024, memory.b.high / 1024);
+        met &= verdict("PDF / plain table", pdf.ratio, 1.3, {});
+        met &= verdict("CSV / QFile lines", csv.ratio, 1.3, {});
+        met &= verdict("preview memory / grid memory", memory.ratio, 1.0, {});
     }
-    if (sizes.size() > 1) {
-        const double growth = lastPerRow / std::max(1e-9, firstPerRow);
-        std::printf("\ntime per row from %d to %d rows x %.2f (target <= 1.25): %s\n", sizes.first(),
-            sizes.last(), growth, growth <= 1.25 ? "holds" : "FAILS");
-        met = met && growth <= 1.25;
-    }
-    std::printf("\ntargets %s\n", met ? "met" : "NOT met");
+
+    const Pair labels = interleaved(u"labels"_s, 1000, u"plainlabels"_s, 1000, 5, dir);
+    if (!labels.ok)
+        return failed();
+    std::printf("\n1,000 consignments' label sheets (167 pages) painted as the preview paints them\n"
+                "  label report %s; plain QPainter texts and bars %s\n",
+        qPrintable(range(labels.a, "ms")), qPrintable(range(labels.b, "ms")));
+    met &= verdict("labels / plain", labels.ratio, 1.5, {});
+
+    std::printf("\ntargets %s\n", met ? "all hold" : "NOT all hold");
     return met ? 0 : 2;
 }

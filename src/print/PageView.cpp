@@ -28,10 +28,12 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         const platform::PrintDocument& document = m_view.document();
-        if (m_view.page() >= 1 && m_view.page() <= document.pageCount())
-            document.paintPage(painter, m_view.page(), QRectF(rect()));
+        const int page = m_view.page();
+        if (page >= 1 && (page <= document.layOutTo(page)))
+            document.paintPage(painter, page, QRectF(rect()));
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        Q_EMIT const_cast<PageView&>(m_view).pagePainted(page);
     }
 
 private:
@@ -69,8 +71,19 @@ void PageView::setDocument(const platform::PrintDocument& document)
 
 void PageView::setPage(int page)
 {
-    m_page = std::clamp(page, 1, std::max(1, m_document->pageCount()));
+    m_document->layOutTo(page);
+    m_page = std::clamp(page, 1, std::max(1, pagesKnown()));
     refresh();
+}
+
+int PageView::pagesKnown() const
+{
+    return pagesFinal() ? m_document->pageCount() : m_document->pagesLaidOut();
+}
+
+bool PageView::pagesFinal() const
+{
+    return m_document->layoutDone();
 }
 
 void PageView::setZoomMode(int mode)
@@ -109,7 +122,7 @@ void PageView::stepZoom(int steps)
 
 void PageView::refresh()
 {
-    m_page = std::clamp(m_page, 1, std::max(1, m_document->pageCount()));
+    m_page = std::clamp(m_page, 1, std::max(1, pagesKnown()));
     relayout();
 }
 

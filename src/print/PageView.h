@@ -30,9 +30,13 @@ public:
     void setDocument(const platform::PrintDocument& document);
     const platform::PrintDocument& document() const { return *m_document; }
 
-    // From 1; kept within the document's pages.
+    // From 1; kept within the document's pages. A page not yet laid out is
+    // laid out first, and the pages before it: none after it.
     int page() const { return m_page; }
     void setPage(int page);
+    // The pages laid out so far, all of them once the layout has ended.
+    int pagesKnown() const;
+    bool pagesFinal() const;
     int zoomMode() const { return m_zoomMode; }
     void setZoomMode(int mode);
     int zoom() const { return m_zoom; }
@@ -48,6 +52,8 @@ public:
 Q_SIGNALS:
     // The page shown, the page count, the zoom: what the tool bar shows.
     void viewChanged();
+    // A page has been drawn on the screen.
+    void pagePainted(int page);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

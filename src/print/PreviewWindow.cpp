@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -24,8 +25,10 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -108,6 +111,10 @@ PreviewWindow::PreviewWindow(const QString& namePrefix, ReportPage page, bool wi
     m_toolBar->setVisible(withToolBar);
 
     m_pageView = new PageView(*m_report.document, this);
+    // A long report goes on being laid out while the window waits for input.
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setInterval(0);
+    connect(m_layoutTimer, &QTimer::timeout, this, &PreviewWindow::layOutWhileIdle);
     connect(m_pageView, &PageView::viewChanged, this, &PreviewWindow::showViewState);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,13 +190,16 @@ void PreviewWindow::addPageKeys()
 }
 
 // The page box and the zoom box follow the view.
+// While the layout goes on the count grows ("12 / 40…") and any page
+// number may be typed; it is laid out when asked for.
 void PreviewWindow::showViewState()
 {
-    const int pages = std::max(1, pageCount());
+    const int pages = std::max(1, m_pageView->pagesKnown());
+    const bool final = m_pageView->pagesFinal();
     {
         const QSignalBlocker blocker(m_txtPage);
-        m_txtPage->setRange(1, pages);
-        m_txtPage->setSuffix(u" / "_s + QString::number(pages));
+        m_txtPage->setRange(1, final ? pages : std::numeric_limits<int>::max());
+        m_txtPage->setSuffix(u" / "_s + QString::number(pages) + (final ? QString() : u"…"_s));
         m_txtPage->setValue(currentPage());
     }
     const int mode = zoomMode();
@@ -257,6 +267,51 @@ void PreviewWindow::setReport(Report report)
     setZoom(DefaultZoom);
     setZoomMode(3);
     setCurrentPage(1);
+    if (!document().layoutDone() && isVisible())
+        m_layoutTimer->start();
+}
+
+void PreviewWindow::layOutWhileIdle()
+{
+    if (document().layoutDone() || !isVisible()) {
+        m_layoutTimer->stop();
+        return;
+    }
+    // A few steps at a time: the window keeps answering.
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < 20 && document().layOutStep()) { }
+    if (document().layoutDone()) {
+        m_layoutTimer->stop();
+        m_pageView->refresh(); // the page header shows the final count
+    } else {
+        showViewState();
+    }
+}
+
+bool PreviewWindow::finishLayout()
+{
+    if (document().layoutDone())
+        return true;
+    platform::Progress progress(u"報表製作中..."_s, document().layoutWork());
+    const bool done = document().finishLayout([&](qint64 work) { return progress.advance(work); });
+    m_pageView->refresh();
+    return done;
+}
+
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!document().layoutDone())
+        m_layoutTimer->start();
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event)
+{
+    // Closed, the window lays out no more; what reads the report later
+    // finishes the layout itself.
+    m_layoutTimer->stop();
+    QDialog::hideEvent(event);
 }
 
 void PreviewWindow::resetReport(std::optional<int> pvFGCols)
@@ -337,6 +392,8 @@ void PreviewWindow::cmdSavePdf_Click()
             = platform::fileDialog(saveRequest(u".pdf"_s, u"PDF檔案(*.pdf)|*.pdf|所有檔案|*.*|"_s));
         if (path.isEmpty())
             return;
+        if (!finishLayout())
+            return; // stopped: no file written
         platform::Progress progress(u"PDF 檔製作中..."_s, document().pageCount());
         QString error;
         if (!document().writePdf(path, &error, [&](int done) { return progress.advance(done); })) {
@@ -386,6 +443,8 @@ void PreviewWindow::notePrinted(bool printed)
 // into a PDF file is offered; a cancelled dialog is no failure.
 bool PreviewWindow::printWithoutDialog(int from, int to, QString* error)
 {
+    if (!finishLayout())
+        return true; // stopped: nothing printed, no failure
     if (!platform::printerNames().isEmpty())
         return printPages(from, to, {}, {}, error);
     platform::PrinterDialogRequest request;
@@ -402,7 +461,7 @@ bool PreviewWindow::printWithoutDialog(int from, int to, QString* error)
 void PreviewWindow::cmdSetupPrinter_Click()
 {
     Reported(procName(u"cmdSetupPrinter_Click"), [&] {
-        if (document().pageCount() < 1)
+        if (!finishLayout() || document().pageCount() < 1)
             return;
         platform::PrinterDialogRequest request;
         request.minPage = 1;
@@ -421,7 +480,7 @@ void PreviewWindow::cmdSetupPrinter_Click()
 void PreviewWindow::cmdPrintPage_Click()
 {
     Reported(procName(u"cmdPrintPage_Click"), [&] {
-        if (document().pageCount() < 1)
+        if (!finishLayout() || document().pageCount() < 1)
             return;
         QString error;
         if (!printWithoutDialog(currentPage(), currentPage(), &error))
@@ -436,7 +495,7 @@ void PreviewWindow::cmdPrint_Click()
     // Whatever the answer to a failure, the button and pointer come back.
     const auto restore = qScopeGuard([this] { m_cmdPrint->setEnabled(true); });
     try {
-        if (document().pageCount() < 1)
+        if (!finishLayout() || document().pageCount() < 1)
             return;
         QString error;
         if (!printWithoutDialog(1, document().pageCount(), &error))
@@ -459,13 +518,16 @@ void PreviewWindow::cmdPrevious_Click()
 
 void PreviewWindow::cmdNext_Click()
 {
-    if (currentPage() < document().pageCount())
+    if (!m_pageView->pagesFinal() || currentPage() < m_pageView->pagesKnown())
         setCurrentPage(currentPage() + 1);
 }
 
+// The last page is known once the layout has ended; stopped before, the
+// last page laid out.
 void PreviewWindow::cmdLast_Click()
 {
-    setCurrentPage(document().pageCount());
+    finishLayout();
+    setCurrentPage(m_pageView->pagesKnown());
 }
 
 void PreviewWindow::cmdExit_Click()

@@ -13,6 +13,7 @@ class QComboBox;
 class QFrame;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 
 class PageView;
 
@@ -119,9 +120,16 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildViewBoxes();
+    // One idle turn of laying out a long report.
+    void layOutWhileIdle();
+    // The rest of the layout, before printing or saving (the page count
+    // printed is the final one), with progress; false when stopped.
+    bool finishLayout();
     void addPageKeys();
     void showViewState();
     bool printPages(int from, int to, const QString& printerName, const QString& outputFile, QString* error);
@@ -146,4 +154,5 @@ private:
     QPushButton* m_cmdExit = nullptr;
     QSpinBox* m_txtPage = nullptr;
     QComboBox* m_cboZoom = nullptr;
+    QTimer* m_layoutTimer = nullptr;
 };

@@ -3,8 +3,11 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -27,9 +30,10 @@ QString printedText(const PageHeader& header)
     return u"列印時間: "_s + header.printed.toString(u"yyyy/MM/dd hh:mm:ss"_s);
 }
 
+// pages 0: the count is not known yet (the screen while the layout goes on).
 QString pageText(int page, int pages)
 {
-    return u"頁次:%1/%2"_s.arg(page).arg(pages);
+    return u"頁次:%1/%2"_s.arg(page).arg(pages > 0 ? QString::number(pages) : u"…"_s);
 }
 
 // One line of a page header, from the left margin at height y (twips).
@@ -44,34 +48,25 @@ void headerText(platform::PrintDocument& doc, int y, qreal size, bool bold, int 
     doc.writeText(text);
 }
 
-void writeTableHeader(platform::PrintDocument& doc, const Report& report, int page, int pages)
+void writeTableHeader(
+    platform::PrintDocument& doc, const PageHeader& header, const QString& title, int page, int pages)
 {
-    headerText(doc, 400, 12, false, platform::AlignLeftCode, report.header.customerLine);
-    headerText(doc, 700, 15, true, platform::AlignCenterCode, report.title);
+    headerText(doc, 400, 12, false, platform::AlignLeftCode, header.customerLine);
+    headerText(doc, 700, 15, true, platform::AlignCenterCode, title);
     // The print time and page number keep the title's bold.
-    headerText(doc, doc.marginTop() - 300, 8, true, platform::AlignRightCode, printedText(report.header));
+    headerText(doc, doc.marginTop() - 300, 8, true, platform::AlignRightCode, printedText(header));
     headerText(doc, doc.pageHeight() - doc.marginBottom() + 150, 8, true, platform::AlignRightCode,
         pageText(page, pages));
 }
 
-void writeBareHeader(platform::PrintDocument& doc, const Report& report, int page, int pages)
+void writeBareHeader(
+    platform::PrintDocument& doc, const PageHeader& header, const QString& title, int page, int pages)
 {
-    headerText(doc, 400, 8, false, platform::AlignLeftCode, report.header.customerLine);
-    headerText(doc, 400, 8, false, platform::AlignRightCode, printedText(report.header));
-    headerText(doc, 700, 15, true, platform::AlignCenterCode, report.title);
+    headerText(doc, 400, 8, false, platform::AlignLeftCode, header.customerLine);
+    headerText(doc, 400, 8, false, platform::AlignRightCode, printedText(header));
+    headerText(doc, 700, 15, true, platform::AlignCenterCode, title);
     headerText(doc, doc.pageHeight() - doc.marginBottom() + 150, 8, false, platform::AlignCenterBaseCode,
         pageText(page, pages));
-}
-
-// RFC 4180: a cell with a comma, quote or line break goes in quotes, its
-// quotes doubled; anything else as it is, so "1,500" stays one cell.
-QString csvCell(const QString& text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
 }
 
 // One CSV line of width cells, in the system's code page, CR LF ended.
@@ -81,7 +76,7 @@ QByteArray csvLine(const QStringList& cells, int width)
     for (int col = 0; col < width; ++col) {
         if (col > 0)
             line += u',';
-        line += csvCell(cells.value(col));
+        line += CsvCell(cells.value(col));
     }
     return platform::toCodePage(line) + "\r\n";
 }
@@ -116,18 +111,116 @@ Report NewReport(ReportPage page, const PageHeader& header, std::optional<int> c
 void FinishReport(Report& report)
 {
     platform::PrintDocument& doc = *report.document;
-    doc.endDoc();
+    if (doc.layoutDone())
+        doc.endDoc();
     if (report.page == ReportPage::Blank)
         return;
-    const int pages = doc.pageCount();
-    for (int page = 1; page <= pages; ++page) {
-        doc.startOverlay(page);
-        if (report.page == ReportPage::Table)
-            writeTableHeader(doc, report, page, pages);
-        else
-            writeBareHeader(doc, report, page, pages);
-        doc.endOverlay();
+    const auto write = report.page == ReportPage::Table ? writeTableHeader : writeBareHeader;
+    doc.setPageDecoration(
+        [write, header = report.header, title = report.title](platform::PrintDocument& document, int page,
+            int pages) { write(document, header, title, page, pages); });
+}
+
+// RFC 4180: a cell with a comma, quote or line break goes in quotes, its
+// quotes doubled; anything else as it is, so "1,500" stays one cell.
+QString CsvCell(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QStringList ReportLines::value(qsizetype i) const
+{
+    if (i < 0)
+        return {};
+    if (i < m_lines.size())
+        return m_lines[i];
+    i -= m_lines.size();
+    if (i < m_sourceRows)
+        return m_source(i);
+    return m_after.value(i - m_sourceRows);
+}
+
+void ReportLines::append(const QStringList& cells)
+{
+    (m_sourceRows > 0 ? m_after : m_lines).append(cells);
+}
+
+void ReportLines::append(QStringList&& cells)
+{
+    (m_sourceRows > 0 ? m_after : m_lines).append(std::move(cells));
+}
+
+void ReportLines::append(const QList<QStringList>& lines)
+{
+    (m_sourceRows > 0 ? m_after : m_lines).append(lines);
+}
+
+void ReportLines::append(QList<QStringList>&& lines)
+{
+    (m_sourceRows > 0 ? m_after : m_lines).append(std::move(lines));
+}
+
+void ReportLines::appendRows(Source source, qsizetype count, int cells)
+{
+    if (!source || count <= 0)
+        return;
+    if (m_sourceRows > 0) {
+        // One source at a time: the rows before are copied.
+        for (qsizetype r = 0; r < m_sourceRows; ++r)
+            m_lines.append(m_source(r));
+        m_lines.append(std::move(m_after));
+        m_after.clear();
     }
+    m_source = std::move(source);
+    m_sourceRows = count;
+    m_sourceCells = cells;
+}
+
+int ReportLines::widest() const
+{
+    int widest = 0;
+    for (const QList<QStringList>* lines : {&m_lines, &m_after}) {
+        for (const QStringList& cells : *lines)
+            widest = std::max(widest, int(cells.size()));
+    }
+    if (m_sourceRows > 0 && m_sourceCells >= 0)
+        return std::max(widest, m_sourceCells);
+    for (qsizetype r = 0; r < m_sourceRows; ++r)
+        widest = std::max(widest, int(m_source(r).size()));
+    return widest;
+}
+
+void ReportLines::clear()
+{
+    m_lines.clear();
+    m_after.clear();
+    m_source = nullptr;
+    m_sourceRows = 0;
+    m_sourceCells = -1;
+}
+
+ReportLines::operator QList<QStringList>() const
+{
+    QList<QStringList> all;
+    all.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        all.append(value(i));
+    return all;
+}
+
+bool ReportLines::operator==(const QList<QStringList>& other) const
+{
+    if (other.size() != size())
+        return false;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (value(i) != other[i])
+            return false;
+    }
+    return true;
 }
 
 ReportWriter::ReportWriter(Report& report)
@@ -206,50 +299,59 @@ void AddReportLine(Report& report, const QString& line)
 
 int CsvWidth(const Report& report)
 {
-    int width = std::max(1, report.csvColumns.value_or(DefaultCsvColumns));
-    for (const QStringList& cells : report.lines)
-        width = std::max(width, int(cells.size()));
-    return width;
+    return std::max({1, report.csvColumns.value_or(DefaultCsvColumns), report.lines.widest()});
 }
 
 QByteArray ReportCsv(const Report& report)
 {
     const int width = CsvWidth(report);
     QByteArray bytes;
-    for (const QStringList& cells : report.lines)
-        bytes += csvLine(cells, width);
+    for (qsizetype i = 0; i < report.lines.size(); ++i)
+        bytes += csvLine(report.lines.value(i), width);
     return bytes;
 }
 
+// Written beside the target and renamed over it at the end, so that a file
+// stopped or failed part-way leaves nothing behind and an older file stays
+// whole. Not forced to the disk: an export, written again at will.
 bool SaveReportCsv(const Report& report, const QString& path, QString* error, const LineProgress& progress)
 {
     const int width = CsvWidth(report);
-    QSaveFile file(path);
-    const auto failed = [&] {
+    QTemporaryFile file(path + u".XXXXXX"_s);
+    const auto failed = [&](const QString& why) {
         if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = why;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
+    if (!file.open())
+        return failed(file.errorString());
+    const QFileInfo target(path);
+    file.setPermissions(target.exists()
+            ? target.permissions()
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QByteArray bytes;
     qint64 done = 0;
-    for (const QStringList& cells : report.lines) {
-        bytes += csvLine(cells, width);
+    const qsizetype count = report.lines.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        bytes += csvLine(report.lines.value(i), width);
         ++done;
-        if (progress && !progress(done)) {
-            file.cancelWriting();
+        if (progress && !progress(done))
             return false;
-        }
         // Written in pieces.
-        if (bytes.size() >= CsvPiece || done == report.lines.size()) {
+        if (bytes.size() >= CsvPiece || done == count) {
             if (file.write(bytes) != bytes.size())
-                return failed();
+                return failed(file.errorString());
             bytes.clear();
         }
     }
-    if (!file.commit())
-        return failed();
+    if (!file.flush())
+        return failed(file.errorString());
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+        std::filesystem::path(path.toStdU16String()), renamed);
+    if (renamed)
+        return failed(QString::fromLocal8Bit(renamed.message()));
+    file.setAutoRemove(false);
     return true;
 }

@@ -35,13 +35,55 @@ struct PageHeader
     QDateTime printed;
 };
 
+// The CSV lines of a report: lines as cells, and after them, for a long
+// table, rows read from where the table's rows live when the file is
+// written, so that they are not copied for it. Reads like a list of lines.
+class ReportLines
+{
+public:
+    using Source = std::function<QStringList(qsizetype row)>;
+
+    ReportLines() = default;
+    ReportLines(const QList<QStringList>& lines)
+        : m_lines(lines)
+    { }
+
+    qsizetype size() const { return m_lines.size() + m_sourceRows; }
+    bool isEmpty() const { return size() == 0; }
+    // Line i, or no cells when there is none.
+    QStringList value(qsizetype i) const;
+    QStringList at(qsizetype i) const { return value(i); }
+
+    void append(const QStringList& cells);
+    void append(QStringList&& cells);
+    void append(const QList<QStringList>& lines);
+    void append(QList<QStringList>&& lines);
+    // count rows read from source after the lines; lines appended later
+    // come after these rows. cells: how many cells every row has, -1 when
+    // they differ.
+    void appendRows(Source source, qsizetype count, int cells = -1);
+    void clear();
+    // The most cells a line has.
+    int widest() const;
+
+    operator QList<QStringList>() const;
+    bool operator==(const QList<QStringList>& other) const;
+
+private:
+    QList<QStringList> m_lines; // before the rows of the source
+    Source m_source;
+    qsizetype m_sourceRows = 0;
+    int m_sourceCells = -1;
+    QList<QStringList> m_after; // lines appended after them
+};
+
 struct Report
 {
     ReportPage page = ReportPage::Blank;
     PageHeader header;
     QString title; // on every page of Table and Bare reports; the proposed file name (fvHeader)
     std::unique_ptr<platform::PrintDocument> document = std::make_unique<platform::PrintDocument>();
-    QList<QStringList> lines; // a CSV line for each printed table line, as cells
+    ReportLines lines; // a CSV line for each printed table line, as cells
     // The least number of CSV columns; none: the report offers no CSV file.
     std::optional<int> csvColumns;
 };
@@ -51,7 +93,8 @@ struct Report
 Report NewReport(
     ReportPage page, const PageHeader& header = {}, std::optional<int> csvColumns = std::nullopt);
 // Ends the document and writes the page headers of the report's kind onto
-// every page.
+// every page (as each page is drawn or read: the page count is the final
+// one once the layout has ended).
 void FinishReport(Report& report);
 
 // Writes a report's lines: every table line goes to the document and to the
@@ -101,6 +144,9 @@ void AddReportLine(Report& report, const QString& line);
 // The columns of the CSV file: the widest line, and csvColumns (100 when
 // none is given) at least.
 int CsvWidth(const Report& report);
+// One cell of a CSV line: in quotes, its quotes doubled, when it holds a
+// comma, quote or line break.
+QString CsvCell(const QString& text);
 // The CSV file of the lines in the system's code page, CR LF ended, every
 // line as wide as CsvWidth.
 QByteArray ReportCsv(const Report& report);

@@ -22,6 +22,18 @@ struct PrintTable
     int totalWidth = 0; // twips
     QStringList header;
     QList<QStringList> rows;
+    // Instead of rows, a long list's cells read where they live (rows from
+    // 0, columns as in columns): the report then keeps no copy of them, and
+    // the list must stay as it is while the report is shown.
+    std::function<QString(qsizetype row, int column)> cellAt;
+    qsizetype sourceRows = 0;
+    // How wide each cell of a row of cellAt is in character units, wide
+    // characters counting two, into widths (one per column); empty:
+    // measured from the texts.
+    std::function<void(qsizetype row, int* widths)> widthsAt;
+
+    qsizetype rowCount() const { return cellAt ? sourceRows : rows.size(); }
+    QString cell(qsizetype row, int column) const;
 };
 
 // Left, centred or right for a grid column's alignment: centre and right as
@@ -81,4 +93,10 @@ struct TableReportOptions
 // (FitTable). Every table line is also a CSV line, once however many bands
 // print it. Shows progress; nullopt when the user stopped it.
 std::optional<Report> LayTableReport(
+    const PrintTable& table, const TableReportOptions& options, Report report);
+// The same report laid out as far as its first page: the document lays out
+// the rest a step at a time as it is shown, read, printed or saved (see
+// PrintDocument::setLayoutStep). Shows progress until the first page is
+// laid out; nullopt when the user stopped it.
+std::optional<Report> StartTableReport(
     const PrintTable& table, const TableReportOptions& options, Report report);

@@ -10,6 +10,9 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QPointer>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +51,7 @@ void ReturnPrintField(platform::Grid& grid)
     });
 }
 
-PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, bool keepHiddenRows)
+PrintTable PrintTableView(const platform::GridModel& grid, PrintColumns which, bool keepHiddenRows)
 {
     PrintTable table;
     QList<int> gridColumns;
@@ -64,16 +67,41 @@ PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, boo
         table.header.append(grid.cell(0, col));
     }
     table.format = TableFormatText(table.columns);
-    table.rows.reserve(grid.rows());
+    auto rows = std::make_shared<std::vector<int>>();
+    rows->reserve(size_t(std::max(0, grid.rows() - 1)));
     for (int row = 1; row < grid.rows(); ++row) {
-        if (!keepHiddenRows && grid.rowHidden(row))
-            continue;
+        if (keepHiddenRows || !grid.rowHidden(row))
+            rows->push_back(row);
+    }
+    // A grid gone meanwhile reads as empty cells.
+    const QPointer<const platform::GridModel> model(&grid);
+    table.sourceRows = qsizetype(rows->size());
+    table.cellAt = [model, rows, gridColumns](qsizetype row, int column) {
+        return model ? model->cell((*rows)[size_t(row)], gridColumns[column]) : QString();
+    };
+    table.widthsAt = [model, rows, gridColumns](qsizetype row, int* widths) {
+        const platform::GridModel* source = model.data();
+        const int gridRow = (*rows)[size_t(row)];
+        for (qsizetype c = 0; c < gridColumns.size(); ++c)
+            widths[c] = source ? source->cellWidthUnits(gridRow, gridColumns[c]) : 0;
+    };
+    return table;
+}
+
+PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, bool keepHiddenRows)
+{
+    PrintTable table = PrintTableView(grid, which, keepHiddenRows);
+    table.rows.reserve(table.sourceRows);
+    for (qsizetype row = 0; row < table.sourceRows; ++row) {
         QStringList cells;
-        cells.reserve(gridColumns.size());
-        for (const int col : std::as_const(gridColumns))
-            cells.append(grid.cell(row, col));
+        cells.reserve(table.columns.size());
+        for (int col = 0; col < int(table.columns.size()); ++col)
+            cells.append(table.cellAt(row, col));
         table.rows.append(cells);
     }
+    table.cellAt = nullptr;
+    table.widthsAt = nullptr;
+    table.sourceRows = 0;
     return table;
 }
 
@@ -86,7 +114,9 @@ bool printGrid(
 {
     return Reported(u"PrintReport"_s, false, [&] {
         const bool marked = which == PrintColumns::Marked;
-        const PrintTable table = PrintTableOf(grid.gridModel(), which, marked);
+        // Read from the grid as pages are laid out: the preview is modal,
+        // the grid stays as it is meanwhile.
+        const PrintTable table = PrintTableView(grid.gridModel(), which, marked);
         frmPrint& preview = frmPrint::instance();
         TableReportOptions options;
         options.title = title;
@@ -98,7 +128,7 @@ bool printGrid(
             ReportPage::Table, TablePageHeader(), marked ? std::optional(ReportCsvColumns) : std::nullopt);
         if (!marked)
             report.document->setOrientation(preview.document().orientation());
-        std::optional<Report> laid = LayTableReport(table, options, std::move(report));
+        std::optional<Report> laid = StartTableReport(table, options, std::move(report));
         if (!laid) {
             // Stopped by the user: nothing to show, print or report.
             preview.clearPrintOutcome();

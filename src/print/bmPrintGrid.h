@@ -23,6 +23,10 @@ enum class PrintColumns { Marked, AllShown };
 // The table of the grid's rows 1 to last: the marked (or all) columns that
 // are not hidden; hidden rows only with keepHiddenRows.
 PrintTable PrintTableOf(const platform::GridModel& grid, PrintColumns which, bool keepHiddenRows);
+// The same table reading its cells from the grid as they are needed
+// (PrintTable::cellAt) instead of copying them; the grid must stay as it is
+// while the table is used.
+PrintTable PrintTableView(const platform::GridModel& grid, PrintColumns which, bool keepHiddenRows);
 
 // The report of the marked columns in the preview window, shown modally;
 // true when it was built and shown, or stopped by the user while it was laid

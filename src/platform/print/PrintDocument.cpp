@@ -196,6 +196,10 @@ int PrintDocument::tableBorder() const
 void PrintDocument::startDoc()
 {
     d->clear();
+    d->producer = nullptr;
+    d->work = 0;
+    d->workDone = nullptr;
+    d->decoration = nullptr;
     d->inDocument = true;
     d->pages.emplace_back();
     d->currentX = d->marginLeft;
@@ -275,8 +279,108 @@ bool PrintDocument::addTable(const QList<TableColumn>& columns, const QList<QStr
     return d->addTable(columns, header, body, headerBack, bodyBack, append);
 }
 
+bool PrintDocument::addTableRows(const QList<QStringList>& header, const QColor& headerBack,
+    const std::shared_ptr<const TableRowSource>& source, qint64 from, qint64 to, const QColor& bodyBack)
+{
+    return d->addTableRows(header, headerBack, source, from, to, bodyBack);
+}
+
+void PrintDocument::setLayoutStep(LayoutStep step, qint64 work, std::function<qint64()> workDone)
+{
+    d->producer = std::move(step);
+    d->work = work;
+    d->workDone = std::move(workDone);
+}
+
+bool PrintDocument::layoutDone() const
+{
+    return !d->producer;
+}
+
+qint64 PrintDocument::layoutWork() const
+{
+    return d->work;
+}
+
+qint64 PrintDocument::layoutWorkDone() const
+{
+    if (!d->producer)
+        return d->work;
+    return d->workDone ? d->workDone() : 0;
+}
+
+int PrintDocument::pagesLaidOut() const
+{
+    const int pages = d->pageCount();
+    return d->producer ? std::max(0, pages - 1) : pages;
+}
+
+// Laying out more is no change the reader sees: the pages it reads are
+// there either way, so the const readers lay out as they go.
+bool PrintDocument::layOutStep() const
+{
+    if (!d->producer)
+        return false;
+    LayoutStep step = std::move(d->producer);
+    d->producer = nullptr;
+    const bool more = step();
+    if (more && !d->producer)
+        d->producer = std::move(step);
+    return more;
+}
+
+int PrintDocument::layOutTo(int page) const
+{
+    while (d->producer && pagesLaidOut() < page)
+        layOutStep();
+    return pagesLaidOut();
+}
+
+bool PrintDocument::finishLayout(const std::function<bool(qint64 workDone)>& progress) const
+{
+    while (layOutStep()) {
+        if (progress && !progress(layoutWorkDone()))
+            return false;
+    }
+    return true;
+}
+
+void PrintDocument::setPageDecoration(PageDecoration decoration)
+{
+    if (!decoration) {
+        d->decoration = nullptr;
+        return;
+    }
+    d->decoration
+        = [this, decoration = std::move(decoration)](int page, int pages) { decoration(*this, page, pages); };
+}
+
+// Writes the page header onto page, again when the page count it shows
+// has changed since; the text state and position stay as they were.
+void PrintDocument::decorate(int page) const
+{
+    if (!d->decoration || page < 1 || page > d->pageCount())
+        return;
+    const int known = d->producer ? 0 : d->pageCount();
+    pages::Page& target = d->pages[size_t(page - 1)];
+    if (target.decoratedFor == known)
+        return;
+    if (target.decoratedFor >= 0)
+        target.entries.resize(target.bodyEntries);
+    else
+        target.bodyEntries = quint32(target.entries.size());
+    auto& self = const_cast<PrintDocument&>(*this);
+    const pages::DocumentLayout::TextState state = d->textState();
+    self.startOverlay(page);
+    d->decoration(page, known);
+    self.endOverlay();
+    d->restoreTextState(state);
+    target.decoratedFor = known;
+}
+
 int PrintDocument::pageCount() const
 {
+    finishLayout();
     return d->pageCount();
 }
 
@@ -320,11 +424,15 @@ bool PrintDocument::printTextFile(const QString& path, QString* error)
 }
 QList<PageText> PrintDocument::pageTexts(int page) const
 {
+    finishLayout();
+    decorate(page);
     return d->pageTexts(page);
 }
 
 QList<PageFrame> PrintDocument::pageFrames(int page) const
 {
+    finishLayout();
+    decorate(page);
     return d->pageFrames(page);
 }
 
@@ -339,18 +447,22 @@ QStringList PrintDocument::pageStrings(int page) const
 }
 void PrintDocument::paintPage(QPainter& painter, int page, const QRectF& target) const
 {
+    layOutTo(page);
+    decorate(page);
     pages::paintPage(painter, *d, page, target);
 }
 
 bool PrintDocument::render(
     QPagedPaintDevice& device, int fromPage, int toPage, const PageProgress& progress) const
 {
-    return pages::renderPages(device, *d, fromPage, toPage, progress);
+    finishLayout();
+    return pages::renderPages(device, *d, fromPage, toPage, progress, [this](int page) { decorate(page); });
 }
 
 bool PrintDocument::writePdf(const QString& path, QString* error, const PageProgress& progress) const
 {
-    return pages::writePdf(path, *d, error, progress);
+    finishLayout();
+    return pages::writePdf(path, *d, error, progress, [this](int page) { decorate(page); });
 }
 
 } // namespace platform

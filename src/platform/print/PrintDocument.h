@@ -18,10 +18,11 @@ namespace platform {
 // The print document every report draws into: the preview windows show it,
 // the printer and PDF files receive it. Lengths and positions are in twips
 // (1440 to the inch). Writing lays the text out at once into pages of
-// drawing items; one painter routine draws those pages on the screen, on a
-// printer and into a PDF file, so what is previewed is what is printed.
-// Needs QtGui only (fonts and painting), never a widget, so that tests lay
-// documents out and read their pages without a window.
+// drawing items (a long report a step at a time: setLayoutStep); one
+// painter routine draws those pages on the screen, on a printer and into a
+// PDF file, so what is previewed is what is printed. Needs QtGui only
+// (fonts and painting), never a widget, so that tests lay documents out and
+// read their pages without a window.
 class PrintDocument
 {
 public:
@@ -113,8 +114,49 @@ public:
     // Splits a table text by the current separators.
     QList<QStringList> splitTableText(const QString& text) const;
 
+    // Rows from..to of source continue the table added before, laid out as
+    // addTable lays them out (header rows again on each further page, on
+    // headerBack), but the document keeps only where each page's rows start
+    // and asks source for their cells again when it draws the page: a long
+    // list is not copied into the document.
+    bool addTableRows(const QList<QStringList>& header, const QColor& headerBack,
+        const std::shared_ptr<const TableRowSource>& source, qint64 from, qint64 to,
+        const QColor& bodyBack = QColor());
+
+    // A document may be laid out a step at a time: the step writes some
+    // more and returns false once it has written the end. Until then
+    // pageCount, the page readers, render and writePdf finish the layout
+    // first; the screen lays out only as far as the page it shows
+    // (layOutTo). The pages laid out stay as they are when it ends.
+    // work: what the whole layout amounts to (rows, say), workDone how much
+    // of it is done; both only tell progress.
+    using LayoutStep = std::function<bool()>;
+    void setLayoutStep(LayoutStep step, qint64 work = 0, std::function<qint64()> workDone = {});
+    bool layoutDone() const;
+    qint64 layoutWork() const;
+    qint64 layoutWorkDone() const;
+    // Pages laid out whole so far (the page after them is still growing).
+    int pagesLaidOut() const;
+    // One step further; false once the layout has ended.
+    bool layOutStep() const;
+    // Lays out until page is whole or the layout ended; pagesLaidOut then.
+    int layOutTo(int page) const;
+    // Told the work done after each step; false stops (the layout stays
+    // where it is and may go on later).
+    bool finishLayout(const std::function<bool(qint64 workDone)>& progress = {}) const;
+
+    // The page header, written onto a page when it is drawn or read: pages
+    // is the final page count, or 0 on the screen while the layout goes on
+    // (written again once the count is known).
+    using PageDecoration = std::function<void(PrintDocument& document, int page, int pages)>;
+    void setPageDecoration(PageDecoration decoration);
+
+    // The whole layout's pages (finishing it first).
     int pageCount() const;
     // Writes onto an existing page (1-based) after the document ended.
+    // Told the number of pages drawn so far after each page; false stops
+    // the work.
+    using PageProgress = std::function<bool(int pagesDone)>;
     void startOverlay(int page);
     void endOverlay();
 
@@ -128,11 +170,9 @@ public:
     QStringList pageStrings(int page) const; // the texts alone, in drawing order
 
     // Draws one page (1-based) with the painter mapped so that target (in the
-    // painter's coordinates) shows the whole paper.
+    // painter's coordinates) shows the whole paper; the layout goes on only
+    // as far as that page (the screen's way of drawing).
     void paintPage(QPainter& painter, int page, const QRectF& target) const;
-    // Told the number of pages drawn so far after each page; false stops
-    // the work.
-    using PageProgress = std::function<bool(int pagesDone)>;
     // Draws pages from..to onto a printer or PDF writer, one device page
     // each; false when the device failed or progress stopped it.
     bool render(QPagedPaintDevice& device, int fromPage, int toPage, const PageProgress& progress = {}) const;
@@ -142,6 +182,7 @@ public:
     bool writePdf(const QString& path, QString* error = nullptr, const PageProgress& progress = {}) const;
 
 private:
+    void decorate(int page) const;
     struct Data;
     std::unique_ptr<Data> d;
 };

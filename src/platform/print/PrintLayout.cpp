@@ -175,44 +175,6 @@ void DocumentLayout::fillRects(const QList<QRect>& rects, const QColor& colour)
     target().entries.push_back({EntryBars, quint32(bars.size() - 1)});
 }
 
-template<typename Cells>
-void DocumentLayout::measureRow(const TableLayout& table, const Cells& cells, RowProto& proto) const
-{
-    const FontEntry& fe = *fonts[table.font];
-    const qsizetype count = table.columns.size();
-    proto.text.clear();
-    proto.ends.clear();
-    proto.flags.clear();
-    qreal tallest = fe.lineSpacing;
-    for (qsizetype c = 0; c < count; ++c) {
-        const QStringView view = c < qsizetype(cells.size()) ? QStringView(cells[c]) : QStringView();
-        const QString cell = QString::fromRawData(view.data(), view.size());
-        proto.text += view;
-        proto.ends.push_back(quint32(proto.text.size()));
-        quint8 flag = CellOneLine;
-        const TableColumn& column = table.columns[c];
-        const qreal room = std::max(1, column.width - 2 * CellPadX);
-        if (!cell.isEmpty()) {
-            const bool breaks = cell.contains(u'\n') || cell.contains(u'\r');
-            // Measure only what may not fit.
-            if (breaks || qreal(cell.size()) * fe.charBound > room) {
-                if (breaks || fe.metrics->horizontalAdvance(cell) > room) {
-                    if (column.clip()) {
-                        flag = CellClipped;
-                    } else {
-                        flag = CellWrapped;
-                        QTextLayout layout(layoutText(cell), fe.font);
-                        layout.setTextOption(wrapOption(column.alignment));
-                        tallest = std::max(tallest, layoutLines(layout, room));
-                    }
-                }
-            }
-        }
-        proto.flags.push_back(flag);
-    }
-    proto.height = int(std::ceil(tallest)) + 2 * CellPadY;
-}
-
 void DocumentLayout::placeRow(quint16 table, const RowProto& proto, int y, quint16 background)
 {
     RowRecord row;
@@ -338,6 +300,78 @@ bool DocumentLayout::placeTable(const QList<TableColumn>* columns, const QString
             y = placeHeader(index, currentY);
         }
         placeRow(index, scratch, y, back);
+        y += scratch.height;
+    }
+    currentY = y;
+    currentX = marginLeft;
+    return true;
+}
+
+void DocumentLayout::placeRun(
+    quint16 table, quint16 source, qint64 row, int y, quint16 background, bool plain)
+{
+    Page& page = target();
+    RunRecord* run = nullptr;
+    if (!page.entries.empty() && page.entries.back().kind == EntryRun) {
+        RunRecord& last = runs[page.entries.back().index];
+        if (last.source == source && last.table == table && last.background == background
+            && last.first + last.count == row && last.specialBase + last.specialCount == specialRows.size())
+            run = &last;
+    }
+    if (!run) {
+        RunRecord added;
+        added.first = row;
+        added.y = y;
+        added.table = table;
+        added.source = source;
+        added.background = background;
+        added.specialBase = quint32(specialRows.size());
+        runs.push_back(added);
+        page.entries.push_back({EntryRun, quint32(runs.size() - 1)});
+        run = &runs.back();
+    }
+    if (!plain) {
+        specialRows.push_back(run->count);
+        ++run->specialCount;
+    }
+    ++run->count;
+}
+
+bool DocumentLayout::addTableRows(const QList<QStringList>& header, const QColor& headerBack,
+    const std::shared_ptr<const TableRowSource>& source, qint64 from, qint64 to, const QColor& bodyBack)
+{
+    if (tables.empty() || !source || !*source)
+        return false;
+    if (pages.empty())
+        pages.emplace_back();
+    const quint16 index = quint16(tables.size() - 1);
+    TableLayout& table = tables[index];
+    if (!table.headerText.isNull() || table.header != header) {
+        setHeader(table, header, headerBack);
+        table.headerText = QString();
+    } else {
+        table.headerBack = colourIndex(headerBack);
+    }
+    if (sources.empty() || sources.back() != source) {
+        if (sources.size() >= 65535)
+            return false;
+        sources.push_back(source);
+    }
+    const quint16 sourceIndex = quint16(sources.size() - 1);
+    if (currentY < marginTop)
+        currentY = marginTop;
+    const quint16 back = colourIndex(bodyBack);
+    QStringList cells;
+    int y = currentY;
+    for (qint64 row = from; row < to; ++row) {
+        cells.clear();
+        (*source)(row, cells);
+        measureRow(tables[index], cells, scratch);
+        if (mayBreak() && y + scratch.height > bottomLimit() && y > marginTop) {
+            addPage();
+            y = placeHeader(index, currentY);
+        }
+        placeRun(index, sourceIndex, row, y, back, plainRow(tables[index], scratch));
         y += scratch.height;
     }
     currentY = y;

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 // The print document's layout: what is written goes into pages of drawing
 // items at once, a text on its lines, a table row by row with its header
@@ -34,6 +36,35 @@ struct DocumentLayout : PageStore
 
     RowProto scratch;
 
+    // What writing applies next, kept across a page header written between
+    // two steps of the layout.
+    struct TextState
+    {
+        QString fontName;
+        qreal fontSize;
+        bool fontBold;
+        int textAlign;
+        int currentX;
+        int currentY;
+        QRect clip;
+        int border;
+    };
+    TextState textState() const
+    {
+        return {fontName, fontSize, fontBold, textAlign, currentX, currentY, clip, border};
+    }
+    void restoreTextState(const TextState& s)
+    {
+        fontName = s.fontName;
+        fontSize = s.fontSize;
+        fontBold = s.fontBold;
+        textAlign = s.textAlign;
+        currentX = s.currentX;
+        currentY = s.currentY;
+        clip = s.clip;
+        border = s.border;
+    }
+
     // The entry of the current font.
     quint16 fontIndex();
     // The page written onto: the overlay's, else the last one.
@@ -52,10 +83,20 @@ struct DocumentLayout : PageStore
     bool addTable(const QList<TableColumn>& columns, const QList<QStringList>& header,
         const QList<QStringList>& body, const QColor& headerBack, const QColor& bodyBack, bool append);
 
+    // Rows from..to of source continue the last table: measured and placed
+    // as addTable places them, each page keeping only where its rows start.
+    bool addTableRows(const QList<QStringList>& header, const QColor& headerBack,
+        const std::shared_ptr<const TableRowSource>& source, qint64 from, qint64 to, const QColor& bodyBack);
+
+    // Lays the document out a step further; false once it is all laid out.
+    std::function<bool()> producer;
+    qint64 work = 0;
+    std::function<qint64()> workDone;
+    // Writes the page header of page (1-based) of pages (0: not yet known).
+    std::function<void(int page, int pages)> decoration;
+
 private:
-    // Measures one row of cells for a table into proto.
-    template<typename Cells>
-    void measureRow(const TableLayout& table, const Cells& cells, RowProto& proto) const;
+    void placeRun(quint16 table, quint16 source, qint64 row, int y, quint16 background, bool plain);
     void placeRow(quint16 table, const RowProto& proto, int y, quint16 background);
     void measureHeader(TableLayout& table);
     // Places the header rows at y; returns the y below them.

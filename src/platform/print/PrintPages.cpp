@@ -2,6 +2,7 @@
 
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +73,8 @@ quint16 PageStore::fontIndex(const QString& name, qreal size, bool bold)
     entry->lineSpacing = entry->metrics->lineSpacing();
     // CJK drawn from a fallback face is an em wide, whatever this face says.
     entry->charBound = std::max(entry->metrics->maxWidth(), qreal(entry->font.pixelSize()));
+    for (char16_t c = 0; c < 128; ++c)
+        entry->asciiAdvance[c] = c < 32 ? entry->charBound : entry->metrics->horizontalAdvance(QChar(c));
     fonts.push_back(std::move(entry));
     return quint16(fonts.size() - 1);
 }
@@ -99,17 +102,160 @@ void PageStore::clear()
     cellEnds.clear();
     cellFlags.clear();
     tables.clear();
+    runs.clear();
+    specialRows.clear();
+    sources.clear();
     colours.assign(1, QColor());
 }
 
-QStringView PageStore::cellText(const RowRecord& row, qsizetype column) const
+namespace {
+
+template<typename Cells>
+void measureCells(const PageStore& store, const TableLayout& table, const Cells& cells, RowProto& proto)
 {
-    const quint32 start = column == 0 ? 0 : cellEnds[row.cellBase + quint32(column) - 1];
-    const quint32 end = cellEnds[row.cellBase + quint32(column)];
-    return QStringView(row.text).mid(start, end - start);
+    const FontEntry& fe = *store.fonts[table.font];
+    const qsizetype count = table.columns.size();
+    proto.text.clear();
+    proto.ends.clear();
+    proto.flags.clear();
+    qreal tallest = fe.lineSpacing;
+    for (qsizetype c = 0; c < count; ++c) {
+        const QStringView view = c < qsizetype(cells.size()) ? QStringView(cells[c]) : QStringView();
+        const QString cell = QString::fromRawData(view.data(), view.size());
+        proto.text += view;
+        proto.ends.push_back(quint32(proto.text.size()));
+        quint8 flag = CellOneLine;
+        const TableColumn& column = table.columns[c];
+        const qreal room = std::max(1, column.width - 2 * CellPadX);
+        if (!cell.isEmpty()) {
+            const bool breaks = cell.contains(u'\n') || cell.contains(u'\r');
+            // Measure only what may not fit: first a bound from the widths of
+            // the characters alone (with room for kerning), then the text.
+            bool mayNotFit = breaks || qreal(cell.size()) * fe.charBound > room;
+            if (mayNotFit && !breaks) {
+                qreal bound = 0;
+                for (const QChar ch : view)
+                    bound += ch.unicode() < 128 ? fe.asciiAdvance[ch.unicode()] : fe.charBound;
+                mayNotFit = bound * 1.02 + 2 > room;
+            }
+            if (mayNotFit) {
+                if (breaks || fe.metrics->horizontalAdvance(cell) > room) {
+                    if (column.clip()) {
+                        flag = CellClipped;
+                    } else {
+                        flag = CellWrapped;
+                        QTextLayout layout(layoutText(cell), fe.font);
+                        layout.setTextOption(wrapOption(column.alignment));
+                        tallest = std::max(tallest, layoutLines(layout, room));
+                    }
+                }
+            }
+        }
+        proto.flags.push_back(flag);
+    }
+    proto.height = int(std::ceil(tallest)) + 2 * CellPadY;
 }
 
-QRect PageStore::cellRect(const RowRecord& row, qsizetype column) const
+} // namespace
+
+void PageStore::measureRow(const TableLayout& table, const QStringList& cells, RowProto& proto) const
+{
+    measureCells(*this, table, cells, proto);
+}
+
+void PageStore::measureRow(
+    const TableLayout& table, std::span<const QStringView> cells, RowProto& proto) const
+{
+    measureCells(*this, table, cells, proto);
+}
+
+int PageStore::plainRowHeight(const TableLayout& table) const
+{
+    return int(std::ceil(fonts[table.font]->lineSpacing)) + 2 * CellPadY;
+}
+
+bool PageStore::plainRow(const TableLayout& table, const RowProto& proto) const
+{
+    return proto.height == plainRowHeight(table)
+        && std::all_of(
+            proto.flags.begin(), proto.flags.end(), [](quint8 flag) { return flag == CellOneLine; });
+}
+
+RowView PageStore::rowView(const RowRecord& row) const
+{
+    return {row.y, row.height, row.table, row.background, QStringView(row.text),
+        cellEnds.data() + row.cellBase, cellFlags.data() + row.cellBase};
+}
+
+void PageStore::visitPage(int page, const Visitor& visitor) const
+{
+    if (page < 1 || page > pageCount())
+        return;
+    QStringList cells;
+    RowProto proto;
+    for (const PageEntry& entry : pages[size_t(page - 1)].entries) {
+        switch (entry.kind) {
+        case EntryText:
+            if (visitor.text)
+                visitor.text(texts[entry.index]);
+            break;
+        case EntryBars:
+            if (visitor.bars)
+                visitor.bars(bars[entry.index]);
+            break;
+        case EntryRow:
+            if (visitor.row)
+                visitor.row(rowView(rows[entry.index]));
+            break;
+        case EntryRun: {
+            if (!visitor.row)
+                break;
+            const RunRecord& run = runs[entry.index];
+            const TableLayout& table = tables[run.table];
+            const TableRowSource& source = *sources[run.source];
+            const int plainHeight = plainRowHeight(table);
+            const qsizetype columns = table.columns.size();
+            quint32 special = run.specialBase;
+            const quint32 specialEnd = run.specialBase + run.specialCount;
+            int y = run.y;
+            for (qint64 r = run.first; r < run.first + run.count; ++r) {
+                cells.clear();
+                source(r, cells);
+                if (special < specialEnd && specialRows[special] == quint32(r - run.first)) {
+                    ++special;
+                    measureRow(table, cells, proto);
+                } else {
+                    // One line, as it was when laid out: only cut into cells.
+                    proto.text.clear();
+                    proto.ends.clear();
+                    for (qsizetype c = 0; c < columns; ++c) {
+                        if (c < cells.size())
+                            proto.text += cells[c];
+                        proto.ends.push_back(quint32(proto.text.size()));
+                    }
+                    proto.flags.assign(size_t(columns), CellOneLine);
+                    proto.height = plainHeight;
+                }
+                visitor.row({y, proto.height, run.table, run.background, QStringView(proto.text),
+                    proto.ends.data(), proto.flags.data()});
+                y += proto.height;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+QStringView PageStore::cellText(const RowView& row, qsizetype column) const
+{
+    const quint32 start = column == 0 ? 0 : row.ends[column - 1];
+    const quint32 end = row.ends[column];
+    return row.text.mid(start, end - start);
+}
+
+QRect PageStore::cellRect(const RowView& row, qsizetype column) const
 {
     const TableLayout& table = tables[row.table];
     const int left = table.left[size_t(column)];
@@ -121,19 +267,13 @@ QRect PageStore::cellRect(const RowRecord& row, qsizetype column) const
 QList<PageText> PageStore::pageTexts(int page) const
 {
     QList<PageText> result;
-    if (page < 1 || page > pageCount())
-        return result;
-    for (const PageEntry& entry : pages[size_t(page - 1)].entries) {
-        if (entry.kind == EntryText) {
-            const TextItem& item = texts[entry.index];
-            const FontEntry& fe = *fonts[item.font];
-            result.append({item.rect, item.text, fe.name, fe.size, fe.bold, alignFromCode(item.align), false,
-                item.clip});
-            continue;
-        }
-        if (entry.kind != EntryRow)
-            continue;
-        const RowRecord& row = rows[entry.index];
+    Visitor visitor;
+    visitor.text = [&](const TextItem& item) {
+        const FontEntry& fe = *fonts[item.font];
+        result.append(
+            {item.rect, item.text, fe.name, fe.size, fe.bold, alignFromCode(item.align), false, item.clip});
+    };
+    visitor.row = [&](const RowView& row) {
         const TableLayout& table = tables[row.table];
         const FontEntry& fe = *fonts[table.font];
         for (qsizetype c = 0; c < table.columns.size(); ++c) {
@@ -141,27 +281,22 @@ QList<PageText> PageStore::pageTexts(int page) const
             if (cell.isEmpty())
                 continue;
             result.append({cellRect(row, c), cell.toString(), fe.name, fe.size, fe.bold,
-                table.columns[c].alignment, cellFlags[row.cellBase + quint32(c)] == CellClipped, QRect()});
+                table.columns[c].alignment, row.flags[c] == CellClipped, QRect()});
         }
-    }
+    };
+    visitPage(page, visitor);
     return result;
 }
 
 QList<PageFrame> PageStore::pageFrames(int page) const
 {
     QList<PageFrame> result;
-    if (page < 1 || page > pageCount())
-        return result;
-    for (const PageEntry& entry : pages[size_t(page - 1)].entries) {
-        if (entry.kind == EntryBars) {
-            const BarItem& item = bars[entry.index];
-            for (const QRect& rect : item.rects)
-                result.append({rect, colours[item.colour], false, item.clip});
-            continue;
-        }
-        if (entry.kind != EntryRow)
-            continue;
-        const RowRecord& row = rows[entry.index];
+    Visitor visitor;
+    visitor.bars = [&](const BarItem& item) {
+        for (const QRect& rect : item.rects)
+            result.append({rect, colours[item.colour], false, item.clip});
+    };
+    visitor.row = [&](const RowView& row) {
         const TableLayout& table = tables[row.table];
         const int left = table.left.front();
         const int right = table.left.back();
@@ -169,11 +304,12 @@ QList<PageFrame> PageStore::pageFrames(int page) const
             result.append(
                 {QRect(left, row.y, right - left, row.height), colours[row.background], false, QRect()});
         if (table.border == 0)
-            continue;
+            return;
         for (size_t c = 0; c + 1 < table.left.size(); ++c)
             result.append({QRect(table.left[c], row.y, table.left[c + 1] - table.left[c], row.height),
                 QColor(), true, QRect()});
-    }
+    };
+    visitPage(page, visitor);
     return result;
 }
 

@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTextOption>
+#include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QTextLayout;
@@ -29,7 +32,7 @@ constexpr int CellPadX = 60;
 constexpr int CellPadY = 30;
 
 enum CellFlag : quint8 { CellOneLine = 0, CellWrapped = 1, CellClipped = 2 };
-enum EntryKind : quint8 { EntryText = 0, EntryRow = 1, EntryBars = 2 };
+enum EntryKind : quint8 { EntryText = 0, EntryRow = 1, EntryBars = 2, EntryRun = 3 };
 
 // One font as the layout measures it: pixel sizes are twips, so the layout
 // does not depend on any screen or printer resolution.
@@ -41,6 +44,7 @@ struct FontEntry
     QFont font;
     qreal lineSpacing = 0;
     qreal charBound = 0; // no character is wider than this
+    std::array<qreal, 128> asciiAdvance {}; // of each ASCII character alone
     std::unique_ptr<QFontMetricsF> metrics;
 };
 
@@ -75,6 +79,23 @@ struct RowRecord
     QString text;
 };
 
+// Consecutive rows of a table on a page whose cells stay with their source:
+// the page keeps where they start, and measures them again to paint them.
+// Most rows of a run are one line high with no cell wrapped: those are
+// painted without being measured again. The others are noted by their
+// place in the run (in order, from specialBase on).
+struct RunRecord
+{
+    qint64 first = 0; // row number in the source
+    quint32 count = 0;
+    qint32 y = 0;
+    quint16 table = 0;
+    quint16 source = 0;
+    quint16 background = 0;
+    quint32 specialBase = 0;
+    quint32 specialCount = 0;
+};
+
 // A measured row not yet placed (kept for header rows, placed on each page).
 struct RowProto
 {
@@ -107,6 +128,22 @@ struct PageEntry
 struct Page
 {
     std::vector<PageEntry> entries;
+    // The entries before the page header (decoration); -1: none written,
+    // 0: written while the page count was not yet known.
+    quint32 bodyEntries = 0;
+    qint32 decoratedFor = -1;
+};
+
+// One table row as it is painted: placed, measured and cut into cells.
+struct RowView
+{
+    int y = 0;
+    int height = 0;
+    quint16 table = 0;
+    quint16 background = 0;
+    QStringView text;
+    const quint32* ends = nullptr;
+    const quint8* flags = nullptr;
 };
 
 // How a stored text is aligned: 0 left, 1 right, 2 centred.
@@ -141,6 +178,9 @@ struct PageStore
     std::vector<quint32> cellEnds;
     std::vector<quint8> cellFlags;
     std::vector<TableLayout> tables;
+    std::vector<RunRecord> runs;
+    std::vector<quint32> specialRows; // places in their run (RunRecord)
+    std::vector<std::shared_ptr<const TableRowSource>> sources;
     std::vector<QColor> colours {QColor()};
     mutable std::vector<std::unique_ptr<FontEntry>> fonts;
 
@@ -156,8 +196,27 @@ struct PageStore
     // Drops every page and item; the paper stays.
     void clear();
 
-    QStringView cellText(const RowRecord& row, qsizetype column) const;
-    QRect cellRect(const RowRecord& row, qsizetype column) const;
+    QStringView cellText(const RowView& row, qsizetype column) const;
+    QRect cellRect(const RowView& row, qsizetype column) const;
+    RowView rowView(const RowRecord& row) const;
+    // The height of a table row of one line; true for a measured row of
+    // that height with no cell wrapped or cut.
+    int plainRowHeight(const TableLayout& table) const;
+    bool plainRow(const TableLayout& table, const RowProto& proto) const;
+
+    // Measures one row of cells for a table into proto.
+    void measureRow(const TableLayout& table, const QStringList& cells, RowProto& proto) const;
+    void measureRow(const TableLayout& table, std::span<const QStringView> cells, RowProto& proto) const;
+
+    // What a page (1-based) draws, in drawing order: its texts, bars and
+    // table rows, the rows of a run measured again from their source.
+    struct Visitor
+    {
+        std::function<void(const TextItem&)> text;
+        std::function<void(const BarItem&)> bars;
+        std::function<void(const RowView&)> row;
+    };
+    void visitPage(int page, const Visitor& visitor) const;
 
     // What page (1-based) holds.
     QList<PageText> pageTexts(int page) const;

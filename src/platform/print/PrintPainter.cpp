@@ -15,10 +15,35 @@ namespace platform::pages {
 
 namespace {
 
-void paintTextUnclipped(QPainter& painter, const PageStore& store, const TextItem& item)
+// The painter's font is set only when it changes: setting it makes the
+// painter look its font up again for the next text.
+class FontInUse
+{
+public:
+    explicit FontInUse(QPainter& painter)
+        : m_painter(painter)
+    { }
+
+    // After the painter's state was put back: set again before the next text.
+    void forget() { m_font = -1; }
+
+    void set(const PageStore& store, quint16 font)
+    {
+        if (font == m_font)
+            return;
+        m_font = font;
+        m_painter.setFont(store.fonts[font]->font);
+    }
+
+private:
+    QPainter& m_painter;
+    int m_font = -1;
+};
+
+void paintTextUnclipped(QPainter& painter, const PageStore& store, const TextItem& item, FontInUse& font)
 {
     const FontEntry& fe = *store.fonts[item.font];
-    painter.setFont(fe.font);
+    font.set(store, item.font);
     const Qt::Alignment align = alignFromCode(item.align);
     if (item.wrap) {
         QTextLayout layout(layoutText(item.text), fe.font);
@@ -31,29 +56,44 @@ void paintTextUnclipped(QPainter& painter, const PageStore& store, const TextIte
     }
 }
 
-void paintText(QPainter& painter, const PageStore& store, const TextItem& item)
+// The area items are drawn cut to: set once for the items that follow one
+// another with the same one (the texts and bars of one label).
+class ClipArea
 {
-    if (!item.clip.isEmpty()) {
-        painter.save();
-        painter.setClipRect(item.clip, Qt::IntersectClip);
-        paintTextUnclipped(painter, store, item);
-        painter.restore();
-    } else {
-        paintTextUnclipped(painter, store, item);
+public:
+    explicit ClipArea(QPainter& painter)
+        : m_painter(painter)
+    { }
+    ~ClipArea() { set(QRect()); }
+    Q_DISABLE_COPY_MOVE(ClipArea)
+
+    // True when the painter's state was put back or saved (its font too).
+    bool set(const QRect& clip)
+    {
+        if (clip == m_clip)
+            return false;
+        if (!m_clip.isEmpty())
+            m_painter.restore();
+        m_clip = clip;
+        if (!m_clip.isEmpty()) {
+            m_painter.save();
+            m_painter.setClipRect(m_clip, Qt::IntersectClip);
+        }
+        return true;
     }
-}
+
+private:
+    QPainter& m_painter;
+    QRect m_clip;
+};
 
 void paintBars(QPainter& painter, const PageStore& store, const BarItem& item)
 {
-    painter.save();
-    if (!item.clip.isEmpty())
-        painter.setClipRect(item.clip, Qt::IntersectClip);
     for (const QRect& rect : item.rects)
         painter.fillRect(rect, store.colours[item.colour]);
-    painter.restore();
 }
 
-void paintRow(QPainter& painter, const PageStore& store, const RowRecord& row)
+void paintRow(QPainter& painter, const PageStore& store, const RowView& row, FontInUse& font)
 {
     const TableLayout& table = store.tables[row.table];
     const FontEntry& fe = *store.fonts[table.font];
@@ -61,7 +101,7 @@ void paintRow(QPainter& painter, const PageStore& store, const RowRecord& row)
     const int right = table.left.back();
     if (row.background != 0)
         painter.fillRect(QRect(left, row.y, right - left, row.height), store.colours[row.background]);
-    painter.setFont(fe.font);
+    font.set(store, table.font);
     const qsizetype count = table.columns.size();
     for (qsizetype c = 0; c < count; ++c) {
         const QStringView view = store.cellText(row, c);
@@ -70,7 +110,7 @@ void paintRow(QPainter& painter, const PageStore& store, const RowRecord& row)
         const QString cell = QString::fromRawData(view.data(), view.size());
         const TableColumn& column = table.columns[c];
         const QRect rect = store.cellRect(row, c);
-        switch (store.cellFlags[row.cellBase + quint32(c)]) {
+        switch (row.flags[c]) {
         case CellWrapped: {
             QTextLayout layout(layoutText(cell), fe.font);
             layout.setTextOption(wrapOption(column.alignment));
@@ -91,25 +131,60 @@ void paintRow(QPainter& painter, const PageStore& store, const RowRecord& row)
             break;
         }
     }
-    if (table.border != 0) {
-        // Every row draws its own box and column lines: together they are
-        // the outer box and all grid lines of the table.
-        QLineF lines[130];
-        int n = 0;
-        const qreal top = row.y;
-        const qreal bottom = row.y + row.height;
-        lines[n++] = QLineF(left, top, right, top);
-        lines[n++] = QLineF(left, bottom, right, bottom);
-        for (const int x : table.left) {
-            if (n == 130) {
-                painter.drawLines(lines, n);
-                n = 0;
-            }
-            lines[n++] = QLineF(x, top, x, bottom);
-        }
-        painter.drawLines(lines, n);
-    }
 }
+
+// The grid lines of table rows that follow one another down the page, drawn
+// once for all of them: a line across at each row's top and at the bottom,
+// and each column line from the top to the bottom. Together they are the
+// outer box and all grid lines of the table.
+class TableLines
+{
+public:
+    TableLines(QPainter& painter, const PageStore& store)
+        : m_painter(painter)
+        , m_store(store)
+    { }
+
+    void add(const RowView& row)
+    {
+        if (m_table >= 0 && row.table == quint16(m_table) && row.y == m_bottom) {
+            m_tops.push_back(row.y);
+            m_bottom = row.y + row.height;
+            return;
+        }
+        flush();
+        if (m_store.tables[row.table].border == 0)
+            return;
+        m_table = row.table;
+        m_tops.assign(1, row.y);
+        m_bottom = row.y + row.height;
+    }
+
+    void flush()
+    {
+        if (m_table < 0)
+            return;
+        const TableLayout& table = m_store.tables[size_t(m_table)];
+        const qreal left = table.left.front();
+        const qreal right = table.left.back();
+        m_lines.clear();
+        for (const int top : m_tops)
+            m_lines.append(QLineF(left, top, right, top));
+        m_lines.append(QLineF(left, m_bottom, right, m_bottom));
+        for (const int x : table.left)
+            m_lines.append(QLineF(x, m_tops.front(), x, m_bottom));
+        m_painter.drawLines(m_lines);
+        m_table = -1;
+    }
+
+private:
+    QPainter& m_painter;
+    const PageStore& m_store;
+    int m_table = -1;
+    std::vector<int> m_tops;
+    int m_bottom = 0;
+    QList<QLineF> m_lines;
+};
 
 } // namespace
 
@@ -125,19 +200,37 @@ void paintPage(QPainter& painter, const PageStore& store, int page, const QRectF
     pen.setWidthF(10); // half a point
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    for (const PageEntry& entry : store.pages[size_t(page - 1)].entries) {
-        if (entry.kind == EntryText)
-            paintText(painter, store, store.texts[entry.index]);
-        else if (entry.kind == EntryBars)
-            paintBars(painter, store, store.bars[entry.index]);
-        else
-            paintRow(painter, store, store.rows[entry.index]);
+    {
+        ClipArea clip(painter);
+        FontInUse font(painter);
+        TableLines lines(painter, store);
+        PageStore::Visitor visitor;
+        visitor.text = [&](const TextItem& item) {
+            lines.flush();
+            if (clip.set(item.clip))
+                font.forget();
+            paintTextUnclipped(painter, store, item, font);
+        };
+        visitor.bars = [&](const BarItem& item) {
+            lines.flush();
+            if (clip.set(item.clip))
+                font.forget();
+            paintBars(painter, store, item);
+        };
+        visitor.row = [&](const RowView& row) {
+            if (clip.set(QRect()))
+                font.forget();
+            paintRow(painter, store, row, font);
+            lines.add(row);
+        };
+        store.visitPage(page, visitor);
+        lines.flush();
     }
     painter.restore();
 }
 
-bool renderPages(
-    QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage, const PageProgress& progress)
+bool renderPages(QPagedPaintDevice& device, const PageStore& store, int fromPage, int toPage,
+    const PageProgress& progress, const PagePrepare& prepare)
 {
     fromPage = std::max(1, fromPage);
     toPage = std::min(store.pageCount(), toPage);
@@ -168,6 +261,8 @@ bool renderPages(
             painter.end();
             return false;
         }
+        if (prepare)
+            prepare(page);
         paintPage(painter, store, page, target);
         if (progress && !progress(page - fromPage + 1)) {
             painter.end();
@@ -177,7 +272,8 @@ bool renderPages(
     return painter.end();
 }
 
-bool writePdf(const QString& path, const PageStore& store, QString* error, const PageProgress& progress)
+bool writePdf(const QString& path, const PageStore& store, QString* error, const PageProgress& progress,
+    const PagePrepare& prepare)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -199,7 +295,7 @@ bool writePdf(const QString& path, const PageStore& store, QString* error, const
             stopped = progress && !progress(done);
             return !stopped;
         };
-        if (!renderPages(writer, store, 1, store.pageCount(), told)) {
+        if (!renderPages(writer, store, 1, store.pageCount(), told, prepare)) {
             file.cancelWriting();
             return fail(stopped ? u"%1 was not written: stopped."_s.arg(path)
                                 : u"%1 cannot be written: the pages could not be drawn."_s.arg(path));

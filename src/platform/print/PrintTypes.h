@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 // The values reports give the print document and get back from it: paper
@@ -33,6 +35,10 @@ struct TableColumn
     QString options; // the marks after the width, passed on as written
     bool clip() const { return options.contains(u'~'); } // clips instead of wrapping
 };
+
+// The cells of one row of a table whose rows the document asks for as it
+// needs them (0-based row numbers), into cells.
+using TableRowSource = std::function<void(qint64 row, QStringList& cells)>;
 
 // Parses a column-format text; nullopt (and *error) when it is not one.
 std::optional<QList<TableColumn>> parseTableFormat(const QString& format, QString* error = nullptr);
