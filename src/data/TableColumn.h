@@ -86,7 +86,7 @@ QList<StoreColumn> StoreColumnsOf(const TableColumn<Field> (&table)[N], const Re
             [place](const TableColumn<Field>& c) { return c.order == place; });
         if (at == std::end(table))
             return columns;
-        columns.append(StoreColumnOf(*at, record));
+        columns.push_back(StoreColumnOf(*at, record));
     }
 }
 
@@ -104,7 +104,7 @@ template<typename Table> QStringList CaptionsOf(const Table& table)
 {
     QStringList captions;
     for (const auto& c : table)
-        captions.append(TableText(c.caption));
+        captions.push_back(TableText(c.caption));
     return captions;
 }
 
