@@ -714,9 +714,9 @@ void measure(const QString& engine, const QString& connectionText, const QString
             std::pair {u"Sorts"_s, "after all sorts"}}) {
         std::printf("    %-30s %s / %s; files' pages read in %s\n", what,
             qPrintable(range(s(u"peak"_s + key), "x")), qPrintable(range(s(u"held"_s + key), "x")),
-            qPrintable(range(stats([&] {
+            qPrintable(range(stats([&, files = u"file"_s + key] {
                 std::vector<double> mb;
-                for (const double bytes : v[u"file"_s + key])
+                for (const double bytes : v[files])
                     mb.push_back(bytes / 1e6);
                 return mb;
             }()),
