@@ -51,8 +51,9 @@ void paintTextUnclipped(QPainter& painter, const PageStore& store, const TextIte
         layoutLines(layout, item.rect.width());
         layout.draw(&painter, item.rect.topLeft());
     } else {
-        painter.drawText(
-            QRectF(item.rect), int(align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), item.text);
+        // One line placed by the layout in a box its own width: drawn at the
+        // box's baseline, without the painter laying the text out again.
+        painter.drawText(QPointF(item.rect.left(), item.rect.top() + fe.metrics->ascent()), item.text);
     }
 }
 
@@ -89,8 +90,14 @@ private:
 
 void paintBars(QPainter& painter, const PageStore& store, const BarItem& item)
 {
-    for (const QRect& rect : item.rects)
-        painter.fillRect(rect, store.colours[item.colour]);
+    // All of an item's bars as one fill, without an outline.
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(store.colours[item.colour]);
+    painter.drawRects(item.rects.data(), int(item.rects.size()));
+    painter.setPen(pen);
+    painter.setBrush(brush);
 }
 
 void paintRow(QPainter& painter, const PageStore& store, const RowView& row, FontInUse& font)
