@@ -18,7 +18,7 @@ constexpr qreal TwipsPerInch = 1440;
 class Paper final : public QWidget
 {
 public:
-    explicit Paper(const PageView& view)
+    explicit Paper(PageView& view)
         : m_view(view)
     { }
 
@@ -33,11 +33,11 @@ protected:
             document.paintPage(painter, page, QRectF(rect()));
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        Q_EMIT const_cast<PageView&>(m_view).pagePainted(page);
+        Q_EMIT m_view.pagePainted(page);
     }
 
 private:
-    const PageView& m_view;
+    PageView& m_view;
 };
 
 } // namespace
